@@ -1,0 +1,68 @@
+// Module poly_unit: the one working polygon, its validation and the timed
+// offset step. No Qt, no window: the step reaches the window only through
+// the two hooks below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace poly_unit {
+
+// A vertex in world units; x grows to the right, y upwards.
+struct fpoint {
+  float x;
+  float y;
+};
+
+// One edge: start point, vector to the next vertex, direction and length.
+struct edgerec {
+  float x;
+  float y;
+  float dx;
+  float dy;
+  float angle;
+  float len;
+};
+
+constexpr int maxpoints = 40;
+
+extern platform::Array1<fpoint, maxpoints> pointlist;
+extern std::uint8_t pointcount;
+extern platform::Array1<edgerec, maxpoints> edgelist;
+extern std::uint8_t edgecount;
+extern std::uint8_t polystatus;
+extern const platform::ArrayRange<const char*, 0, 5> polymessages;
+extern std::uint8_t isect_ok;
+extern float isect_s;
+extern float isect_t;
+
+// Primitives.
+float edgeangle(float dx, float dy);
+float turnangle(float from, float to);
+void intersectlines(const edgerec& first, const edgerec& second);
+bool edgesadjacent(std::uint16_t i, std::uint16_t j);
+
+// Validation stages.
+void checkshape();
+void buildedges();
+void checkedges();
+double totalturn();
+
+void shiftedge(edgerec& edge, bool toright);
+
+// One validated, timed offset step; the window's only entry into the engine.
+void offsetpolygon(bool expand);
+
+// The text the last offset step produced ("OK  time= 37 usecs", "wrong polygon" ...).
+const std::string& resulttext();
+
+// The window's two operations the step ends with: the full redraw after a
+// successful step, and setting the message line's text. Without them
+// (nullptr, the default) the step's result is polystatus, resulttext() and pointlist.
+using RedrawHook = void (*)();
+using MessageHook = void (*)(const std::string& text);
+void setwindowhooks(RedrawHook redraw, MessageHook message);
+
+}  // namespace poly_unit

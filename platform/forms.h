@@ -1,0 +1,335 @@
+// The class library the window is written against, as thin classes over
+// Qt 6 Widgets. Names and members follow what the program uses of the
+// original library: Caption, Tag, Down, GroupIndex, Hint, Cells, ColWidths,
+// OnMouseDown ... Properties are getter/setter pairs (Caption(), SetCaption()).
+// Pixels are pixels: no high-DPI scaling. Every call from the layer into a
+// handler passes one error boundary (TApplication::HandleException).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+class QWidget;
+
+namespace forms {
+
+using graphics::TBitmap;
+using graphics::TCanvas;
+using graphics::TColor;
+using graphics::TRect;
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+// Modifier keys and buttons held during a pointer event.
+using TShiftState = unsigned;
+enum : unsigned {
+  ssShift = 1u << 0,
+  ssAlt = 1u << 1,
+  ssCtrl = 1u << 2,
+  ssLeft = 1u << 3,
+  ssRight = 1u << 4,
+  ssMiddle = 1u << 5,
+  ssDouble = 1u << 6,
+};
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                       int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+
+// Runs f inside the error boundary: our Exception or any std::exception is
+// caught and handed to Application->HandleException; nothing crosses into Qt.
+void guarded(TObject* sender, const std::function<void()>& f);
+
+// Character height in pixels (the em height), as the layout gives it.
+struct TFont {
+  std::string Name = "Arial";
+  int Height = 13;
+  bool Bold = false;
+  TColor Color = graphics::clWindowText;
+};
+
+class TForm;
+
+// Base of every control: position and size in the parent form's client
+// pixels, Tag, hint, font, visibility and the pointer and click events.
+class TControl : public TObject {
+ public:
+  ~TControl() override;
+  int Tag = 0;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  virtual void SetBounds(int left, int top, int width, int height);
+  void SetWidth(int w) { SetBounds(Left(), Top(), w, Height()); }
+  void SetHeight(int h) { SetBounds(Left(), Top(), Width(), h); }
+
+  bool Visible() const;
+  void SetVisible(bool v);
+  std::string Hint() const;
+  void SetHint(const std::string& hint);
+  bool ShowHint() const;
+  void SetShowHint(bool show);
+  const TFont& Font() const { return font_; }
+  virtual void SetFont(const TFont& font);
+  // Position in the tab order of the form's focusable controls.
+  int TabOrder() const { return taborder_; }
+  void SetTabOrder(int order);
+
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  QWidget* Widget() const { return widget_; }
+  TForm* Owner() const { return owner_; }
+
+  // Used by the layer's widgets: run the handlers inside the error boundary.
+  void DoClick();
+  void DoMouseDown(TMouseButton b, TShiftState s, int x, int y);
+  void DoMouseMove(TShiftState s, int x, int y);
+  void DoMouseUp(TMouseButton b, TShiftState s, int x, int y);
+
+ protected:
+  TControl(TForm* owner, QWidget* widget);
+  QWidget* widget_;
+  TForm* owner_;
+  TFont font_;
+  int taborder_ = -1;
+  bool showhint_ = false;
+  std::string hint_;
+};
+
+// A drawing surface with no picture of its own: it keeps its screen as a
+// TBitmap; drawing on its canvas outside a paint event shows at once, and a
+// paint event from the platform runs OnPaint.
+class TPaintBox : public TControl {
+ public:
+  explicit TPaintBox(TForm* owner);
+  void SetBounds(int left, int top, int width, int height) override;
+  TCanvas* Canvas();
+  TNotifyEvent OnPaint;
+  // The screen as shown: what OnPaint and the canvas drew last.
+  const TBitmap& Surface() const;
+  // Runs OnPaint as the platform's paint event would.
+  void Paint();
+
+ private:
+  std::unique_ptr<TBitmap> surface_;
+  friend class PaintBoxWidget;
+};
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TForm* owner);
+  std::string Caption() const;
+  void SetCaption(const std::string& text);
+  void SetFont(const TFont& font) override;
+  bool AutoSize = false;  // the layout's labels all have a fixed size
+};
+
+// A button that never takes keyboard focus. Buttons of one form with the
+// same non-zero GroupIndex are exclusive: one of them stays down. Any mouse
+// button raises OnMouseDown and OnMouseUp; the left button's click raises OnClick.
+class TSpeedButton : public TControl {
+ public:
+  explicit TSpeedButton(TForm* owner);
+  std::string Caption() const;
+  void SetCaption(const std::string& text);
+  void SetFont(const TFont& font) override;
+  int GroupIndex() const { return groupindex_; }
+  void SetGroupIndex(int g) { groupindex_ = g; }
+  bool Down() const { return down_; }
+  void SetDown(bool d);  // putting one down raises the others of its group
+  // A 1-bit picture whose bottom-left colour is transparent, drawn centred.
+  void SetGlyph(const TBitmap& glyph);
+  const TBitmap* Glyph() const;
+
+ private:
+  int groupindex_ = 0;
+  bool down_ = false;
+  std::unique_ptr<TBitmap> glyph_;
+};
+
+// A hidden image holding a picture; with Transparent the picture's
+// bottom-left colour is left out when it is drawn.
+class TImage : public TControl {
+ public:
+  explicit TImage(TForm* owner);
+  TBitmap* Picture() { return picture_.get(); }
+  const TBitmap* Picture() const { return picture_.get(); }
+  void SetPicture(const std::vector<const char*>& rows,
+                  const std::vector<std::pair<char, TColor>>& palette);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool t);
+  bool AutoSize = true;
+
+ private:
+  std::unique_ptr<TBitmap> picture_;
+  bool transparent_ = false;
+};
+
+// A one-line text with a sunken border, left-aligned, fixed size.
+class TStaticText : public TControl {
+ public:
+  explicit TStaticText(TForm* owner);
+  std::string Caption() const;
+  void SetCaption(const std::string& text);
+  void SetFont(const TFont& font) override;
+};
+
+// A push button: takes keyboard focus, Space and Enter click it.
+class TBitBtn : public TControl {
+ public:
+  explicit TBitBtn(TForm* owner);
+  std::string Caption() const;
+  void SetCaption(const std::string& text);
+  void SetFont(const TFont& font) override;
+  void SetFocus();
+};
+
+// A table of texts: fixed cells in FixedColor, not editable, range
+// selection, no scroll bars. Cells(col, row) as in the original (column first).
+class TStringGrid : public TControl {
+ public:
+  explicit TStringGrid(TForm* owner);
+  int ColCount() const;
+  void SetColCount(int n);
+  int RowCount() const;
+  void SetRowCount(int n);
+  int FixedCols() const { return fixedcols_; }
+  void SetFixedCols(int n);
+  int FixedRows() const { return fixedrows_; }
+  void SetFixedRows(int n);
+  TColor FixedColor() const { return fixedcolor_; }
+  void SetFixedColor(TColor c);
+  int DefaultColWidth() const { return defaultcolwidth_; }
+  void SetDefaultColWidth(int w);
+  int DefaultRowHeight() const { return defaultrowheight_; }
+  void SetDefaultRowHeight(int h);
+  int ColWidths(int col) const;
+  void SetColWidths(int col, int width);
+  // Out-of-range cells raise the range error.
+  std::string Cells(int col, int row) const;
+  void SetCells(int col, int row, const std::string& text);
+  int Col() const;
+  int Row() const;
+  void SetCol(int c);
+  void SetRow(int r);
+  void SetFont(const TFont& font) override;
+
+ private:
+  int fixedcols_ = 1;
+  int fixedrows_ = 1;
+  TColor fixedcolor_ = graphics::clBtnFace;
+  int defaultcolwidth_ = 64;
+  int defaultrowheight_ = 24;
+};
+
+enum class TBorderStyle { bsSizeable, bsSingle };
+enum : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+enum class TPosition { poDesigned, poScreenCenter };
+
+// The main window: fixed client size, single border, system menu and
+// minimise only, centred when first shown. Its client area is a TBitmap
+// surface with a canvas (like TPaintBox); OnPaint runs at every paint.
+class TForm : public TObject {
+ public:
+  TForm();
+  ~TForm() override;  // runs OnDestroy, then frees the controls
+
+  std::string Caption() const;
+  void SetCaption(const std::string& text);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int w, int h);
+  void SetBorderStyle(TBorderStyle s);
+  void SetBorderIcons(unsigned icons);
+  void SetPosition(TPosition p);
+  TColor Color() const { return color_; }
+  void SetColor(TColor c);
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& f);
+
+  TCanvas* Canvas();
+  const TBitmap& Surface() const;
+  void Paint();  // runs OnPaint as the platform's paint event would
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnPaint;
+
+  void Show();
+  void Close();
+  QWidget* Widget() const { return widget_; }
+
+  // Controls register themselves here; the form owns them.
+  void AddControl(TControl* c);
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+  // Called by TApplication::CreateForm once the layout is loaded.
+  void DoCreate();
+
+ private:
+  QWidget* widget_;
+  std::unique_ptr<TBitmap> surface_;
+  std::vector<TControl*> controls_;
+  TColor color_ = graphics::clBtnFace;
+  TFont font_;
+  bool destroying_ = false;
+};
+
+class TApplication : public TObject {
+ public:
+  // Makes the Qt application object (after switching off high-DPI scaling).
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  void Initialize();
+  // Creates the form: ref is set first, then the constructor loads the
+  // layout, then OnCreate runs. The first form made is the main form.
+  template <typename T>
+  void CreateForm(T*& ref) {
+    ref = nullptr;
+    T* form = new T();
+    ref = form;
+    adopt(form);
+    form->DoCreate();
+  }
+  // Shows the main form and dispatches events until it is closed.
+  void Run();
+  // Dispatches every queued event, then returns without waiting.
+  void ProcessMessages();
+  // Shows E's text in a message box, or calls OnException when it is set.
+  void HandleException(TObject* sender, const std::exception& e);
+  TExceptionEvent OnException;
+  TForm* MainForm() const { return mainform_; }
+  // Destroys the main form (OnDestroy runs).
+  void DestroyMainForm();
+
+ private:
+  void adopt(TForm* form);
+  TForm* mainform_ = nullptr;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+extern TApplication* Application;
+
+// True when a display server can be reached (or the platform is offscreen).
+bool DisplayAvailable();
+
+}  // namespace forms

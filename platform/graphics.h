@@ -1,0 +1,176 @@
+// Our own exact raster: colours, points, rectangles, 32-bit bitmaps and the
+// canvas that draws on them the way the original platform's GDI did.
+// No Qt here: every pixel is testable without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace graphics {
+
+// $00BBGGRR. Negative values are system colours, resolved by ColorToRGB.
+using TColor = std::int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+// System colours: their codes are negative, as in the original class library.
+constexpr TColor clWindowText = static_cast<TColor>(0xFF000008u);
+constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
+constexpr TColor clActiveBorder = static_cast<TColor>(0xFF00000Au);
+
+// The plain $00BBGGRR value of c; system colours map to this program's fixed
+// choices (button face 240,240,240; window text black; active border 180,180,180).
+TColor ColorToRGB(TColor c);
+
+inline int GetRValue(TColor c) { return c & 0xFF; }
+inline int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
+inline int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+inline TColor RGB(int r, int g, int b) { return (b << 16) | (g << 8) | r; }
+
+struct TPoint {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+};
+inline TPoint Point(std::int32_t x, std::int32_t y) { return TPoint{x, y}; }
+inline bool operator==(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
+
+// Right and Bottom are exclusive.
+struct TRect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+  std::int32_t Width() const { return Right - Left; }
+  std::int32_t Height() const { return Bottom - Top; }
+};
+inline TRect Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  return TRect{l, t, r, b};
+}
+inline bool operator==(const TRect& a, const TRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+struct TPen {
+  TColor Color = clBlack;
+  int Width = 1;  // 1 or 2
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+class TBitmap;
+
+// Draws on a pixel surface. Every drawing operation is clipped to the
+// surface and reports the rectangle it may have changed to OnChange (when
+// set), already clipped, so that a screen surface can show it at once.
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap* surface) : surface_(surface) {}
+
+  TPen Pen;
+  TBrush Brush;
+  std::function<void(const TRect&)> OnChange;
+
+  TPoint PenPos() const { return penpos_; }
+  void MoveTo(int x, int y);
+  // A line from the pen position to (x, y): covers the start pixel, not the
+  // end pixel (width 1). A 2-pixel pen widens the path by one pixel to the
+  // left and above, so the line stays inside the spanrect of its ends.
+  void LineTo(int x, int y);
+  // Fills r (exclusive right and bottom) with the brush colour.
+  void FillRect(const TRect& r);
+  // An ellipse inscribed in r (exclusive right and bottom): outlined with
+  // the pen, filled with the brush unless its style is bsClear.
+  void Ellipse(const TRect& r);
+  void Ellipse(int x1, int y1, int x2, int y2) { Ellipse(TRect{x1, y1, x2, y2}); }
+  // Copies rectangle src of canvas from onto rectangle dest of this canvas
+  // (same size in this program; different sizes are not scaled, the
+  // smaller of the two sizes is copied). Clipped to both surfaces.
+  void CopyRect(const TRect& dest, const TCanvas& from, const TRect& src);
+  // Draws bitmap with its top-left corner at (x, y). When the bitmap is
+  // Transparent, pixels of its TransparentColor are left out.
+  void Draw(int x, int y, const TBitmap& bitmap);
+
+  TColor Pixel(int x, int y) const;  // -1 outside the surface
+  void SetPixel(int x, int y, TColor c);
+
+  TBitmap* Surface() const { return surface_; }
+
+ private:
+  void changed(TRect r);
+  TBitmap* surface_;
+  TPoint penpos_;
+};
+
+enum class TPixelFormat { pf1bit, pf4bit, pf24bit, pf32bit };
+
+// A 32-bit pixel buffer with its canvas. Pixels are held as 0x00RRGGBB
+// words (row-major, top row first) so that the screen layer can show them
+// without conversion; the canvas speaks TColor ($00BBGGRR).
+class TBitmap {
+ public:
+  TBitmap();
+  TBitmap(int width, int height);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  TPixelFormat PixelFormat = TPixelFormat::pf32bit;
+  bool Transparent = false;
+  // The bottom-left pixel's colour, read when drawn (as the original's
+  // automatic transparent colour).
+  TColor TransparentColor() const;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetWidth(int w) { SetSize(w, height_); }
+  void SetHeight(int h) { SetSize(width_, h); }
+  void SetSize(int w, int h);  // new pixels are white
+
+  TCanvas* Canvas() { return &canvas_; }
+  const TCanvas* Canvas() const { return &canvas_; }
+
+  // Raw 0x00RRGGBB words; row y starts at Bits() + y * Width().
+  std::uint32_t* Bits() { return pixels_.data(); }
+  const std::uint32_t* Bits() const { return pixels_.data(); }
+
+  // Fills the bitmap from rows of letters, one character per pixel, with a
+  // table from letter to colour; rows must all be as wide as the first.
+  void LoadFromText(const std::vector<const char*>& rows,
+                    const std::vector<std::pair<char, TColor>>& palette);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+  TCanvas canvas_;
+};
+
+// 0x00RRGGBB word <-> TColor
+inline std::uint32_t ColorToWord(TColor c) {
+  const TColor p = ColorToRGB(c);
+  return static_cast<std::uint32_t>((GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p));
+}
+inline TColor WordToColor(std::uint32_t w) {
+  return RGB(static_cast<int>((w >> 16) & 0xFF), static_cast<int>((w >> 8) & 0xFF),
+             static_cast<int>(w & 0xFF));
+}
+
+}  // namespace graphics

@@ -1,0 +1,64 @@
+#include "platform/runtime.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+void raiserange() { throw ERangeError(); }
+void raiseoverflow() { throw EIntOverflow(); }
+
+char DecimalSeparator = '.';
+
+std::string formatfloat(long double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  const bool negative = std::signbit(v);
+  // The exact decimal expansion of a long double has at most 16445 fraction
+  // digits, but the rounding to three decimals only needs the first four and
+  // whether anything non-zero follows; 64 digits decide every tie exactly
+  // for the values this program formats (singles and small extended values)
+  // and otherwise err only in the 64th place.
+  char buf[6000];
+  int n = std::snprintf(buf, sizeof buf, "%.64Lf", negative ? -v : v);
+  if (n <= 0 || n >= static_cast<int>(sizeof buf)) return "OVERFLOW";
+  std::string s(buf, static_cast<std::size_t>(n));
+  const std::size_t dot = s.find('.');
+  std::string intpart = s.substr(0, dot);
+  std::string frac = s.substr(dot + 1, 3);
+  const char fourth = s[dot + 4];
+  if (fourth >= '5') {  // half away from zero
+    std::string digits = intpart + frac;
+    int i = static_cast<int>(digits.size()) - 1;
+    while (i >= 0) {
+      if (digits[static_cast<std::size_t>(i)] == '9') {
+        digits[static_cast<std::size_t>(i)] = '0';
+        --i;
+      } else {
+        ++digits[static_cast<std::size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) digits.insert(digits.begin(), '1');
+    intpart = digits.substr(0, digits.size() - 3);
+    frac = digits.substr(digits.size() - 3);
+  }
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  std::string out = intpart;
+  if (!frac.empty()) {
+    out += DecimalSeparator;
+    out += frac;
+  }
+  if (negative && out != "0") out.insert(out.begin(), '-');
+  return out;
+}
+
+namespace {
+void nopump() {}
+PumpFunction currentpump = &nopump;
+}  // namespace
+
+void setmessagepump(PumpFunction pump) { currentpump = pump ? pump : &nopump; }
+void processmessages() { currentpump(); }
+
+}  // namespace platform

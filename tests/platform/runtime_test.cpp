@@ -1,0 +1,120 @@
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+using platform::ERangeError;
+using platform::EIntOverflow;
+
+TEST(runtime, errors_carry_their_texts) {
+  try {
+    platform::raiserange();
+  } catch (const platform::Exception& e) {
+    EXPECT_STREQ(e.what(), "Range check error");
+  }
+  try {
+    platform::raiseoverflow();
+  } catch (const platform::Exception& e) {
+    EXPECT_STREQ(e.what(), "Integer overflow");
+  }
+  EXPECT_THROW(platform::raiserange(), ERangeError);
+  EXPECT_THROW(platform::raiseoverflow(), EIntOverflow);
+}
+
+TEST(runtime, array1_is_one_based_and_bounds_checked) {
+  platform::Array1<int, 40> a;
+  a[1] = 7;
+  a[40] = 9;
+  EXPECT_EQ(a.data()[0], 7);
+  EXPECT_EQ(a.data()[39], 9);
+  EXPECT_THROW(a[0], ERangeError);
+  EXPECT_THROW(a[41], ERangeError);
+  EXPECT_THROW(a[-1], ERangeError);
+  EXPECT_THROW(a[std::uint64_t{1} << 40], ERangeError);
+  const auto& c = a;
+  EXPECT_EQ(c[40], 9);
+  EXPECT_THROW(c[0], ERangeError);
+
+  platform::ArrayRange<int, 0, 5> r;
+  r[0] = 1;
+  r[5] = 2;
+  EXPECT_THROW(r[6], ERangeError);
+  EXPECT_THROW(r[-1], ERangeError);
+}
+
+TEST(runtime, narrow_refuses_values_outside_the_target) {
+  EXPECT_EQ(platform::narrow<std::int16_t>(32767), 32767);
+  EXPECT_EQ(platform::narrow<std::int16_t>(-32768), -32768);
+  EXPECT_THROW(platform::narrow<std::int16_t>(32768), ERangeError);
+  EXPECT_THROW(platform::narrow<std::int16_t>(-32769), ERangeError);
+  EXPECT_EQ(platform::narrow<std::uint8_t>(255), 255);
+  EXPECT_THROW(platform::narrow<std::uint8_t>(-1), ERangeError);
+  EXPECT_THROW(platform::narrow<std::uint16_t>(std::int64_t{65536}), ERangeError);
+  EXPECT_EQ(platform::narrow<std::uint16_t>(65535.9L), 65535);
+  EXPECT_THROW(platform::narrow<std::uint16_t>(65536.0L), ERangeError);
+  EXPECT_THROW(platform::narrow<std::int32_t>(std::numeric_limits<long double>::quiet_NaN()),
+               ERangeError);
+  EXPECT_THROW(platform::narrow<std::int32_t>(2147483648.0L), ERangeError);
+  EXPECT_EQ(platform::narrow<std::int32_t>(-2147483648.0L), INT32_MIN);
+}
+
+TEST(runtime, checked_integer_arithmetic) {
+  EXPECT_EQ(platform::sub64(5, 7), -2);
+  EXPECT_EQ(platform::sub64(INT64_MAX, 0), INT64_MAX);
+  EXPECT_THROW(platform::sub64(INT64_MIN, 1), EIntOverflow);
+  EXPECT_THROW(platform::sub64(INT64_MAX, -1), EIntOverflow);
+  EXPECT_THROW(platform::sub64(0, INT64_MIN), EIntOverflow);
+  EXPECT_THROW(platform::add32(INT32_MAX, 1), EIntOverflow);
+  EXPECT_THROW(platform::mul32(65536, 32768), EIntOverflow);
+  EXPECT_EQ(platform::mul32(-40, 800), -32000);
+}
+
+TEST(runtime, formatfloat_follows_the_pattern) {
+  struct Case {
+    long double v;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},          {0.25L, "0.25"},       {12.5L, "12.5"},
+      {-0.025L, "-0.025"}, {-12, "-12"},        {-12.5L, "-12.5"},
+      {100.125L, "100.125"}, {-100, "-100"},     {1000, "1000"},
+      {37, "37"},        {123456789, "123456789"}, {0.0004L, "0"},
+      {-0.0004L, "0"},   {0.9996L, "1"},        {9.9995L, "10"},
+      {1.0625L, "1.063"}, {-1.0625L, "-1.063"},  {0.1L, "0.1"},
+      {static_cast<float>(0.025), "0.025"},      {-0.0L, "0"},
+      {2.0604L, "2.06"}, {1e20L, "100000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.v));
+    EXPECT_EQ(platform::formatfloat(c.v), c.text);
+  }
+  EXPECT_EQ(platform::formatfloat(std::numeric_limits<long double>::infinity()), "INF");
+}
+
+TEST(runtime, formatfloat_uses_the_decimal_separator) {
+  platform::DecimalSeparator = ',';
+  EXPECT_EQ(platform::formatfloat(12.5L), "12,5");
+  platform::DecimalSeparator = '.';
+  EXPECT_EQ(platform::formatfloat(12.5L), "12.5");
+}
+
+int pumped = 0;
+void countingpump() { ++pumped; }
+
+TEST(runtime, message_pump_defaults_to_nothing_and_can_be_installed) {
+  pumped = 0;
+  platform::processmessages();
+  EXPECT_EQ(pumped, 0);
+  platform::setmessagepump(&countingpump);
+  platform::processmessages();
+  EXPECT_EQ(pumped, 1);
+  platform::setmessagepump(nullptr);
+  platform::processmessages();
+  EXPECT_EQ(pumped, 1);
+}
+
+}  // namespace

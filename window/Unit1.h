@@ -1,0 +1,166 @@
+// Module Unit1: the main window TForm1 and everything the user sees and
+// touches: screen mapping, drawing layers, point list editing, draw and
+// modify modes, origin rulers, offset buttons and command buttons.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/poly_unit.h"
+#include "platform/forms.h"
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+
+using forms::TBitBtn;
+using forms::TImage;
+using forms::TLabel;
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TPaintBox;
+using forms::TShiftState;
+using forms::TSpeedButton;
+using forms::TStaticText;
+using forms::TStringGrid;
+using graphics::TBitmap;
+using graphics::TColor;
+using graphics::TPoint;
+using graphics::TRect;
+
+class TForm1 : public forms::TForm {
+ public:
+  // Builds every control from the layout description and binds the handlers.
+  TForm1();
+
+  // Controls, in declaration order; the form owns them.
+  TPaintBox* PaintBox1 = nullptr;
+  TStaticText* msgtext = nullptr;
+  TBitBtn* clearbtn = nullptr;
+  TLabel* Label2 = nullptr;
+  TSpeedButton* drawbtn = nullptr;
+  TSpeedButton* modifyBtn = nullptr;
+  TLabel* Label6 = nullptr;
+  TLabel* xposlabel = nullptr;
+  TLabel* Label8 = nullptr;
+  TLabel* yposlabel = nullptr;
+  TStringGrid* pointsgrid = nullptr;
+  TImage* crsr1 = nullptr;
+  TImage* crsr2 = nullptr;
+  TBitBtn* undoBtn = nullptr;
+  TBitBtn* repaintBtn = nullptr;
+  TPaintBox* Vbox = nullptr;
+  TPaintBox* Hbox = nullptr;
+  TSpeedButton* SpeedButton1 = nullptr;
+  TSpeedButton* SpeedButton2 = nullptr;
+  TBitBtn* saveBtn = nullptr;
+  TBitBtn* BitBtn1 = nullptr;
+
+  // Event handlers, in declaration order.
+  void FormPaint(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void clearbtnClick(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void PaintBox1Paint(TObject* Sender);
+  void PaintBox1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void drawbtnClick(TObject* Sender);
+  void modifyBtnClick(TObject* Sender);
+  void undoBtnClick(TObject* Sender);
+  void repaintBtnClick(TObject* Sender);
+  void HboxPaint(TObject* Sender);
+  void HboxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HboxMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void HboxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void SpeedButton1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                             int Y);
+  void SpeedButton1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void saveBtnClick(TObject* Sender);
+  void BitBtn1Click(TObject* Sender);
+};
+
+// The one window, set when the application creates it.
+extern TForm1* Form1;
+
+namespace Unit1 {
+
+using poly_unit::fpoint;
+
+// ---- main window (window/Unit1.cpp) ----
+extern std::uint8_t editmode;  // 0 draw mode, 1 modify mode
+void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n);
+// The message line's text: the one writer every Part uses.
+void setmsg(const std::string& text);
+
+// ---- screen mapping and number text (window/mapping.cpp) ----
+extern std::int16_t originx;
+extern std::int16_t originy;
+float pixeltoworldx(std::int16_t px);
+float pixeltoworldy(std::int16_t py);
+std::int16_t worldtopixelx(float x);
+std::int16_t worldtopixely(float y);
+TPoint pointtopixel(const fpoint& p);
+std::int16_t snap40(std::int16_t v);
+std::string coordtext(float v);
+
+// ---- drawing layers and plot (window/layers.cpp) ----
+extern TBitmap* basebmp;
+extern TBitmap* viewbmp;
+extern TRect basedirty;
+extern bool basedirtyset;
+extern TRect viewdirty;
+extern bool viewdirtyset;
+extern TRect lastrect;
+extern platform::Array1<fpoint, 40> savedpoints;
+extern std::uint8_t savedcount;
+TRect spanrect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+TRect unionrect(const TRect& a, const TRect& b);
+void markbase(const TRect& r);
+void markview(const TRect& r);
+void markboth(const TRect& r);
+void flushbase();
+void flushview();
+void drawbackground();
+void drawsegment(TBitmap* layer, TPoint a, TPoint b, TColor colour);
+void drawmarker(TBitmap* layer, TPoint p);
+void plotpolygon();
+void redrawall();
+void drawpointer();
+
+// ---- point list editing and table (window/pointedit.cpp) ----
+extern std::uint16_t hotpoint;
+void insertpoint(std::uint16_t index);
+void deletepoint();
+void pickendpoint();
+void pickpoint();
+bool lastisfirst();
+void cleartable();
+void filltable();
+
+// ---- draw mode (window/drawmode.cpp) ----
+extern std::int32_t mousex;
+extern std::int32_t mousey;
+extern std::int32_t prevx;
+extern std::int32_t prevy;
+extern std::uint8_t mouseevent;  // 0 press, 1 move, 2 release
+extern std::uint8_t dragstate;   // 0 idle, 1 pressed, 2 dragging
+void drawmodeevent();
+
+// ---- modify mode (window/modifymode.cpp) ----
+void modifymodeevent();
+void drawrubberband(TBitmap* bitmap, TColor colour);
+
+// ---- origin rulers (window/rulers.cpp) ----
+extern bool rulerdrag;
+void clearruler(TPaintBox* strip);
+void movexmarker(std::int16_t v);
+void moveymarker(std::int16_t v);
+
+// ---- press-and-hold offset buttons (window/offsetbuttons.cpp) ----
+extern bool repeating;
+void repeatoffset(bool expand);
+
+// Puts every module variable of the window back to its start value (for
+// tests that build a fresh window).
+void resetstate();
+
+}  // namespace Unit1
