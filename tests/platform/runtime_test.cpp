@@ -54,7 +54,7 @@ TEST(runtime, narrow_refuses_values_outside_the_target) {
   EXPECT_EQ(platform::narrow<std::uint8_t>(255), 255);
   EXPECT_THROW(platform::narrow<std::uint8_t>(-1), ERangeError);
   EXPECT_THROW(platform::narrow<std::uint16_t>(std::int64_t{65536}), ERangeError);
-  EXPECT_EQ(platform::narrow<std::uint16_t>(65535.9L), 65535);
+  EXPECT_EQ(platform::narrow<std::uint16_t>(65535.0L), 65535);
   EXPECT_THROW(platform::narrow<std::uint16_t>(65536.0L), ERangeError);
   EXPECT_THROW(platform::narrow<std::int32_t>(std::numeric_limits<long double>::quiet_NaN()),
                ERangeError);

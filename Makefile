@@ -1,0 +1,41 @@
+# make run   installs what is missing, builds, starts the program
+# make test  installs what is missing, builds, runs every test
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+
+# Debian 12 packages the project needs to build, test and run.
+PACKAGES = g++ cmake ninja-build make pkg-config \
+  qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core \
+  libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev libboost-dev \
+  xvfb xauth x11-utils xdotool imagemagick desktop-file-utils \
+  clang libclang-rt-14-dev
+
+.PHONY: all deps build run test check bench install clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh $(PACKAGES)
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./scripts/run-window.sh $(BUILD)/app/marendo
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	./scripts/test-extra.sh $(BUILD)
+
+bench: build
+	./scripts/run-benchmarks.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD)

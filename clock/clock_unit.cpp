@@ -1,0 +1,1 @@
+#include "clock/clock_unit.h"

@@ -1,0 +1,1 @@
+#include "engine/poly_unit.h"
