@@ -1,8 +1,52 @@
-// Command buttons (stub: to be built).
+// Command buttons: clear, undo, repaint, save and reload. Save keeps one
+// snapshot of the working polygon in memory, drawn in grey beneath it as a
+// reference; reload copies it back exactly. The mode buttons, undo and clear
+// discard it; the offset buttons leave it alone, so a run can be compared
+// with the saved shape and taken back.
 #include "window/Unit1.h"
 
-void TForm1::clearbtnClick(TObject*) {}
-void TForm1::undoBtnClick(TObject*) {}
-void TForm1::repaintBtnClick(TObject*) {}
-void TForm1::saveBtnClick(TObject*) {}
-void TForm1::BitBtn1Click(TObject*) {}
+using poly_unit::pointcount;
+using poly_unit::pointlist;
+
+// OnClick of clearbtn: empties the polygon, the table and the snapshot and
+// shows the bare background. Origin, mode and pointer state stay.
+void TForm1::clearbtnClick(TObject*) {
+  Unit1::setmsg("");
+  Unit1::cleartable();
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = Unit1::fpoint{0.0f, 0.0f};
+  pointcount = 0;
+  Unit1::savedcount = 0;
+  Unit1::drawbackground();
+  Unit1::flushbase();
+  Unit1::flushview();
+}
+
+// OnClick of undoBtn: in draw mode deletes the picked (or the last) vertex;
+// in either mode discards the snapshot. The grey reference stays on the
+// screen until the next full redraw.
+void TForm1::undoBtnClick(TObject*) {
+  if (Unit1::editmode == 0) Unit1::deletepoint();
+  Unit1::savedcount = 0;
+}
+
+// OnClick of repaintBtn: a full redraw; table and message line stay.
+void TForm1::repaintBtnClick(TObject*) { Unit1::redrawall(); }
+
+// OnClick of saveBtn: the snapshot becomes the working polygon (an empty
+// polygon discards it). Slots above the new count keep what they held.
+void TForm1::saveBtnClick(TObject*) {
+  for (int i = 1; i <= pointcount; ++i) Unit1::savedpoints[i] = pointlist[i];
+  Unit1::savedcount = pointcount;
+  Unit1::setmsg("points saved");
+  Unit1::redrawall();
+}
+
+// OnClick of BitBtn1 (reload): the working polygon becomes the snapshot
+// again, coordinates exactly as saved; the snapshot is kept. Without one the
+// polygon is emptied. The table is left for its next writer.
+void TForm1::BitBtn1Click(TObject*) {
+  for (int i = 1; i <= Unit1::savedcount; ++i) pointlist[i] = Unit1::savedpoints[i];
+  pointcount = Unit1::savedcount;
+  Unit1::setmsg("points reloaded");
+  Unit1::redrawall();
+}

@@ -1,14 +1,125 @@
-// Origin rulers (stub: to be built).
+// Origin rulers: the strips Hbox (under the drawing area, Tag 1) and Vbox
+// (to its right, Tag 2) show the world origin as a blue disc and move it in
+// steps of 40 pixels when pressed or dragged. One set of handlers serves
+// both strips; the strip's Tag chooses the axis.
+#include <string>
+
 #include "window/Unit1.h"
 
 namespace Unit1 {
+
 bool rulerdrag = false;
-void clearruler(TPaintBox*) {}
-void movexmarker(std::int16_t) {}
-void moveymarker(std::int16_t) {}
+
+namespace {
+
+// The origin keeps the axes inside the drawing area, one grid cell of 40
+// pixels away from each edge.
+constexpr std::int16_t minorigin = 40;
+constexpr std::int16_t maxoriginx = 920;
+constexpr std::int16_t maxoriginy = 760;
+// The disc is 16 pixels across, centred on the origin's column or row.
+constexpr int discradius = 8;
+constexpr int stripthickness = 16;
+
+TRect xdiscbox(std::int16_t x) {
+  return graphics::Rect(x - discradius, 0, x + discradius, stripthickness);
+}
+TRect ydiscbox(std::int16_t y) {
+  return graphics::Rect(0, y - discradius, stripthickness, y + discradius);
+}
+
+std::int16_t clampsnap(std::int16_t v, std::int16_t hi) {
+  if (v < minorigin) v = minorigin;
+  if (v > hi) v = hi;
+  return snap40(v);
+}
+
+// Wipes the disc at the old origin, stores the new one and draws it there.
+void movemarker(TPaintBox* strip, std::int16_t& origin, std::int16_t n,
+                TRect (*box)(std::int16_t)) {
+  graphics::TCanvas* c = strip->Canvas();
+  c->Brush.Color = graphics::clWhite;
+  c->Brush.Style = graphics::TBrushStyle::bsSolid;
+  c->FillRect(box(origin));
+  c->Pen.Color = graphics::clBlue;
+  c->Brush.Color = graphics::clBlue;
+  origin = n;
+  c->Ellipse(box(origin));
+}
+
+int tagof(TObject* sender) {
+  const auto* control = dynamic_cast<const forms::TControl*>(sender);
+  return control ? control->Tag : 0;
+}
+
+// The pointer position along the strip, as the origin it asks for. A
+// coordinate outside 16 bits (a drag carried far away) is a range error.
+void followpointer(TObject* sender, int x, int y) {
+  switch (tagof(sender)) {
+    case 1:
+      movexmarker(snap40(platform::narrow<std::int16_t>(x)));
+      break;
+    case 2:
+      moveymarker(snap40(platform::narrow<std::int16_t>(y)));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void clearruler(TPaintBox* strip) {
+  graphics::TCanvas* c = strip->Canvas();
+  c->Brush.Color = graphics::clWhite;
+  c->Brush.Style = graphics::TBrushStyle::bsSolid;
+  c->FillRect(graphics::Rect(0, 0, strip->Width(), strip->Height()));
+}
+
+void movexmarker(std::int16_t v) {
+  movemarker(Form1->Hbox, originx, clampsnap(v, maxoriginx), xdiscbox);
+}
+
+void moveymarker(std::int16_t v) {
+  movemarker(Form1->Vbox, originy, clampsnap(v, maxoriginy), ydiscbox);
+}
+
 }  // namespace Unit1
 
-void TForm1::HboxPaint(TObject*) {}
-void TForm1::HboxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-void TForm1::HboxMouseMove(TObject*, TShiftState, int, int) {}
-void TForm1::HboxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
+// OnPaint of Hbox and Vbox: a white strip with the disc at the current origin.
+void TForm1::HboxPaint(TObject* Sender) {
+  switch (Unit1::tagof(Sender)) {
+    case 1:
+      Unit1::clearruler(Hbox);
+      Unit1::movexmarker(Unit1::originx);
+      break;
+    case 2:
+      Unit1::clearruler(Vbox);
+      Unit1::moveymarker(Unit1::originy);
+      break;
+    default:
+      break;
+  }
+}
+
+// OnMouseDown of Hbox and Vbox: any button starts a drag and moves the origin.
+// The message line shows the horizontal origin for either strip.
+void TForm1::HboxMouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+  Unit1::rulerdrag = true;
+  Unit1::followpointer(Sender, X, Y);
+  Unit1::redrawall();
+  Unit1::setmsg(std::to_string(Unit1::originx));
+}
+
+// OnMouseMove of Hbox and Vbox: while a drag is on, every move redraws,
+// also when the origin stays where it was.
+void TForm1::HboxMouseMove(TObject* Sender, TShiftState, int X, int Y) {
+  if (!Unit1::rulerdrag) return;
+  Unit1::followpointer(Sender, X, Y);
+  Unit1::redrawall();
+}
+
+// OnMouseUp of Hbox and Vbox.
+void TForm1::HboxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  Unit1::rulerdrag = false;
+}
