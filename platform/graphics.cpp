@@ -1,1 +1,396 @@
 #include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace graphics {
+
+TColor ColorToRGB(TColor c) {
+  if (c >= 0) return c & 0x00FFFFFF;
+  // A system colour: its low byte is the index of the colour in the
+  // system's table. This program fixes the few it uses; any other index
+  // reads as black.
+  switch (c & 0xFF) {
+    case 5:  // window background
+      return RGB(255, 255, 255);
+    case 8:  // window text
+      return RGB(0, 0, 0);
+    case 10:  // active border
+      return RGB(180, 180, 180);
+    case 15:  // button face
+      return RGB(240, 240, 240);
+    case 18:  // button text
+      return RGB(0, 0, 0);
+    default:
+      return RGB(0, 0, 0);
+  }
+}
+
+namespace {
+
+// The intersection of r with the surface 0..w-1 x 0..h-1; empty when
+// Right <= Left or Bottom <= Top.
+TRect cliprect(const TRect& r, int w, int h) {
+  return TRect{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w),
+               std::min(r.Bottom, h)};
+}
+
+bool isempty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+// Bounding box of the pixels written by one operation, grown pixel by pixel.
+struct Bounds {
+  int minx = 0, miny = 0, maxx = -1, maxy = -1;
+  bool any = false;
+  void add(int x, int y) {
+    if (!any) {
+      minx = maxx = x;
+      miny = maxy = y;
+      any = true;
+      return;
+    }
+    minx = std::min(minx, x);
+    maxx = std::max(maxx, x);
+    miny = std::min(miny, y);
+    maxy = std::max(maxy, y);
+  }
+  TRect rect() const { return TRect{minx, miny, maxx + 1, maxy + 1}; }
+};
+
+}  // namespace
+
+// ---- TCanvas ----
+
+void TCanvas::changed(TRect r) {
+  if (OnChange && !isempty(r)) OnChange(r);
+}
+
+void TCanvas::MoveTo(int x, int y) { penpos_ = TPoint{x, y}; }
+
+// The line rule: the path runs along the major axis (the one with the
+// larger distance; x on an exact diagonal) one pixel per step; at step i
+// the minor coordinate is the start's plus i * dminor / dmajor rounded to
+// the nearest integer, an exact half going away from the start. Width 1
+// covers steps 0..n-1 (start pixel covered, end pixel not; nothing for a
+// zero-length line). A wider pen stamps a Width x Width block at each path
+// pixel, reaching Width/2 pixels to the left and above it (for width 2:
+// x-1..x, y-1..y), and covers the end pixel too (steps 0..n), so that a
+// width-2 line fills exactly the corners of its span rectangle
+// [min-1, max] in each axis and a zero-length one is a 2 x 2 block.
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = penpos_;
+  penpos_ = TPoint{x, y};
+  TBitmap* s = surface_;
+  const int w = s->Width();
+  const int h = s->Height();
+  const int pw = std::max(Pen.Width, 1);
+  const std::uint32_t word = ColorToWord(Pen.Color);
+
+  const long long dx = static_cast<long long>(x) - from.X;
+  const long long dy = static_cast<long long>(y) - from.Y;
+  const long long adx = dx < 0 ? -dx : dx;
+  const long long ady = dy < 0 ? -dy : dy;
+  const bool xmajor = adx >= ady;
+  const long long n = xmajor ? adx : ady;      // steps along the major axis
+  const long long m = xmajor ? ady : adx;      // distance along the minor axis
+  const int smaj = (xmajor ? dx : dy) < 0 ? -1 : 1;
+  const int smin = (xmajor ? dy : dx) < 0 ? -1 : 1;
+  const long long last = pw == 1 ? n - 1 : n;  // last step drawn
+  if (last < 0) return;
+
+  // Stamp offsets relative to the path pixel.
+  const int lo = -(pw / 2);
+  const int hi = lo + pw - 1;
+
+  // Only the steps whose stamp can reach the surface along the major axis
+  // are walked, so that a line far outside costs nothing.
+  const long long c0 = xmajor ? from.X : from.Y;
+  const long long size = xmajor ? w : h;
+  const long long cmin = -hi;            // smallest major coordinate that can touch
+  const long long cmax = size - 1 - lo;  // largest one
+  long long ifirst, ilast;
+  if (smaj > 0) {
+    ifirst = cmin - c0;
+    ilast = cmax - c0;
+  } else {
+    ifirst = c0 - cmax;
+    ilast = c0 - cmin;
+  }
+  ifirst = std::max(ifirst, 0LL);
+  ilast = std::min(ilast, last);
+
+  std::uint32_t* bits = s->Bits();
+  Bounds b;
+  for (long long i = ifirst; i <= ilast; ++i) {
+    const long long major = c0 + smaj * i;
+    const long long off = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
+    const long long minor = (xmajor ? from.Y : from.X) + smin * off;
+    const long long px = xmajor ? major : minor;
+    const long long py = xmajor ? minor : major;
+    for (int oy = lo; oy <= hi; ++oy) {
+      const long long yy = py + oy;
+      if (yy < 0 || yy >= h) continue;
+      for (int ox = lo; ox <= hi; ++ox) {
+        const long long xx = px + ox;
+        if (xx < 0 || xx >= w) continue;
+        bits[static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) +
+             static_cast<std::size_t>(xx)] = word;
+        b.add(static_cast<int>(xx), static_cast<int>(yy));
+      }
+    }
+  }
+  if (b.any) changed(b.rect());
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  if (Brush.Style == TBrushStyle::bsClear) return;  // a hollow brush paints nothing
+  TBitmap* s = surface_;
+  const TRect c = cliprect(r, s->Width(), s->Height());
+  if (isempty(c)) return;
+  const std::uint32_t word = ColorToWord(Brush.Color);
+  const std::size_t w = static_cast<std::size_t>(s->Width());
+  const std::size_t n = static_cast<std::size_t>(c.Right - c.Left);
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    std::uint32_t* row = s->Bits() + static_cast<std::size_t>(y) * w +
+                         static_cast<std::size_t>(c.Left);
+    std::fill(row, row + n, word);
+  }
+  changed(c);
+}
+
+// A pixel belongs to the ellipse when its centre lies inside the ellipse
+// inscribed in the box. In doubled coordinates relative to the box centre,
+// u = 2x + 1 - (Left + Right) and v = 2y + 1 - (Top + Bottom), that is
+// u^2 h^2 + v^2 w^2 <= w^2 h^2, all in integers: the shape is exactly
+// symmetric and a w-wide box gives a shape w pixels across. Pixels of the
+// shape with a 4-neighbour outside it form the outline (pen colour); the
+// rest is the interior (brush colour, unless the brush is clear). The
+// outline is one pixel wide whatever the pen width. An inverted box is
+// put right way round first, as the original did.
+void TCanvas::Ellipse(const TRect& box) {
+  const long long l = std::min(box.Left, box.Right);
+  const long long r = std::max(box.Left, box.Right);
+  const long long t = std::min(box.Top, box.Bottom);
+  const long long btm = std::max(box.Top, box.Bottom);
+  const long long w = r - l;
+  const long long h = btm - t;
+  if (w <= 0 || h <= 0) return;
+  TBitmap* s = surface_;
+  const int sw = s->Width();
+  const int sh = s->Height();
+  // Entirely outside: nothing to do (also keeps huge boxes cheap).
+  if (r <= 0 || btm <= 0 || l >= sw || t >= sh) return;
+
+  const long double ww = static_cast<long double>(w) * w;
+  const long double hh = static_cast<long double>(h) * h;
+  auto inside = [&](long long x, long long y) {
+    const long double u = static_cast<long double>(2 * x + 1 - (l + r));
+    const long double v = static_cast<long double>(2 * y + 1 - (t + btm));
+    return u * u * hh + v * v * ww <= ww * hh;
+  };
+  // The columns x1..x2 of the shape in row y; false when the row holds none.
+  auto span = [&](long long y, long long& x1, long long& x2) {
+    if (y < t || y >= btm) return false;
+    const long double v = static_cast<long double>(2 * y + 1 - (t + btm));
+    const long double rest = ww * hh - v * v * ww;
+    if (rest < 0) return false;
+    // |u| <= sqrt(rest) / h with u = 2x + 1 - (l + r): an estimate of the
+    // rightmost column, then corrected by the exact test.
+    const long double umax = std::sqrt(rest) / static_cast<long double>(h);
+    long long xr = static_cast<long long>(
+        std::floor((umax + static_cast<long double>(l + r - 1)) / 2));
+    xr = std::min(xr, r - 1);
+    while (xr >= l && !inside(xr, y)) --xr;
+    while (xr + 1 < r && inside(xr + 1, y)) ++xr;
+    if (xr < l) return false;
+    x2 = xr;
+    x1 = (l + r - 1) - xr;  // the mirror image about the box centre
+    return x1 <= x2;
+  };
+
+  const std::uint32_t penword = ColorToWord(Pen.Color);
+  const std::uint32_t brushword = ColorToWord(Brush.Color);
+  const bool fill = Brush.Style != TBrushStyle::bsClear;
+  std::uint32_t* bits = s->Bits();
+  Bounds b;
+  const long long y1 = std::max(t, 0LL);
+  const long long y2 = std::min(btm, static_cast<long long>(sh));
+  for (long long y = y1; y < y2; ++y) {
+    long long a1, a2;
+    if (!span(y, a1, a2)) continue;
+    long long p1 = 0, p2 = -1, n1 = 0, n2 = -1;
+    const bool hasprev = span(y - 1, p1, p2);
+    const bool hasnext = span(y + 1, n1, n2);
+    // Interior columns: inside the row's span (not at its ends) and inside
+    // the spans of both neighbouring rows.
+    long long i1 = a1 + 1, i2 = a2 - 1;
+    if (!hasprev || !hasnext) {
+      i1 = 1;
+      i2 = 0;
+    } else {
+      i1 = std::max({i1, p1, n1});
+      i2 = std::min({i2, p2, n2});
+    }
+    const long long x1 = std::max(a1, 0LL);
+    const long long x2 = std::min(a2, static_cast<long long>(sw) - 1);
+    std::uint32_t* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
+    for (long long x = x1; x <= x2; ++x) {
+      const bool interior = x >= i1 && x <= i2;
+      if (interior) {
+        if (!fill) continue;
+        row[x] = brushword;
+      } else {
+        row[x] = penword;
+      }
+      b.add(static_cast<int>(x), static_cast<int>(y));
+    }
+  }
+  if (b.any) changed(b.rect());
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src) {
+  TBitmap* d = surface_;
+  const TBitmap* s = from.surface_;
+  const long long cw = std::min<long long>(static_cast<long long>(dest.Right) - dest.Left,
+                                           static_cast<long long>(src.Right) - src.Left);
+  const long long ch = std::min<long long>(static_cast<long long>(dest.Bottom) - dest.Top,
+                                           static_cast<long long>(src.Bottom) - src.Top);
+  if (cw <= 0 || ch <= 0) return;
+  // Offsets i (columns) and j (rows) into the copied block for which both
+  // the source pixel and the destination pixel lie on their surfaces.
+  long long i1 = 0, i2 = cw, j1 = 0, j2 = ch;
+  i1 = std::max({i1, -static_cast<long long>(dest.Left), -static_cast<long long>(src.Left)});
+  i2 = std::min({i2, static_cast<long long>(d->Width()) - dest.Left,
+                 static_cast<long long>(s->Width()) - src.Left});
+  j1 = std::max({j1, -static_cast<long long>(dest.Top), -static_cast<long long>(src.Top)});
+  j2 = std::min({j2, static_cast<long long>(d->Height()) - dest.Top,
+                 static_cast<long long>(s->Height()) - src.Top});
+  if (i2 <= i1 || j2 <= j1) return;
+  const std::size_t n = static_cast<std::size_t>(i2 - i1);
+  const std::size_t dw = static_cast<std::size_t>(d->Width());
+  const std::size_t sw = static_cast<std::size_t>(s->Width());
+  const long long dx = dest.Left + i1, sx = src.Left + i1;
+  auto copyrow = [&](long long j) {
+    const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
+                              static_cast<std::size_t>(sx);
+    std::uint32_t* dp = d->Bits() + static_cast<std::size_t>(dest.Top + j) * dw +
+                        static_cast<std::size_t>(dx);
+    std::memmove(dp, sp, n * sizeof(std::uint32_t));
+  };
+  // A copy within one surface moving rows downwards walks bottom-up, so
+  // that no source row is overwritten before it is read.
+  if (d == s && dest.Top > src.Top) {
+    for (long long j = j2 - 1; j >= j1; --j) copyrow(j);
+  } else {
+    for (long long j = j1; j < j2; ++j) copyrow(j);
+  }
+  changed(TRect{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
+                static_cast<std::int32_t>(dx + static_cast<long long>(n)),
+                static_cast<std::int32_t>(dest.Top + j2)});
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+  TBitmap* d = surface_;
+  const long long bw = bitmap.Width(), bh = bitmap.Height();
+  const long long i1 = std::max(0LL, -static_cast<long long>(x));
+  const long long i2 = std::min(bw, static_cast<long long>(d->Width()) - x);
+  const long long j1 = std::max(0LL, -static_cast<long long>(y));
+  const long long j2 = std::min(bh, static_cast<long long>(d->Height()) - y);
+  if (i2 <= i1 || j2 <= j1) return;
+  const std::size_t dw = static_cast<std::size_t>(d->Width());
+  const std::size_t sw = static_cast<std::size_t>(bw);
+  const std::size_t n = static_cast<std::size_t>(i2 - i1);
+  const bool transparent = bitmap.Transparent;
+  const std::uint32_t key = transparent ? ColorToWord(bitmap.TransparentColor()) : 0;
+  for (long long j = j1; j < j2; ++j) {
+    const std::uint32_t* sp =
+        bitmap.Bits() + static_cast<std::size_t>(j) * sw + static_cast<std::size_t>(i1);
+    std::uint32_t* dp =
+        d->Bits() + static_cast<std::size_t>(y + j) * dw + static_cast<std::size_t>(x + i1);
+    if (!transparent) {
+      std::memmove(dp, sp, n * sizeof(std::uint32_t));
+    } else {
+      for (std::size_t k = 0; k < n; ++k)
+        if (sp[k] != key) dp[k] = sp[k];
+    }
+  }
+  changed(TRect{static_cast<std::int32_t>(x + i1), static_cast<std::int32_t>(y + j1),
+                static_cast<std::int32_t>(x + i2), static_cast<std::int32_t>(y + j2)});
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+  const TBitmap* s = surface_;
+  if (x < 0 || y < 0 || x >= s->Width() || y >= s->Height()) return -1;
+  return WordToColor(s->Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->Width()) +
+                               static_cast<std::size_t>(x)]);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+  TBitmap* s = surface_;
+  if (x < 0 || y < 0 || x >= s->Width() || y >= s->Height()) return;
+  s->Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->Width()) +
+            static_cast<std::size_t>(x)] = ColorToWord(c);
+  changed(TRect{x, y, x + 1, y + 1});
+}
+
+// ---- TBitmap ----
+
+TBitmap::TBitmap() : canvas_(this) {}
+
+TBitmap::TBitmap(int width, int height) : canvas_(this) { SetSize(width, height); }
+
+TColor TBitmap::TransparentColor() const {
+  // An empty bitmap has no bottom-left pixel; it draws nothing anyway.
+  if (width_ <= 0 || height_ <= 0) return clWhite;
+  return WordToColor(pixels_[static_cast<std::size_t>(height_ - 1) * static_cast<std::size_t>(width_)]);
+}
+
+// The overlapping part of the old picture is kept in place; pixels that
+// the new size adds are white. A negative size is a range error.
+void TBitmap::SetSize(int w, int h) {
+  if (w < 0 || h < 0) platform::raiserange();
+  if (w == width_ && h == height_) return;
+  const std::uint32_t white = ColorToWord(clWhite);
+  std::vector<std::uint32_t> next(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), white);
+  const int cw = std::min(w, width_);
+  const int ch = std::min(h, height_);
+  for (int y = 0; y < ch; ++y)
+    std::memcpy(next.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+  pixels_.swap(next);
+  width_ = w;
+  height_ = h;
+}
+
+void TBitmap::LoadFromText(const std::vector<const char*>& rows,
+                           const std::vector<std::pair<char, TColor>>& palette) {
+  const int h = static_cast<int>(rows.size());
+  const int w = h == 0 ? 0 : static_cast<int>(std::strlen(rows[0]));
+  for (int y = 0; y < h; ++y)
+    if (static_cast<int>(std::strlen(rows[static_cast<std::size_t>(y)])) != w)
+      throw std::invalid_argument("picture row " + std::to_string(y) + " is not " +
+                                  std::to_string(w) + " pixels wide");
+  std::vector<std::uint32_t> next(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const char* row = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < w; ++x) {
+      const char ch = row[x];
+      auto it = std::find_if(palette.begin(), palette.end(),
+                             [ch](const std::pair<char, TColor>& e) { return e.first == ch; });
+      if (it == palette.end())
+        throw std::invalid_argument(std::string("picture letter '") + ch + "' has no colour");
+      next[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          ColorToWord(it->second);
+    }
+  }
+  pixels_.swap(next);
+  width_ = w;
+  height_ = h;
+}
+
+}  // namespace graphics
