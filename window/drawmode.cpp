@@ -1,16 +1,187 @@
-// Draw mode and the drawing area's pointer handlers (stub: to be built).
+// The drawing area's pointer handlers and draw mode. The handlers snap the
+// pointer to a 10 pixel grid with a 10 pixel hysteresis, show its world
+// position and hand the event to the current mode. Draw mode starts a
+// polygon on an empty drawing, extends it from either end vertex with a
+// press-drag-release (a rubber band follows the pointer meanwhile), closes
+// it by releasing on the other end and deletes an end vertex by releasing
+// on the one the gesture started from.
+#include <cstdlib>
+
 #include "window/Unit1.h"
 
+using poly_unit::pointcount;
+using poly_unit::pointlist;
+
 namespace Unit1 {
+
 std::int32_t mousex = 0;
 std::int32_t mousey = 0;
 std::int32_t prevx = 0;
 std::int32_t prevy = 0;
 std::uint8_t mouseevent = 0;
 std::uint8_t dragstate = 0;
-void drawmodeevent() {}
+
+namespace {
+
+// The drawing area's last pixel column and row.
+constexpr int maxx = 960;
+constexpr int maxy = 800;
+// The pointer grid; the position also only moves once the pointer is a
+// whole step away from the last accepted one.
+constexpr int snapstep = 10;
+constexpr const char* fulltext = "puntenlijst is vol";
+
+enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
+enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
+
+int snap(int v) { return (v + snapstep / 2) / snapstep * snapstep; }
+
+// true iff the picked vertex is still in the list. A button worked from the
+// keyboard in the middle of a gesture (clear, undo, reload) can shrink the
+// list under it; the gesture then no longer has an anchor to draw from.
+bool pickinlist() { return hotpoint >= 1 && hotpoint <= pointcount; }
+
+void dispatch() {
+  if (editmode == 0)
+    drawmodeevent();
+  else
+    modifymodeevent();
+}
+
+// Release after a drag: on the anchor itself it deletes the anchor;
+// elsewhere it adds the pointer position beyond the anchor's end, which on
+// the other end vertex closes the polygon.
+void finishdrag(TPoint p) {
+  dragstate = idle;
+  const std::uint16_t b = hotpoint;
+  if (b == 0 || b > pointcount) {
+    // The anchor went while dragging: only wipe the rubber band.
+    flushbase();
+    flushview();
+  } else {
+    pickendpoint();
+    if (hotpoint == b) {
+      deletepoint();
+    } else if (pointcount >= poly_unit::maxpoints) {
+      // The list was filled while dragging (a reload): refuse as a press does.
+      setmsg(fulltext);
+      flushbase();
+      flushview();
+    } else {
+      drawsegment(basebmp, pointtopixel(pointlist[b]), p, graphics::clBlack);
+      markbase(lastrect);
+      drawmarker(basebmp, p);
+      markbase(lastrect);
+      // Also wipes the last rubber band: its rectangle is still marked on base.
+      flushbase();
+      flushview();
+      if (b == pointcount)
+        insertpoint(static_cast<std::uint16_t>(pointcount + 1));
+      else
+        insertpoint(1);
+    }
+  }
+  if (pointcount == 1) {
+    deletepoint();
+    hotpoint = 0;
+  }
+  // The sprite shows at once whether the gesture can go on from here.
+  pickendpoint();
+}
+
+}  // namespace
+
+void drawmodeevent() {
+  const TPoint p = graphics::Point(mousex, mousey);
+  switch (mouseevent) {
+    case evmove:
+      if (dragstate == idle) {
+        pickendpoint();
+      } else if (dragstate == pressed) {
+        dragstate = dragging;  // the band starts with the next move
+      } else {
+        flushbase();  // wipes the previous band
+        if (pickinlist()) {
+          drawsegment(viewbmp, pointtopixel(pointlist[hotpoint]), p, graphics::clBlack);
+          markboth(lastrect);
+        }
+        flushview();
+      }
+      break;
+    case evpress:
+      // No hit test here: the last move's pickendpoint chose the vertex.
+      if (dragstate != idle) break;
+      if (pointcount == 0) {
+        insertpoint(1);
+        hotpoint = 1;
+        drawmarker(basebmp, p);
+        markbase(lastrect);
+        flushbase();
+        flushview();
+        dragstate = pressed;
+      } else if (pointcount >= poly_unit::maxpoints) {
+        setmsg(fulltext);
+      } else if (hotpoint != 0 && pickinlist()) {
+        dragstate = pressed;
+      }
+      break;
+    case evrelease:
+      if (dragstate == dragging) {
+        finishdrag(p);
+      } else {
+        // A click on an empty drawing takes its vertex away again. The
+        // pick is dropped after the deletion, which would leave it on the
+        // deleted index, so the no-vertex sprite shows.
+        const bool started = dragstate == pressed;
+        dragstate = idle;
+        if (started && pointcount == 1) deletepoint();
+        hotpoint = 0;
+      }
+      break;
+    default:
+      break;
+  }
+  drawpointer();
+}
+
 }  // namespace Unit1
 
-void TForm1::PaintBox1MouseMove(TObject*, TShiftState, int, int) {}
-void TForm1::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-void TForm1::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
+using namespace Unit1;
+
+// OnMouseMove of PaintBox1. Positions outside the drawing area (the pointer
+// is captured while a button is held) are dropped entirely. In modify mode
+// Shift takes the position pixel by pixel.
+void TForm1::PaintBox1MouseMove(TObject*, TShiftState Shift, int X, int Y) {
+  if (X < 0 || Y < 0 || X > maxx || Y > maxy) return;
+  if (!(editmode != 0 && (Shift & forms::ssShift) != 0)) {
+    if (std::abs(X - prevx) < snapstep && std::abs(Y - prevy) < snapstep) {
+      X = prevx;
+      Y = prevy;
+    } else {
+      X = snap(X);
+      Y = snap(Y);
+    }
+  }
+  xposlabel->SetCaption(coordtext(pixeltoworldx(static_cast<std::int16_t>(X))));
+  yposlabel->SetCaption(coordtext(pixeltoworldy(static_cast<std::int16_t>(Y))));
+  mousex = X;
+  mousey = Y;
+  mouseevent = evmove;
+  dispatch();
+  // Written last: the sprite is wiped at the previous position meanwhile.
+  prevx = X;
+  prevy = Y;
+}
+
+// OnMouseDown of PaintBox1: any button, acting at the last accepted move
+// position rather than where the press was reported.
+void TForm1::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+  mouseevent = evpress;
+  dispatch();
+}
+
+// OnMouseUp of PaintBox1: any button, at the last accepted move position.
+void TForm1::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  mouseevent = evrelease;
+  dispatch();
+}

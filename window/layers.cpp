@@ -1,7 +1,21 @@
-// Drawing layers and plot (stub: to be built).
+// Drawing layers and plot. Nothing reaches the drawing area on the screen
+// but rectangle copies from the view layer and the pointer sprite.
+// Committed drawing goes into the base layer; transient overlays (rubber
+// bands) go into the view layer and are marked on both, so that the next
+// flushbase wipes them with clean base pixels. Each layer keeps the one
+// rectangle changed since its last copy onwards, grown by union.
+#include <algorithm>
+
 #include "window/Unit1.h"
 
+using poly_unit::pointcount;
+using poly_unit::pointlist;
+using graphics::Rect;
+using graphics::TCanvas;
+
 namespace Unit1 {
+
+// The window owns both layers from FormCreate to FormDestroy.
 TBitmap* basebmp = nullptr;
 TBitmap* viewbmp = nullptr;
 TRect basedirty;
@@ -11,19 +25,181 @@ bool viewdirtyset = false;
 TRect lastrect;
 platform::Array1<fpoint, 40> savedpoints;
 std::uint8_t savedcount = 0;
-TRect spanrect(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return TRect{}; }
-TRect unionrect(const TRect& a, const TRect&) { return a; }
-void markbase(const TRect&) {}
-void markview(const TRect&) {}
-void markboth(const TRect&) {}
-void flushbase() {}
-void flushview() {}
-void drawbackground() {}
-void drawsegment(TBitmap*, TPoint, TPoint, TColor) {}
-void drawmarker(TBitmap*, TPoint) {}
-void plotpolygon() {}
-void redrawall() {}
-void drawpointer() {}
+
+namespace {
+
+// Size of the drawing area and of both layers.
+constexpr int areawidth = 961;
+constexpr int areaheight = 801;
+// The ruling: a line every 20 pixels, the darker ones on multiples of 40
+// (one world unit), where the axes also lie.
+constexpr int gridstep = 20;
+constexpr TColor backgroundcolour = 0xF0FFFF;
+constexpr TColor unitlinecolour = 0xFFC0C0;
+constexpr TColor halflinecolour = 0xFFE0E0;
+// The sprite is 10 x 10 with its centre at (4, 4).
+constexpr int spritecentre = 4;
+constexpr int spritesize = 10;
+
+TColor gridcolour(int v) { return v % 40 == 0 ? unitlinecolour : halflinecolour; }
+
+TCanvas* screen() { return Form1->PaintBox1->Canvas(); }
+
+}  // namespace
+
+// The bounds of a segment from (x1, y1) to (x2, y2) drawn two pixels wide:
+// one pixel beyond the smaller end, up to and including the larger end.
+TRect spanrect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  TRect r;
+  if (x1 < x2) {
+    r.Left = x1 - 1;
+    r.Right = x2 + 1;
+  } else {
+    r.Left = x2 - 1;
+    r.Right = x1 + 1;
+  }
+  if (y1 < y2) {
+    r.Top = y1 - 1;
+    r.Bottom = y2 + 1;
+  } else {
+    r.Top = y2 - 1;
+    r.Bottom = y1 + 1;
+  }
+  return r;
+}
+
+// No rectangle counts as empty here: every edge takes part.
+TRect unionrect(const TRect& a, const TRect& b) {
+  return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+              std::max(a.Bottom, b.Bottom));
+}
+
+void markbase(const TRect& r) {
+  basedirty = basedirtyset ? unionrect(r, basedirty) : r;
+  basedirtyset = true;
+}
+
+void markview(const TRect& r) {
+  viewdirty = viewdirtyset ? unionrect(r, viewdirty) : r;
+  viewdirtyset = true;
+}
+
+void markboth(const TRect& r) {
+  markbase(r);
+  markview(r);
+}
+
+// One rectangle copy, however much was drawn since the last flush.
+void flushbase() {
+  if (!basedirtyset) return;
+  viewbmp->Canvas()->CopyRect(basedirty, *basebmp->Canvas(), basedirty);
+  markview(basedirty);
+  basedirtyset = false;
+}
+
+// Drawing on the paint box's canvas outside a paint event shows at once.
+void flushview() {
+  if (!viewdirtyset) return;
+  screen()->CopyRect(viewdirty, *viewbmp->Canvas(), viewdirty);
+  viewdirtyset = false;
+}
+
+// Later lines cover earlier ones where they cross: horizontal grid lines
+// over vertical ones, the axes over both.
+void drawbackground() {
+  TCanvas* c = basebmp->Canvas();
+  c->Brush.Style = graphics::TBrushStyle::bsSolid;
+  c->Brush.Color = backgroundcolour;
+  c->FillRect(Rect(0, 0, areawidth, areaheight));
+  c->Pen.Width = 1;
+  for (int x = 0; x < areawidth; x += gridstep) {
+    c->Pen.Color = gridcolour(x);
+    c->MoveTo(x, 0);
+    c->LineTo(x, areaheight);
+  }
+  for (int y = 0; y < areaheight; y += gridstep) {
+    c->Pen.Color = gridcolour(y);
+    c->MoveTo(0, y);
+    c->LineTo(areawidth, y);
+  }
+  c->Pen.Color = graphics::clBlue;
+  c->MoveTo(0, originy);
+  c->LineTo(areawidth, originy);
+  c->MoveTo(originx, 0);
+  c->LineTo(originx, areaheight);
+  markbase(Rect(0, 0, areawidth, areaheight));
+}
+
+// Marks nothing: the caller marks lastrect on the layers it drew for.
+void drawsegment(TBitmap* layer, TPoint a, TPoint b, TColor colour) {
+  TCanvas* c = layer->Canvas();
+  c->Pen.Width = 2;
+  c->Pen.Color = colour;
+  c->MoveTo(a.X, a.Y);
+  c->LineTo(b.X, b.Y);
+  lastrect = spanrect(a.X, a.Y, b.X, b.Y);
+}
+
+// A black 5 x 5 square centred on p; marks nothing.
+void drawmarker(TBitmap* layer, TPoint p) {
+  lastrect = Rect(p.X - 2, p.Y - 2, p.X + 3, p.Y + 3);
+  TCanvas* c = layer->Canvas();
+  c->Pen.Color = graphics::clBlack;
+  c->Brush.Style = graphics::TBrushStyle::bsSolid;
+  c->Brush.Color = graphics::clBlack;
+  c->FillRect(lastrect);
+}
+
+// The whole base layer from the vertex lists. The background has marked
+// everything already. Vertex 1's marker is drawn even for an empty list, at
+// whatever slot 1 holds. A vertex out of the pixel range stops the plot
+// with a range error, leaving what was drawn so far.
+void plotpolygon() {
+  drawbackground();
+  if (savedcount > 0) {
+    TPoint from = pointtopixel(savedpoints[1]);
+    for (int i = 2; i <= savedcount; ++i) {
+      const TPoint to = pointtopixel(savedpoints[i]);
+      drawsegment(basebmp, from, to, graphics::clGray);
+      from = to;
+    }
+  }
+  TPoint from = pointtopixel(pointlist[1]);
+  drawmarker(basebmp, from);
+  for (int i = 2; i <= pointcount; ++i) {
+    const TPoint to = pointtopixel(pointlist[i]);
+    drawsegment(basebmp, from, to, graphics::clBlack);
+    drawmarker(basebmp, to);
+    from = to;
+  }
+}
+
+void redrawall() {
+  plotpolygon();
+  flushbase();
+  flushview();
+}
+
+// The sprite lives on the screen only: wipe it where the last move drew it
+// (prevx, prevy still hold that position while a move is handled), then
+// draw it centred on the pointer. Both are clipped to the drawing area.
+void drawpointer() {
+  const TRect r = Rect(prevx - spritecentre, prevy - spritecentre,
+                       prevx - spritecentre + spritesize, prevy - spritecentre + spritesize);
+  TBitmap* sprite = hotpoint != 0 ? Form1->crsr2->Picture() : Form1->crsr1->Picture();
+  screen()->CopyRect(r, *viewbmp->Canvas(), r);
+  // White, the bottom-left colour of both pictures, lets the drawing show.
+  sprite->Transparent = true;
+  screen()->Draw(mousex - spritecentre, mousey - spritecentre, *sprite);
+}
+
 }  // namespace Unit1
 
-void TForm1::PaintBox1Paint(TObject*) {}
+// OnPaint of PaintBox1: the whole view layer; the changed areas stay as they
+// are and the sprite waits for the next pointer event. A paint that comes
+// before the layers exist, or after they are freed, shows nothing new.
+void TForm1::PaintBox1Paint(TObject*) {
+  if (Unit1::viewbmp == nullptr) return;
+  const TRect all = graphics::Rect(0, 0, 961, 801);
+  PaintBox1->Canvas()->CopyRect(all, *Unit1::viewbmp->Canvas(), all);
+}
