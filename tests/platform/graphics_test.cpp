@@ -1,0 +1,708 @@
+#include "platform/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace {
+
+using namespace graphics;
+
+using Art = std::vector<std::string>;
+
+// The bitmap as letters: '.' white, K black, B blue, R red, S silver, G gray, '?' other.
+Art art(const TBitmap& b) {
+  Art out;
+  for (int y = 0; y < b.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < b.Width(); ++x) {
+      const TColor c = b.Canvas()->Pixel(x, y);
+      row += c == clWhite ? '.' : c == clBlack ? 'K' : c == clBlue ? 'B' : c == clRed ? 'R'
+             : c == clSilver ? 'S' : c == clGray ? 'G' : '?';
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+std::string show(const Art& a) {
+  std::string s = "\n";
+  for (const auto& r : a) s += r + "\n";
+  return s;
+}
+
+void expectart(const TBitmap& b, const Art& want) { EXPECT_EQ(show(art(b)), show(want)); }
+
+// Records every OnChange rectangle of a canvas.
+struct Changes {
+  std::vector<TRect> rects;
+  void attach(TCanvas* c) {
+    c->OnChange = [this](const TRect& r) { rects.push_back(r); };
+  }
+};
+
+::testing::AssertionResult samerect(const TRect& a, const TRect& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "(" << a.Left << "," << a.Top << "," << a.Right << "," << a.Bottom << ") vs (" << b.Left
+         << "," << b.Top << "," << b.Right << "," << b.Bottom << ")";
+}
+
+// ---- colours ----
+
+TEST(graphics_colour, system_colours_resolve_to_fixed_rgb) {
+  struct Case {
+    const char* name;
+    TColor in;
+    TColor out;
+  };
+  const Case cases[] = {
+      {"button face", clBtnFace, RGB(240, 240, 240)},
+      {"window text", clWindowText, RGB(0, 0, 0)},
+      {"active border", clActiveBorder, RGB(180, 180, 180)},
+      {"unknown system index reads black", static_cast<TColor>(0xFF000003u), clBlack},
+      {"low byte picks the index", static_cast<TColor>(0x8000000Fu), RGB(240, 240, 240)},
+      {"plain colour unchanged", static_cast<TColor>(0x00F0FFFF), static_cast<TColor>(0x00F0FFFF)},
+      {"plain red", clRed, clRed},
+      {"stray high byte of a plain colour dropped", 0x01123456, 0x00123456},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ColorToRGB(c.in), c.out);
+  }
+  // Words are 0x00RRGGBB, TColor is $00BBGGRR.
+  EXPECT_EQ(ColorToWord(clRed), 0x00FF0000u);
+  EXPECT_EQ(ColorToWord(clBlue), 0x000000FFu);
+  EXPECT_EQ(ColorToWord(static_cast<TColor>(0x00F0FFFF)), 0x00FFFFF0u);
+  EXPECT_EQ(ColorToWord(clBtnFace), 0x00F0F0F0u);
+  EXPECT_EQ(WordToColor(0x00FFFFF0u), static_cast<TColor>(0x00F0FFFF));
+}
+
+// ---- bitmap ----
+
+TEST(graphics_bitmap, new_pixels_are_white_and_resizing_keeps_the_overlap) {
+  TBitmap b(3, 2);
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  expectart(b, {"...", "..."});
+  b.Canvas()->SetPixel(0, 0, clBlack);
+  b.Canvas()->SetPixel(2, 1, clRed);
+  b.SetSize(4, 3);
+  expectart(b, {"K...", "..R.", "...."});
+  b.SetWidth(2);
+  expectart(b, {"K.", "..", ".."});
+  b.SetHeight(1);
+  expectart(b, {"K."});
+  b.SetSize(0, 0);
+  EXPECT_EQ(b.Width(), 0);
+  EXPECT_EQ(b.Canvas()->Pixel(0, 0), -1);
+  TBitmap e;
+  EXPECT_EQ(e.Width(), 0);
+  EXPECT_EQ(e.Height(), 0);
+}
+
+TEST(graphics_bitmap, negative_size_is_a_range_error_and_keeps_the_picture) {
+  TBitmap b(2, 2);
+  b.Canvas()->SetPixel(1, 1, clBlack);
+  EXPECT_THROW(b.SetSize(-1, 2), platform::ERangeError);
+  EXPECT_THROW(b.SetHeight(-5), platform::ERangeError);
+  expectart(b, {"..", ".K"});
+}
+
+TEST(graphics_bitmap, load_from_text_and_bottom_left_transparent_colour) {
+  TBitmap b;
+  b.LoadFromText({"KRW", "WSK"}, {{'K', clBlack}, {'R', clRed}, {'W', clWhite}, {'S', clSilver}});
+  expectart(b, {"KR.", ".SK"});
+  EXPECT_EQ(b.TransparentColor(), clWhite);
+  b.Canvas()->SetPixel(0, 1, clRed);
+  EXPECT_EQ(b.TransparentColor(), clRed);  // read when asked, not fixed at loading
+  // Raw words: row-major, top row first, 0x00RRGGBB.
+  EXPECT_EQ(b.Bits()[1], 0x00FF0000u);
+  EXPECT_EQ(b.Bits()[3], 0x00FF0000u);
+}
+
+TEST(graphics_bitmap, bad_picture_text_is_refused_and_loses_nothing) {
+  TBitmap b;
+  b.LoadFromText({"KK", "KK"}, {{'K', clBlack}});
+  EXPECT_THROW(b.LoadFromText({"KK", "K"}, {{'K', clBlack}}), std::invalid_argument);
+  EXPECT_THROW(b.LoadFromText({"KX"}, {{'K', clBlack}}), std::invalid_argument);
+  expectart(b, {"KK", "KK"});
+}
+
+// ---- pixels ----
+
+TEST(graphics_pixel, outside_reads_minus_one_and_writes_nothing) {
+  TBitmap b(2, 2);
+  Changes ch;
+  ch.attach(b.Canvas());
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {2, 0}, {0, 2}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(b.Canvas()->Pixel(x, y), -1);
+    b.Canvas()->SetPixel(x, y, clBlack);
+  }
+  EXPECT_TRUE(ch.rects.empty());
+  expectart(b, {"..", ".."});
+  b.Canvas()->SetPixel(1, 0, clBlue);
+  expectart(b, {".B", ".."});
+  ASSERT_EQ(ch.rects.size(), 1u);
+  EXPECT_TRUE(samerect(ch.rects[0], Rect(1, 0, 2, 1)));
+  // System colours are resolved when stored.
+  b.Canvas()->SetPixel(0, 0, clBtnFace);
+  EXPECT_EQ(b.Canvas()->Pixel(0, 0), RGB(240, 240, 240));
+}
+
+// ---- lines ----
+
+struct LineCase {
+  const char* name;
+  int width;
+  TPoint a, b;
+  Art want;  // on a 7 x 6 white bitmap
+};
+
+TEST(graphics_line, pixels_of_each_direction_and_width) {
+  const LineCase cases[] = {
+      {"horizontal right: start covered, end not", 1, {1, 2}, {5, 2},
+       {".......", ".......", ".KKKK..", ".......", ".......", "......."}},
+      {"horizontal left: start covered, end not", 1, {5, 2}, {1, 2},
+       {".......", ".......", "..KKKK.", ".......", ".......", "......."}},
+      {"vertical down", 1, {3, 0}, {3, 4},
+       {"...K...", "...K...", "...K...", "...K...", ".......", "......."}},
+      {"vertical up", 1, {3, 4}, {3, 0},
+       {".......", "...K...", "...K...", "...K...", "...K...", "......."}},
+      {"diagonal down-right", 1, {0, 0}, {4, 4},
+       {"K......", ".K.....", "..K....", "...K...", ".......", "......."}},
+      {"diagonal up-left", 1, {4, 4}, {0, 0},
+       {".......", ".K.....", "..K....", "...K...", "....K..", "......."}},
+      // Minor steps round to nearest, an exact half away from the start.
+      {"shallow", 1, {0, 0}, {5, 2},
+       {"KK.....", "..KK...", "....K..", ".......", ".......", "......."}},
+      {"shallow reversed", 1, {5, 2}, {0, 0},
+       {".K.....", "..KK...", "....KK.", ".......", ".......", "......."}},
+      {"steep", 1, {1, 0}, {3, 5},
+       {".K.....", ".K.....", "..K....", "..K....", "...K...", "......."}},
+      {"zero length draws nothing", 1, {3, 3}, {3, 3},
+       {".......", ".......", ".......", ".......", ".......", "......."}},
+      // Width 2: a 2 x 2 block left of and above every path pixel, end included.
+      {"width 2 horizontal", 2, {1, 2}, {5, 2},
+       {".......", "KKKKKK.", "KKKKKK.", ".......", ".......", "......."}},
+      {"width 2 vertical up", 2, {3, 4}, {3, 1},
+       {"..KK...", "..KK...", "..KK...", "..KK...", "..KK...", "......."}},
+      {"width 2 diagonal", 2, {1, 1}, {4, 4},
+       {"KK.....", "KKK....", ".KKK...", "..KKK..", "...KK..", "......."}},
+      {"width 2 zero length is the span rectangle", 2, {3, 3}, {3, 3},
+       {".......", ".......", "..KK...", "..KK...", ".......", "......."}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap b(7, 6);
+    TCanvas* cv = b.Canvas();
+    cv->Pen.Width = c.width;
+    cv->Pen.Color = clBlack;
+    cv->MoveTo(c.a.X, c.a.Y);
+    cv->LineTo(c.b.X, c.b.Y);
+    expectart(b, c.want);
+    EXPECT_EQ(cv->PenPos(), c.b);
+  }
+}
+
+// Every segment between two points of an 8 x 8 grid, drawn on a surface
+// with room around it: width 1 covers the start, never the end, exactly
+// max(|dx|, |dy|) pixels, 8-connected; width 2 covers the width-1 path and
+// stays inside the span rectangle [min - 1, max] in each axis, reaching
+// all four of its sides; OnChange reports exactly the pixels written.
+TEST(graphics_line, every_short_segment_keeps_the_line_rules) {
+  constexpr int o = 3;  // margin, so that nothing is clipped
+  for (int x0 = 0; x0 < 8; ++x0)
+    for (int y0 = 0; y0 < 8; ++y0)
+      for (int x1 = 0; x1 < 8; ++x1)
+        for (int y1 = 0; y1 < 8; ++y1) {
+          const std::string name = "(" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" +
+                                   std::to_string(x1) + "," + std::to_string(y1) + ")";
+          const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+          TBitmap thin(14, 14), wide(14, 14);
+          Changes cthin, cwide;
+          cthin.attach(thin.Canvas());
+          cwide.attach(wide.Canvas());
+          thin.Canvas()->MoveTo(x0 + o, y0 + o);
+          thin.Canvas()->LineTo(x1 + o, y1 + o);
+          wide.Canvas()->Pen.Width = 2;
+          wide.Canvas()->MoveTo(x0 + o, y0 + o);
+          wide.Canvas()->LineTo(x1 + o, y1 + o);
+
+          const int l = std::min(x0, x1) - 1 + o, r = std::max(x0, x1) + o;
+          const int t = std::min(y0, y1) - 1 + o, b = std::max(y0, y1) + o;
+          int count = 0;
+          bool connected = true;
+          bool widecovers = true, wideinside = true;
+          bool touchl = false, touchr = false, toucht = false, touchb = false;
+          int tl = 99, tt = 99, tr = -1, tb = -1, wl = 99, wt = 99, wr = -1, wb = -1;
+          for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 14; ++x) {
+              const bool pt = thin.Canvas()->Pixel(x, y) == clBlack;
+              const bool pw = wide.Canvas()->Pixel(x, y) == clBlack;
+              if (pt) {
+                ++count;
+                tl = std::min(tl, x), tr = std::max(tr, x), tt = std::min(tt, y), tb = std::max(tb, y);
+                if (!pw) widecovers = false;
+                bool neighbour = n == 1;
+                for (int dy = -1; dy <= 1; ++dy)
+                  for (int dx = -1; dx <= 1; ++dx)
+                    if ((dx || dy) && thin.Canvas()->Pixel(x + dx, y + dy) == clBlack)
+                      neighbour = true;
+                if (!neighbour) connected = false;
+              }
+              if (pw) {
+                wl = std::min(wl, x), wr = std::max(wr, x), wt = std::min(wt, y), wb = std::max(wb, y);
+                if (x < l || x > r || y < t || y > b) wideinside = false;
+                touchl |= x == l;
+                touchr |= x == r;
+                toucht |= y == t;
+                touchb |= y == b;
+              }
+            }
+          const bool startcovered = thin.Canvas()->Pixel(x0 + o, y0 + o) == clBlack;
+          const bool endcovered = thin.Canvas()->Pixel(x1 + o, y1 + o) == clBlack;
+          if (count != n || (n > 0 && !startcovered) || endcovered || !connected || !widecovers ||
+              !wideinside || !(touchl && touchr && toucht && touchb)) {
+            ADD_FAILURE() << name << " count " << count << " start " << startcovered << " end "
+                          << endcovered << " connected " << connected << " widecovers "
+                          << widecovers << " wideinside " << wideinside << " touches " << touchl
+                          << touchr << toucht << touchb;
+            return;
+          }
+          // OnChange: one call with the bounds of the written pixels, none for nothing.
+          if (n == 0) {
+            EXPECT_TRUE(cthin.rects.empty()) << name;
+          } else {
+            ASSERT_EQ(cthin.rects.size(), 1u) << name;
+            EXPECT_TRUE(samerect(cthin.rects[0], Rect(tl, tt, tr + 1, tb + 1))) << name;
+          }
+          ASSERT_EQ(cwide.rects.size(), 1u) << name;
+          EXPECT_TRUE(samerect(cwide.rects[0], Rect(wl, wt, wr + 1, wb + 1))) << name;
+          EXPECT_TRUE(samerect(cwide.rects[0], Rect(l, t, r + 1, b + 1))) << name;
+        }
+}
+
+// A line crossing an edge of the surface draws exactly the part of the
+// unclipped line that lies on it.
+TEST(graphics_line, clipping_at_every_edge_keeps_the_visible_pixels) {
+  struct Case {
+    const char* name;
+    int width;
+    TPoint a, b;
+    bool anything;
+  };
+  const Case cases[] = {
+      {"across the left edge", 1, {-5, 1}, {4, 6}, true},
+      {"across the top edge", 1, {2, -6}, {5, 5}, true},
+      {"across the right edge", 1, {3, 2}, {14, 4}, true},
+      {"across the bottom edge", 1, {6, 2}, {1, 13}, true},
+      {"corner to corner beyond all edges", 1, {-3, -3}, {12, 11}, true},
+      {"width 2 across the left edge", 2, {-4, 3}, {3, 0}, true},
+      {"width 2 along the row above the surface", 2, {0, 0}, {8, 0}, true},
+      {"width 2 along the column left of it", 2, {0, 7}, {0, -2}, true},
+      {"wholly left", 1, {-9, 0}, {-1, 6}, false},
+      {"wholly below", 2, {0, 9}, {8, 20}, false},
+      {"width 2 in the last column reaches back onto it", 2, {9, 0}, {9, 5}, true},
+      {"width 2 two columns right of the surface", 2, {10, 0}, {10, 5}, false},
+      {"width 2 one row below the surface reaches back", 2, {0, 8}, {6, 8}, true},
+  };
+  constexpr int o = 30;  // the reference surface's offset
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap small(9, 8), big(9 + 2 * o, 8 + 2 * o);
+    Changes ch;
+    ch.attach(small.Canvas());
+    for (TBitmap* b : {&small, &big}) b->Canvas()->Pen.Width = c.width;
+    small.Canvas()->MoveTo(c.a.X, c.a.Y);
+    small.Canvas()->LineTo(c.b.X, c.b.Y);
+    big.Canvas()->MoveTo(c.a.X + o, c.a.Y + o);
+    big.Canvas()->LineTo(c.b.X + o, c.b.Y + o);
+    bool drawn = false;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 9; ++x) {
+        ASSERT_EQ(small.Canvas()->Pixel(x, y), big.Canvas()->Pixel(x + o, y + o)) << x << "," << y;
+        drawn |= small.Canvas()->Pixel(x, y) == clBlack;
+      }
+    EXPECT_EQ(drawn, c.anything);
+    EXPECT_EQ(ch.rects.size(), c.anything ? 1u : 0u);
+    if (!ch.rects.empty()) {
+      const TRect r = ch.rects[0];
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= 9 && r.Bottom <= 8);
+    }
+    EXPECT_EQ(small.Canvas()->PenPos(), c.b);
+  }
+}
+
+TEST(graphics_line, huge_coordinates_walk_only_the_visible_part) {
+  TBitmap b(5, 3);
+  TCanvas* c = b.Canvas();
+  c->MoveTo(-2000000000, 1);
+  c->LineTo(2000000000, 1);
+  expectart(b, {".....", "KKKKK", "....."});
+  c->Pen.Width = 2;
+  c->Pen.Color = clBlue;
+  c->MoveTo(2, 2147483647);
+  c->LineTo(2, -2147483647 - 1);
+  expectart(b, {".BB..", "KBBKK", ".BB.."});
+}
+
+// ---- FillRect ----
+
+TEST(graphics_fillrect, exclusive_edges_clipping_and_empty_rectangles) {
+  struct Case {
+    const char* name;
+    TRect r;
+    Art want;  // 6 x 4
+    bool change;
+    TRect changed;
+  };
+  const Case cases[] = {
+      {"inner block: right and bottom exclusive", Rect(1, 1, 4, 3),
+       {"......", ".KKK..", ".KKK..", "......"}, true, Rect(1, 1, 4, 3)},
+      {"one pixel", Rect(5, 3, 6, 4), {"......", "......", "......", ".....K"}, true,
+       Rect(5, 3, 6, 4)},
+      {"clipped left and top", Rect(-3, -2, 2, 1), {"KK....", "......", "......", "......"}, true,
+       Rect(0, 0, 2, 1)},
+      {"clipped right and bottom", Rect(4, 2, 50, 50), {"......", "......", "....KK", "....KK"},
+       true, Rect(4, 2, 6, 4)},
+      {"larger than the surface", Rect(-10, -10, 10, 10), {"KKKKKK", "KKKKKK", "KKKKKK", "KKKKKK"},
+       true, Rect(0, 0, 6, 4)},
+      {"empty: right = left", Rect(2, 0, 2, 4), {"......", "......", "......", "......"}, false, {}},
+      {"inverted", Rect(4, 3, 1, 0), {"......", "......", "......", "......"}, false, {}},
+      {"wholly outside", Rect(6, 0, 9, 4), {"......", "......", "......", "......"}, false, {}},
+      {"wholly above", Rect(0, -5, 6, 0), {"......", "......", "......", "......"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap b(6, 4);
+    Changes ch;
+    ch.attach(b.Canvas());
+    b.Canvas()->Brush.Color = clBlack;
+    b.Canvas()->FillRect(c.r);
+    expectart(b, c.want);
+    ASSERT_EQ(ch.rects.size(), c.change ? 1u : 0u);
+    if (c.change) {
+      EXPECT_TRUE(samerect(ch.rects[0], c.changed));
+    }
+  }
+}
+
+TEST(graphics_fillrect, uses_the_brush_colour_and_a_clear_brush_paints_nothing) {
+  TBitmap b(3, 1);
+  Changes ch;
+  ch.attach(b.Canvas());
+  b.Canvas()->Pen.Color = clRed;
+  b.Canvas()->Brush.Color = static_cast<TColor>(0x00F0FFFF);
+  b.Canvas()->FillRect(Rect(0, 0, 2, 1));
+  EXPECT_EQ(b.Bits()[0], 0x00FFFFF0u);
+  EXPECT_EQ(b.Bits()[1], 0x00FFFFF0u);
+  EXPECT_EQ(b.Bits()[2], 0x00FFFFFFu);
+  b.Canvas()->Brush.Style = TBrushStyle::bsClear;
+  b.Canvas()->Brush.Color = clBlack;
+  b.Canvas()->FillRect(Rect(0, 0, 3, 1));
+  EXPECT_EQ(b.Bits()[2], 0x00FFFFFFu);
+  EXPECT_EQ(ch.rects.size(), 1u);
+}
+
+// ---- Ellipse ----
+
+TEST(graphics_ellipse, sixteen_pixel_box_gives_a_symmetric_disc_sixteen_across) {
+  TBitmap b(20, 20);
+  Changes ch;
+  ch.attach(b.Canvas());
+  TCanvas* c = b.Canvas();
+  c->Pen.Color = clBlue;
+  c->Brush.Color = clBlue;
+  c->Ellipse(2, 2, 18, 18);
+  const Art want = {
+      "....................",
+      "....................",
+      ".......BBBBBB.......",
+      ".....BBBBBBBBBB.....",
+      "....BBBBBBBBBBBB....",
+      "...BBBBBBBBBBBBBB...",
+      "...BBBBBBBBBBBBBB...",
+      "..BBBBBBBBBBBBBBBB..",
+      "..BBBBBBBBBBBBBBBB..",
+      "..BBBBBBBBBBBBBBBB..",
+      "..BBBBBBBBBBBBBBBB..",
+      "..BBBBBBBBBBBBBBBB..",
+      "..BBBBBBBBBBBBBBBB..",
+      "...BBBBBBBBBBBBBB...",
+      "...BBBBBBBBBBBBBB...",
+      "....BBBBBBBBBBBB....",
+      ".....BBBBBBBBBB.....",
+      ".......BBBBBB.......",
+      "....................",
+      "....................",
+  };
+  expectart(b, want);
+  // Mirror and transpose symmetry, checked on the pixels themselves.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(c->Pixel(x, y), c->Pixel(19 - x, y));
+      ASSERT_EQ(c->Pixel(x, y), c->Pixel(x, 19 - y));
+      ASSERT_EQ(c->Pixel(x, y), c->Pixel(y, x));
+    }
+  ASSERT_EQ(ch.rects.size(), 1u);
+  EXPECT_TRUE(samerect(ch.rects[0], Rect(2, 2, 18, 18)));
+}
+
+TEST(graphics_ellipse, outline_in_pen_interior_in_brush_or_left_alone) {
+  const Art filled = {
+      "..........",
+      "...KKKK...",
+      "..KRRRRK..",
+      ".KRRRRRRK.",
+      ".KRRRRRRK.",
+      "..KRRRRK..",
+      "...KKKK...",
+      "..........",
+  };
+  const Art hollow = {
+      "..........",
+      "...KKKK...",
+      "..KGGGGK..",
+      ".KGGGGGGK.",
+      ".KGGGGGGK.",
+      "..KGGGGK..",
+      "...KKKK...",
+      "..........",
+  };
+  TBitmap b(10, 8);
+  TCanvas* c = b.Canvas();
+  c->Pen.Color = clBlack;
+  c->Brush.Color = clRed;
+  c->Ellipse(Rect(1, 1, 9, 7));
+  expectart(b, filled);
+  c->Brush.Color = clGray;
+  c->FillRect(Rect(0, 0, 10, 8));
+  c->Brush.Color = clWhite;
+  c->FillRect(Rect(0, 0, 10, 1));
+  c->FillRect(Rect(0, 7, 10, 8));
+  for (int y = 1; y < 7; ++y)
+    for (int x : {0, 9}) c->SetPixel(x, y, clWhite);
+  // White outside the box's ellipse, gray inside: the clear brush keeps the gray.
+  for (auto [x, y] : std::vector<std::pair<int, int>>{
+           {1, 1}, {2, 1}, {7, 1}, {8, 1}, {1, 2}, {8, 2}, {1, 5}, {8, 5}, {1, 6}, {2, 6}, {7, 6}, {8, 6}})
+    c->SetPixel(x, y, clWhite);
+  c->Brush.Style = TBrushStyle::bsClear;
+  c->Ellipse(Rect(1, 1, 9, 7));
+  expectart(b, hollow);
+}
+
+TEST(graphics_ellipse, clipped_boxes_inverted_and_empty_ones) {
+  // The ruler disc at the left end of a strip: the part on the surface is
+  // the same as on a wider one.
+  TBitmap strip(12, 16), wide(40, 16);
+  Changes ch;
+  ch.attach(strip.Canvas());
+  for (TBitmap* b : {&strip, &wide}) {
+    b->Canvas()->Pen.Color = clBlue;
+    b->Canvas()->Brush.Color = clBlue;
+  }
+  strip.Canvas()->Ellipse(Rect(-8, 0, 8, 16));
+  wide.Canvas()->Ellipse(Rect(12, 0, 28, 16));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(strip.Canvas()->Pixel(x, y), wide.Canvas()->Pixel(x + 20, y));
+  ASSERT_EQ(ch.rects.size(), 1u);
+  EXPECT_TRUE(samerect(ch.rects[0], Rect(0, 0, 8, 16)));
+
+  // An inverted box draws what the box put right way round draws.
+  TBitmap a(10, 10), n(10, 10);
+  a.Canvas()->Ellipse(Rect(8, 9, 1, 2));
+  n.Canvas()->Ellipse(Rect(1, 2, 8, 9));
+  EXPECT_EQ(show(art(a)), show(art(n)));
+
+  // Empty boxes and boxes wholly outside draw nothing and report nothing.
+  TBitmap e(6, 6);
+  Changes ce;
+  ce.attach(e.Canvas());
+  for (const TRect& r : {Rect(2, 2, 2, 5), Rect(1, 3, 5, 3), Rect(-9, 0, 0, 6), Rect(0, 6, 6, 12)})
+    e.Canvas()->Ellipse(r);
+  expectart(e, {"......", "......", "......", "......", "......", "......"});
+  EXPECT_TRUE(ce.rects.empty());
+
+  // A 1 x 1 box is one pen pixel.
+  e.Canvas()->Ellipse(Rect(3, 3, 4, 4));
+  EXPECT_EQ(e.Canvas()->Pixel(3, 3), clBlack);
+  ASSERT_EQ(ce.rects.size(), 1u);
+  EXPECT_TRUE(samerect(ce.rects[0], Rect(3, 3, 4, 4)));
+}
+
+// ---- CopyRect ----
+
+// A source whose every pixel is distinct: word = y * 256 + x + 1.
+void numbered(TBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      b.Bits()[y * b.Width() + x] = static_cast<std::uint32_t>(y * 256 + x + 1);
+}
+
+TEST(graphics_copyrect, copies_only_what_lies_on_both_surfaces) {
+  struct Case {
+    const char* name;
+    TRect dest, src;
+    bool change;
+    TRect changed;  // also the area that must hold the copy
+  };
+  const Case cases[] = {
+      {"whole surface", Rect(0, 0, 12, 10), Rect(0, 0, 12, 10), true, Rect(0, 0, 12, 10)},
+      {"inner block to the same place", Rect(3, 2, 7, 5), Rect(3, 2, 7, 5), true, Rect(3, 2, 7, 5)},
+      {"sprite restore at (0,0): (-4,-4)-(6,6)", Rect(-4, -4, 6, 6), Rect(-4, -4, 6, 6), true,
+       Rect(0, 0, 6, 6)},
+      {"sprite restore at the far corner", Rect(8, 6, 18, 16), Rect(8, 6, 18, 16), true,
+       Rect(8, 6, 12, 10)},
+      {"source partly outside on the left", Rect(2, 0, 6, 3), Rect(-2, 0, 2, 3), true,
+       Rect(4, 0, 6, 3)},
+      {"destination partly outside at the bottom", Rect(0, 8, 3, 12), Rect(5, 1, 8, 5), true,
+       Rect(0, 8, 3, 10)},
+      {"source wholly outside", Rect(0, 0, 4, 4), Rect(20, 0, 24, 4), false, {}},
+      {"destination wholly outside", Rect(-6, 0, -2, 4), Rect(0, 0, 4, 4), false, {}},
+      {"empty rectangle", Rect(3, 3, 3, 6), Rect(3, 3, 3, 6), false, {}},
+      {"inverted rectangle", Rect(6, 6, 3, 3), Rect(6, 6, 3, 3), false, {}},
+      {"different sizes: the smaller is copied", Rect(1, 1, 9, 9), Rect(4, 4, 7, 6), true,
+       Rect(1, 1, 4, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap src(12, 10), dst(12, 10);
+    numbered(src);
+    Changes ch;
+    ch.attach(dst.Canvas());
+    dst.Canvas()->CopyRect(c.dest, *src.Canvas(), c.src);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const bool in = c.change && x >= c.changed.Left && x < c.changed.Right &&
+                        y >= c.changed.Top && y < c.changed.Bottom;
+        const std::uint32_t want =
+            in ? src.Bits()[(y - c.dest.Top + c.src.Top) * 12 + (x - c.dest.Left + c.src.Left)]
+               : 0x00FFFFFFu;
+        ASSERT_EQ(dst.Bits()[y * 12 + x], want) << x << "," << y;
+      }
+    ASSERT_EQ(ch.rects.size(), c.change ? 1u : 0u);
+    if (c.change) {
+      EXPECT_TRUE(samerect(ch.rects[0], c.changed));
+    }
+  }
+}
+
+TEST(graphics_copyrect, between_surfaces_of_different_sizes) {
+  TBitmap src(4, 3), dst(10, 2);
+  numbered(src);
+  dst.Canvas()->CopyRect(Rect(7, -1, 11, 2), *src.Canvas(), Rect(0, 0, 4, 3));
+  // Columns 7..9 of dst get source columns 0..2; dst row 0 gets source row 1.
+  for (int x = 0; x < 10; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(dst.Bits()[x], x >= 7 ? static_cast<std::uint32_t>(256 + (x - 7) + 1) : 0x00FFFFFFu);
+    EXPECT_EQ(dst.Bits()[10 + x], x >= 7 ? static_cast<std::uint32_t>(512 + (x - 7) + 1) : 0x00FFFFFFu);
+  }
+}
+
+TEST(graphics_copyrect, overlapping_copy_within_one_surface) {
+  struct Case {
+    const char* name;
+    int dx, dy;
+  };
+  const Case cases[] = {{"down", 0, 2}, {"up", 0, -2}, {"right", 3, 0}, {"left", -3, 0}, {"down-left", -1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap b(10, 10), ref(10, 10);
+    numbered(b);
+    numbered(ref);
+    b.Canvas()->CopyRect(Rect(3 + c.dx, 3 + c.dy, 7 + c.dx, 7 + c.dy), *b.Canvas(), Rect(3, 3, 7, 7));
+    for (int y = 3; y < 7; ++y)
+      for (int x = 3; x < 7; ++x)
+        ASSERT_EQ(b.Bits()[(y + c.dy) * 10 + x + c.dx], ref.Bits()[y * 10 + x]) << x << "," << y;
+  }
+}
+
+// ---- Draw ----
+
+TEST(graphics_draw, transparent_bitmap_leaves_its_bottom_left_colour_out) {
+  TBitmap sprite;
+  sprite.LoadFromText({"KWR", "WKW", "WSW"},
+                      {{'K', clBlack}, {'W', clWhite}, {'R', clRed}, {'S', clSilver}});
+  TBitmap under(5, 4);
+  under.Canvas()->Brush.Color = clGray;
+  under.Canvas()->FillRect(Rect(0, 0, 5, 4));
+
+  // Opaque: every pixel, white too.
+  under.Canvas()->Draw(1, 0, sprite);
+  expectart(under, {"GK.RG", "G.K.G", "G.S.G", "GGGGG"});
+
+  // Transparent: white (bottom-left) is left out.
+  under.Canvas()->FillRect(Rect(0, 0, 5, 4));
+  sprite.Transparent = true;
+  under.Canvas()->Draw(1, 1, sprite);
+  expectart(under, {"GGGGG", "GKGRG", "GGKGG", "GGSGG"});
+
+  // The transparent colour is whatever the bottom-left pixel holds now.
+  sprite.Canvas()->SetPixel(0, 2, clSilver);
+  under.Canvas()->FillRect(Rect(0, 0, 5, 4));
+  under.Canvas()->Draw(0, 0, sprite);
+  expectart(under, {"K.RGG", ".K.GG", "GG.GG", "GGGGG"});
+}
+
+TEST(graphics_draw, clipped_at_every_edge_with_its_change_rectangle) {
+  struct Case {
+    const char* name;
+    int x, y;
+    Art want;  // 4 x 3 white surface, 2 x 2 black sprite
+    bool change;
+    TRect changed;
+  };
+  const Case cases[] = {
+      {"inside", 1, 1, {"....", ".KK.", ".KK."}, true, Rect(1, 1, 3, 3)},
+      {"over the left edge", -1, 0, {"K...", "K...", "...."}, true, Rect(0, 0, 1, 2)},
+      {"over the top edge", 2, -1, {"..KK", "....", "...."}, true, Rect(2, 0, 4, 1)},
+      {"over the right edge", 3, 1, {"....", "...K", "...K"}, true, Rect(3, 1, 4, 3)},
+      {"over the bottom edge", 0, 2, {"....", "....", "KK.."}, true, Rect(0, 2, 2, 3)},
+      {"wholly outside", 4, 0, {"....", "....", "...."}, false, {}},
+      {"wholly above-left", -2, -2, {"....", "....", "...."}, false, {}},
+  };
+  TBitmap sprite;
+  sprite.LoadFromText({"KK", "KK"}, {{'K', clBlack}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap b(4, 3);
+    Changes ch;
+    ch.attach(b.Canvas());
+    b.Canvas()->Draw(c.x, c.y, sprite);
+    expectart(b, c.want);
+    ASSERT_EQ(ch.rects.size(), c.change ? 1u : 0u);
+    if (c.change) {
+      EXPECT_TRUE(samerect(ch.rects[0], c.changed));
+    }
+  }
+}
+
+// The pointer sprite path: restore the old 10 x 10 area from the layer,
+// then draw the sprite transparent at the new place; nothing else changes.
+TEST(graphics_draw, sprite_restore_then_draw_leaves_no_trace) {
+  TBitmap layer(30, 20), screen(30, 20), sprite(10, 10);
+  numbered(layer);
+  screen.Canvas()->CopyRect(Rect(0, 0, 30, 20), *layer.Canvas(), Rect(0, 0, 30, 20));
+  sprite.Canvas()->Brush.Color = clRed;
+  sprite.Canvas()->FillRect(Rect(0, 0, 9, 9));
+  sprite.Canvas()->SetPixel(4, 4, clWhite);
+  sprite.Transparent = true;
+  screen.Canvas()->Draw(-4, -4, sprite);  // pointer at (0, 0)
+  screen.Canvas()->CopyRect(Rect(-4, -4, 6, 6), *layer.Canvas(), Rect(-4, -4, 6, 6));
+  screen.Canvas()->Draw(6, 6, sprite);  // pointer at (10, 10)
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool red = x >= 6 && x < 15 && y >= 6 && y < 15 && !(x == 10 && y == 10);
+      ASSERT_EQ(screen.Bits()[y * 30 + x], red ? 0x00FF0000u : layer.Bits()[y * 30 + x])
+          << x << "," << y;
+    }
+}
+
+}  // namespace
