@@ -1,1 +1,109 @@
 #include "clock/clock_unit.h"
+
+#include <x86intrin.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "platform/runtime.h"
+
+namespace clock_unit {
+
+std::uint16_t ticksperusec = 2400;
+long double calibrationquotient = std::numeric_limits<long double>::quiet_NaN();
+
+namespace {
+
+using extended = long double;
+
+// Milliseconds of the monotonic clock, truncated to 32 bits like the
+// system's tick counter: it wraps to 0 after about 49.7 days.
+std::uint32_t monotonicms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+                           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
+}
+
+// nullptr means the real source; a test installs its scripted ones.
+CycleSource cyclesource = nullptr;
+TickSource ticksource = nullptr;
+
+// Below one calibrated tick per microsecond, or above what 16 bits hold,
+// start-up takes the nearest value that still converts.
+constexpr std::uint16_t slowestusable = 1;
+constexpr std::uint16_t fastestusable = 65535;
+
+}  // namespace
+
+void setclocksources(CycleSource cycles, TickSource ticks) {
+  cyclesource = cycles;
+  ticksource = ticks;
+}
+
+std::uint64_t readcycles() {
+  if (cyclesource) return cyclesource();
+  return __rdtsc();
+}
+
+std::uint32_t gettickcount() {
+  if (ticksource) return ticksource();
+  return monotonicms();
+}
+
+void calibrateclock() {
+  calibrationquotient = std::numeric_limits<extended>::quiet_NaN();
+  // Start just after a tick edge, so the first millisecond is a whole one.
+  const std::uint32_t first = gettickcount();
+  while (gettickcount() == first) {
+  }
+  const std::uint64_t c0 = readcycles();
+  const std::uint32_t m0 = gettickcount();
+  std::uint64_t c1;
+  std::uint32_t elapsed;
+  do {
+    // The counter is read before the tick, so c1 never lies after the
+    // tick reading that ends the loop.
+    c1 = readcycles();
+    const std::uint32_t m1 = gettickcount();
+    // Unsigned 32-bit difference: right across the counter's wrap.
+    elapsed = static_cast<std::uint32_t>(m1 - m0);
+  } while (elapsed < 500);
+  const std::int64_t ticks =
+      platform::sub64(static_cast<std::int64_t>(c1), static_cast<std::int64_t>(c0));
+  const extended q = static_cast<extended>(ticks) / (static_cast<extended>(elapsed) * 1000);
+  calibrationquotient = q;
+  ticksperusec = platform::narrow<std::uint16_t>(std::trunc(q));
+}
+
+std::int32_t cyclestousec(std::int64_t d) {
+  const extended q = static_cast<extended>(d) / static_cast<extended>(ticksperusec);
+  // rintl rounds half to even in the default rounding mode.
+  return platform::narrow<std::int32_t>(std::rint(q));
+}
+
+void waitms(std::uint32_t ms) {
+  const std::uint64_t c0 = readcycles();
+  for (;;) {
+    platform::processmessages();
+    const std::int32_t us = cyclestousec(
+        platform::sub64(static_cast<std::int64_t>(readcycles()), static_cast<std::int64_t>(c0)));
+    const double p = static_cast<double>(static_cast<extended>(us) * 0.001L);
+    if (!(static_cast<double>(ms) > p)) return;
+  }
+}
+
+void initialization() {
+  try {
+    calibrateclock();
+  } catch (const platform::Exception&) {
+    // The range test failed (quotient above 65535, negative or no number) or
+    // the counter difference overflowed: keep a value that converts.
+    if (calibrationquotient > fastestusable) ticksperusec = fastestusable;
+  }
+  if (ticksperusec < slowestusable) ticksperusec = slowestusable;
+}
+
+}  // namespace clock_unit

@@ -3,7 +3,23 @@
 //
 // readcycles() returns ticks of the time-stamp counter, not necessarily
 // processor cycles: on current x86-64 processors the counter runs at a
-// constant rate whatever the core's clock does.
+// constant rate whatever the core's clock does. The counter is read on
+// whatever core the thread runs on; no fence is placed around the read.
+//
+// Start-up (initialization) and a calibration that cannot serve:
+// calibrateclock() itself is strict: its quotient, truncated toward zero,
+// goes through the range test 0..65535 and raises the range error outside
+// it (ticksperusec then keeps its previous value); a counter difference that
+// does not fit 64 bits raises the overflow error. initialization() runs it
+// and guarantees a positive ticksperusec afterwards, so that cyclestousec
+// never divides by zero:
+//   quotient above 65535            -> 65535 (the nearest usable value)
+//   quotient below 1 (stored as 0)  -> 1     (the nearest usable value)
+//   counter ran backwards, counter difference overflowed, or no number
+//                                   -> keeps the initial 2400
+// The millisecond counter may pass its 32-bit limit during the measurement:
+// elapsed is the unsigned 32-bit difference m1 - m0, so it stays correct
+// across the wrap.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +28,10 @@ namespace clock_unit {
 
 // Counter ticks per microsecond: 2400 until calibrateclock has run.
 extern std::uint16_t ticksperusec;
+
+// The quotient (c1 - c0) / (elapsed * 1000) of the last calibrateclock, before
+// truncation; NaN until a calibration has measured one.
+extern long double calibrationquotient;
 
 std::uint64_t readcycles();
 // Unsigned 32-bit milliseconds since some fixed point (the system's tick counter).
@@ -22,5 +42,12 @@ void waitms(std::uint32_t ms);
 
 // The module's initialisation: calibrates the clock (at least half a second).
 void initialization();
+
+// Test seam: replaces the counter and the millisecond tick that readcycles,
+// gettickcount and everything built on them read; nullptr restores the
+// real source (the time-stamp counter, CLOCK_MONOTONIC in milliseconds).
+using CycleSource = std::uint64_t (*)();
+using TickSource = std::uint32_t (*)();
+void setclocksources(CycleSource cycles, TickSource ticks);
 
 }  // namespace clock_unit

@@ -1,1 +1,390 @@
 #include "engine/poly_unit.h"
+
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <limits>
+
+#include "clock/clock_unit.h"
+
+namespace poly_unit {
+
+platform::Array1<fpoint, maxpoints> pointlist;
+std::uint8_t pointcount = 0;
+platform::Array1<edgerec, maxpoints> edgelist;
+std::uint8_t edgecount = 0;
+std::uint8_t polystatus = 0;
+const platform::ArrayRange<const char*, 0, 5> polymessages = [] {
+  platform::ArrayRange<const char*, 0, 5> m;
+  m[0] = "OK";
+  m[1] = "insufficient points";
+  m[2] = "polygon not closed";
+  m[3] = "wrong polygon";
+  m[4] = "duplicate point";
+  m[5] = "intersecting edges";
+  return m;
+}();
+std::uint8_t isect_ok = 0;
+float isect_s = 0;
+float isect_t = 0;
+
+namespace {
+
+using extended = long double;
+
+// The one rounding point of every stored value: extended to single.
+inline float S(extended v) { return static_cast<float>(v); }
+
+// The extended value nearest to pi (64-bit significand, last bit rounded up).
+constexpr extended pi = 0xc.90fdaa22168c235p-2L;
+// Doubling is exact, so this is also the extended value nearest to 2 pi.
+constexpr extended twopi = 2 * pi;
+// Directions of vertical edges, rounded once to single: 3FC90FDB and 4096CBE4.
+constexpr float directionup = static_cast<float>(pi / 2);
+constexpr float directiondown = static_cast<float>(3 * pi / 2);
+// A meeting point this close to an end of an edge (in units of the edge's
+// length) counts as exactly on that end.
+constexpr extended snaptolerance = 1e-6L;
+// One pixel at 40 pixels per world unit.
+constexpr extended stepdistance = 0.025L;
+
+// What the window installs; without it the step's result is only read back.
+RedrawHook redrawhook = nullptr;
+MessageHook messagehook = nullptr;
+std::string lastresult;
+
+}  // namespace
+
+float edgeangle(float dx, float dy) {
+  if (dx == 0) return dy > 0 ? directionup : directiondown;
+  float a = S(std::atan(static_cast<extended>(dy) / static_cast<extended>(dx)));
+  if (dx < 0) a = S(static_cast<extended>(a) + pi);
+  if (a < 0) a = S(static_cast<extended>(a) + twopi);
+  return a;
+}
+
+float turnangle(float from, float to) {
+  const float d = S(static_cast<extended>(to) - static_cast<extended>(from));
+  if (static_cast<extended>(d) > pi) return S(static_cast<extended>(d) - twopi);
+  if (static_cast<extended>(d) < -pi) return S(static_cast<extended>(d) + twopi);
+  return d;
+}
+
+void intersectlines(const edgerec& first, const edgerec& second) {
+  const edgerec& a = first;
+  const edgerec& b = second;
+  const float det = S(static_cast<extended>(a.dx) * b.dy - static_cast<extended>(a.dy) * b.dx);
+  if (det == 0) {
+    isect_ok = 0;  // parallel: the parameters keep the last meeting point
+    return;
+  }
+  isect_ok = 1;
+  const float ex = S(static_cast<extended>(b.x) - static_cast<extended>(a.x));
+  const float ey = S(static_cast<extended>(b.y) - static_cast<extended>(a.y));
+  isect_s = S((static_cast<extended>(ex) * b.dy - static_cast<extended>(ey) * b.dx) / det);
+  isect_t = S((static_cast<extended>(ex) * a.dy - static_cast<extended>(ey) * a.dx) / det);
+  if (std::fabs(static_cast<extended>(isect_s)) < snaptolerance) isect_s = 0;
+  if (std::fabs(static_cast<extended>(isect_t)) < snaptolerance) isect_t = 0;
+  if (std::fabs(static_cast<extended>(isect_s) - 1) < snaptolerance) isect_s = 1;
+  if (std::fabs(static_cast<extended>(isect_t) - 1) < snaptolerance) isect_t = 1;
+}
+
+bool edgesadjacent(std::uint16_t i, std::uint16_t j) {
+  if ((i == 1 && j == edgecount) || (j == 1 && i == edgecount)) return true;
+  const int d = static_cast<int>(i) - static_cast<int>(j);
+  return d > -2 && d < 2;
+}
+
+void checkshape() {
+  if (pointcount < 3) {
+    polystatus = 1;
+    return;
+  }
+  const fpoint& first = pointlist[1];
+  const fpoint& last = pointlist[pointcount];
+  if (first.x != last.x || first.y != last.y) polystatus = 2;
+}
+
+void buildedges() {
+  const int n = pointcount;
+  if (n < 1 || n > maxpoints) platform::raiserange();
+  const fpoint* p = pointlist.data();
+  edgerec* e = edgelist.data();
+  for (int i = 0; i < n - 1; ++i) {
+    edgerec& edge = e[i];
+    edge.x = p[i].x;
+    edge.y = p[i].y;
+    edge.dx = S(static_cast<extended>(p[i + 1].x) - static_cast<extended>(edge.x));
+    edge.dy = S(static_cast<extended>(p[i + 1].y) - static_cast<extended>(edge.y));
+    edge.angle = edgeangle(edge.dx, edge.dy);
+    const extended dx = edge.dx;
+    const extended dy = edge.dy;
+    edge.len = S(std::sqrt(dx * dx + dy * dy));
+  }
+  edgecount = static_cast<std::uint8_t>(n - 1);
+}
+
+namespace {
+
+// Room for 40 entries and the three a four-wide load may read past them.
+constexpr int lanes = 4;
+constexpr int padded = maxpoints + lanes;
+
+// Repeated corners: the start points of edges 1..n-1 compared pairwise for
+// exact equality of singles (so -0 equals 0 and NaN equals nothing), four
+// pairs per comparison. True when two of them coincide.
+bool hasrepeatedcorner(const edgerec* e, int corners) {
+  alignas(16) float px[padded];
+  alignas(16) float py[padded];
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int k = 0; k < corners; ++k) {
+    px[k] = e[k].x;
+    py[k] = e[k].y;
+  }
+  // NaN never compares equal, so the lanes past the last corner never match.
+  for (int k = corners < 0 ? 0 : corners; k < padded; ++k) px[k] = py[k] = nan;
+  for (int i = 0; i + 1 < corners; ++i) {
+    const __m128 ax = _mm_set1_ps(px[i]);
+    const __m128 ay = _mm_set1_ps(py[i]);
+    for (int j = i + 1; j < corners; j += lanes) {
+      const __m128 same = _mm_and_ps(_mm_cmpeq_ps(ax, _mm_loadu_ps(px + j)),
+                                     _mm_cmpeq_ps(ay, _mm_loadu_ps(py + j)));
+      if (_mm_movemask_ps(same) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Boxes that rule out pairs of edges whose crossing test cannot succeed.
+//
+// Claim: if intersectlines(A, B) reports a meeting point with both
+// parameters in [0, 1] (after snapping), and both edges are "tame" (below),
+// then the boxes built here for A and B overlap in x and in y. So a pair
+// whose boxes are apart can be skipped without changing the outcome.
+//
+// Tame edge: x, y finite with |x|, |y| <= 2^100; dx, dy finite with
+// |dx|, |dy| <= 2^60, and each of dx, dy either 0 or at least 2^-40 in
+// magnitude. Every other edge gets an infinite box, so all its pairs are
+// tested in full.
+//
+// Proof. Let u = 2^-24 and u' = u (1 + 2^-39). For tame edges:
+// 1. det: the products dx*dy are exact in extended (48-bit significands).
+//    A non-zero component is at least 2^-40, so its ulp is at least 2^-63
+//    and each product is a multiple of 2^-126; a non-zero exact det is then
+//    at least 2^-126, a normal single, and at most 2^121. Rounding it (to
+//    extended, then to single) gives det_c = det (1 + e4), |e4| <= u'. A zero
+//    det stays zero and reports nothing.
+// 2. ex = S(B.x - A.x) = Dx (1 + e1), |e1| <= u' (no overflow below 2^101;
+//    a difference in the subnormal range is exact). Same for ey.
+// 3. Let B' be B with its start moved to A.start + (ex, ey), so by at most
+//    u' |Dx| <= u' (|A.x| + |B.x|) in x and likewise in y. The exact meeting
+//    parameters of the lines A and B' are s'' = (ex B.dy - ey B.dx) / det and
+//    t'' = (ex A.dy - ey A.dx) / det. The computed isect_s is s'' times
+//    (1 + e3)(1 + e5)(1 + e6) / (1 + e4): e3, e5 the extended subtraction and
+//    division (2^-64), e6 the store to single (u), so within a factor
+//    1 +- 1.2e-7 of s'' (a store that underflows errs by 2^-150 at most,
+//    harmless: such a value snaps to 0). The same holds for isect_t.
+// 4. A reported pair has isect_s in [0, 1] after snapping, so before it in
+//    (-1e-6, 1 + 1e-6) (the tolerance is the extended value nearest 1e-6;
+//    s - 1 is exact near 1); hence s'', t'' lie in (-sigma, 1 + sigma) with
+//    sigma = 2e-6.
+// 5. The meeting point P = A.start + s'' A.d = B'.start + t'' B.d therefore
+//    lies in A's exact box [min(x, x+dx), max(x, x+dx)] widened by
+//    sigma |dx| (in x; y alike) and in B's exact box widened by
+//    sigma |B.dx| + u' (|A.x| + |B.x|). Moving the u' |A.x| part to A's box
+//    keeps the boxes overlapping; so both boxes, each widened by
+//    w = sigma |dx| + u' |x|, overlap in x, and likewise in y.
+// 6. The boxes below are computed in float: e = x + dx, lo = min(x, e) - m,
+//    hi = max(x, e) + m with m = (|x| + |dx|) 2^-17 + 2^-100. Each float
+//    operation errs by at most u of its result, so lo is at most the exact
+//    min(x, x+dx) - m + 2.02 u (|x| + |dx|), and m is at least
+//    (1 - u)^2 2^-17 (|x| + |dx|) + 2^-101 (the floor covers an underflowing
+//    product). Since 2^-17 (1 - u)^2 - 2.02 u > 7.4e-6 > sigma + u', lo lies
+//    at or below the widened exact box's lower end; hi alike at or above its
+//    upper end. Boxes that are apart in float are apart exactly. QED.
+struct boxes {
+  alignas(16) float lox[padded];
+  alignas(16) float hix[padded];
+  alignas(16) float loy[padded];
+  alignas(16) float hiy[padded];
+};
+
+// True when the edge meets every condition of "tame" above.
+inline bool tame(const edgerec& e) {
+  constexpr float coordlimit = 0x1p100f;
+  constexpr float biggest = 0x1p60f;
+  constexpr float smallest = 0x1p-40f;
+  const float ax = std::fabs(e.x), ay = std::fabs(e.y);
+  const float adx = std::fabs(e.dx), ady = std::fabs(e.dy);
+  // Written so that NaN fails every test.
+  return ax <= coordlimit && ay <= coordlimit && adx <= biggest && ady <= biggest &&
+         (e.dx == 0 || adx >= smallest) && (e.dy == 0 || ady >= smallest);
+}
+
+void buildboxes(const edgerec* e, int count, boxes& b) {
+  constexpr float widen = 0x1p-17f;
+  constexpr float floor = 0x1p-100f;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int k = 0; k < count; ++k) {
+    const edgerec& g = e[k];
+    if (!tame(g)) {
+      b.lox[k] = -inf;
+      b.hix[k] = inf;
+      b.loy[k] = -inf;
+      b.hiy[k] = inf;
+      continue;
+    }
+    const float endx = g.x + g.dx;
+    const float endy = g.y + g.dy;
+    const float mx = (std::fabs(g.x) + std::fabs(g.dx)) * widen + floor;
+    const float my = (std::fabs(g.y) + std::fabs(g.dy)) * widen + floor;
+    b.lox[k] = (g.x < endx ? g.x : endx) - mx;
+    b.hix[k] = (g.x < endx ? endx : g.x) + mx;
+    b.loy[k] = (g.y < endy ? g.y : endy) - my;
+    b.hiy[k] = (g.y < endy ? endy : g.y) + my;
+  }
+  for (int k = count; k < padded; ++k) b.lox[k] = b.hix[k] = b.loy[k] = b.hiy[k] = nan;
+}
+
+// Crossing edges: every pair of edges that are not neighbours, in the order
+// i ascending, then j ascending; a pair whose boxes are apart cannot meet
+// and is passed over. True at the first pair that meets on both edges.
+bool hascrossing(const edgerec* e, int count) {
+  boxes b;
+  buildboxes(e, count, b);
+  for (int i = 0; i + 2 < count; ++i) {
+    const __m128 alox = _mm_set1_ps(b.lox[i]);
+    const __m128 ahix = _mm_set1_ps(b.hix[i]);
+    const __m128 aloy = _mm_set1_ps(b.loy[i]);
+    const __m128 ahiy = _mm_set1_ps(b.hiy[i]);
+    // Neighbours: i + 1, and for the first edge also the last one.
+    const int jlast = i == 0 ? count - 2 : count - 1;
+    for (int j0 = i + 2; j0 <= jlast; j0 += lanes) {
+      const __m128 inx = _mm_and_ps(_mm_cmpge_ps(ahix, _mm_loadu_ps(b.lox + j0)),
+                                    _mm_cmple_ps(alox, _mm_loadu_ps(b.hix + j0)));
+      const __m128 iny = _mm_and_ps(_mm_cmpge_ps(ahiy, _mm_loadu_ps(b.loy + j0)),
+                                    _mm_cmple_ps(aloy, _mm_loadu_ps(b.hiy + j0)));
+      unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(inx, iny)));
+      if (jlast - j0 < lanes - 1) mask &= (1u << (jlast - j0 + 1)) - 1u;
+      while (mask != 0) {
+        const int j = j0 + __builtin_ctz(mask);
+        mask &= mask - 1;
+        intersectlines(e[i], e[j]);
+        if (isect_ok == 1 && isect_s >= 0 && isect_s <= 1 && isect_t >= 0 && isect_t <= 1)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void checkedges() {
+  const int n = pointcount;
+  if (n < 2 || n > maxpoints || edgecount > maxpoints) platform::raiserange();
+  const edgerec* e = edgelist.data();
+  if (hasrepeatedcorner(e, n - 1)) {
+    polystatus = 4;
+    return;
+  }
+  if (hascrossing(e, edgecount)) polystatus = 5;
+}
+
+double totalturn() {
+  const int m = edgecount;
+  if (m < 1 || m > maxpoints) platform::raiserange();
+  const edgerec* e = edgelist.data();
+  double sum = 0;
+  for (int i = 0; i + 1 < m; ++i)
+    sum = static_cast<double>(static_cast<extended>(sum) + turnangle(e[i].angle, e[i + 1].angle));
+  sum = static_cast<double>(static_cast<extended>(sum) + turnangle(e[m - 1].angle, e[0].angle));
+  return sum;
+}
+
+float wholedegrees(long double degrees) {
+  // llrintl's result is unspecified outside the 64-bit range and for NaN.
+  if (!(std::fabs(degrees) < 0x1p63L)) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(std::llrint(degrees));
+}
+
+float turndegrees(double sum) {
+  return wholedegrees(static_cast<extended>(sum) * 180 / pi);
+}
+
+void shiftedge(edgerec& edge, bool toright) {
+  const float m = toright ? 1.0f : -1.0f;
+  const float k = S(stepdistance / static_cast<extended>(edge.len));
+  edge.x = S(static_cast<extended>(k) * edge.dy * m + edge.x);
+  edge.y = S(static_cast<extended>(edge.y) - static_cast<extended>(k) * edge.dx * m);
+}
+
+namespace {
+
+// The validation sequence; polystatus is 0 on entry and holds the first
+// failing check's code on return. On success total is +360 or -360.
+void validate(float& total) {
+  checkshape();
+  if (polystatus != 0) return;
+  buildedges();
+  checkedges();
+  if (polystatus != 0) return;
+  total = turndegrees(totalturn());
+  if (std::fabs(total) != 360) polystatus = 3;
+}
+
+// Moves every edge, then puts each vertex where its moved edge meets the
+// moved edge before it, and closes the polygon again.
+void offsetedges(bool toright) {
+  const int m = edgecount;
+  edgerec* e = edgelist.data();
+  fpoint* p = pointlist.data();
+  for (int i = 0; i < m; ++i) shiftedge(e[i], toright);
+  for (int i = 0; i < m; ++i) {
+    const edgerec& edge = e[i];
+    intersectlines(edge, e[i == 0 ? m - 1 : i - 1]);
+    if (isect_ok == 1) {
+      p[i].x = S(static_cast<extended>(isect_s) * edge.dx + edge.x);
+      p[i].y = S(static_cast<extended>(isect_s) * edge.dy + edge.y);
+    } else {
+      // The two moved edges run along one line (a corner on a straight
+      // run): the corner moves with the line, to where the moved edge starts.
+      p[i].x = edge.x;
+      p[i].y = edge.y;
+    }
+  }
+  p[pointcount - 1] = p[0];
+}
+
+}  // namespace
+
+void offsetpolygon(bool expand) {
+  const std::uint64_t start = clock_unit::readcycles();
+  polystatus = 0;
+  float total = 0;
+  validate(total);
+  if (polystatus == 0) offsetedges(expand == (total > 0));
+  const std::uint64_t end = clock_unit::readcycles();
+
+  std::string text = polymessages[polystatus];
+  if (polystatus == 0) {
+    const std::int32_t usecs = clock_unit::cyclestousec(
+        platform::sub64(static_cast<std::int64_t>(end), static_cast<std::int64_t>(start)));
+    text += "  time= ";
+    text += platform::formatfloat(usecs);
+    text += " usecs";
+    if (redrawhook) redrawhook();
+  }
+  lastresult = text;
+  if (messagehook) messagehook(lastresult);
+}
+
+const std::string& resulttext() { return lastresult; }
+
+void setwindowhooks(RedrawHook redraw, MessageHook message) {
+  redrawhook = redraw;
+  messagehook = message;
+}
+
+}  // namespace poly_unit

@@ -50,6 +50,16 @@ void buildedges();
 void checkedges();
 double totalturn();
 
+// The turn test's arithmetic, a stage of the validation sequence: the sum of
+// turns in radians times 180, divided by pi, in extended, then rounded half
+// to even to a signed 64-bit integer and held as a single. The polygon makes
+// one full turn exactly when the result's absolute value is 360.
+float turndegrees(double sum);
+// The rounding of that stage alone: degrees to the nearest signed 64-bit
+// integer, half to even, held as a single; NaN when the value is no number
+// or does not fit 64 bits (it then never equals 360).
+float wholedegrees(long double degrees);
+
 void shiftedge(edgerec& edge, bool toright);
 
 // One validated, timed offset step; the window's only entry into the engine.
