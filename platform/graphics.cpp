@@ -40,6 +40,8 @@ TRect cliprect(const TRect& r, int w, int h) {
                std::min(r.Bottom, h)};
 }
 
+__extension__ typedef __int128 int128;
+
 bool isempty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 // Bounding box of the pixels written by one operation, grown pixel by pixel.
@@ -123,12 +125,26 @@ void TCanvas::LineTo(int x, int y) {
   ifirst = std::max(ifirst, 0LL);
   ilast = std::min(ilast, last);
 
+  if (ifirst > ilast) return;
+
+  // The minor offset at step i is floor((2 i m + n) / 2n), kept as a
+  // quotient and remainder and advanced by 2m per step (m <= n, so the
+  // quotient grows by at most one). The first step's value is computed in
+  // 128 bits: with 32-bit end points 2 i m can exceed 64 bits.
+  const long long twon = 2 * n;
+  long long off = 0, rem = n;
+  if (n > 0) {
+    const int128 num = static_cast<int128>(2) * ifirst * m + n;
+    off = static_cast<long long>(num / twon);
+    rem = static_cast<long long>(num % twon);
+  }
+  const long long minor0 = xmajor ? from.Y : from.X;
   std::uint32_t* bits = s->Bits();
+  const std::size_t stride = static_cast<std::size_t>(w);
   Bounds b;
   for (long long i = ifirst; i <= ilast; ++i) {
     const long long major = c0 + smaj * i;
-    const long long off = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
-    const long long minor = (xmajor ? from.Y : from.X) + smin * off;
+    const long long minor = minor0 + smin * off;
     const long long px = xmajor ? major : minor;
     const long long py = xmajor ? minor : major;
     for (int oy = lo; oy <= hi; ++oy) {
@@ -137,10 +153,14 @@ void TCanvas::LineTo(int x, int y) {
       for (int ox = lo; ox <= hi; ++ox) {
         const long long xx = px + ox;
         if (xx < 0 || xx >= w) continue;
-        bits[static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) +
-             static_cast<std::size_t>(xx)] = word;
+        bits[static_cast<std::size_t>(yy) * stride + static_cast<std::size_t>(xx)] = word;
         b.add(static_cast<int>(xx), static_cast<int>(yy));
       }
+    }
+    rem += 2 * m;
+    if (rem >= twon) {
+      rem -= twon;
+      ++off;
     }
   }
   if (b.any) changed(b.rect());
@@ -154,11 +174,13 @@ void TCanvas::FillRect(const TRect& r) {
   const std::uint32_t word = ColorToWord(Brush.Color);
   const std::size_t w = static_cast<std::size_t>(s->Width());
   const std::size_t n = static_cast<std::size_t>(c.Right - c.Left);
-  for (int y = c.Top; y < c.Bottom; ++y) {
-    std::uint32_t* row = s->Bits() + static_cast<std::size_t>(y) * w +
+  // The first row word by word, every further row copied from it: memcpy
+  // is the fastest store loop at hand.
+  std::uint32_t* first = s->Bits() + static_cast<std::size_t>(c.Top) * w +
                          static_cast<std::size_t>(c.Left);
-    std::fill(row, row + n, word);
-  }
+  std::fill(first, first + n, word);
+  for (int y = c.Top + 1; y < c.Bottom; ++y)
+    std::memcpy(first + static_cast<std::size_t>(y - c.Top) * w, first, n * sizeof(std::uint32_t));
   changed(c);
 }
 

@@ -351,6 +351,17 @@ TEST(graphics_line, huge_coordinates_walk_only_the_visible_part) {
   c->MoveTo(2, 2147483647);
   c->LineTo(2, -2147483647 - 1);
   expectart(b, {".BB..", "KBBKK", ".BB.."});
+
+  // Slanted lines between far-apart ends keep their exact rule: with
+  // 4e9 steps the products of the rule leave 64 bits.
+  TBitmap d(5, 5);
+  d.Canvas()->MoveTo(-2147483647 - 1, -2147483647 - 1);
+  d.Canvas()->LineTo(2147483647, 2147483647);
+  expectart(d, {"K....", ".K...", "..K..", "...K.", "....K"});
+  TBitmap e(5, 3);
+  e.Canvas()->MoveTo(-2000000000, -1000000000);
+  e.Canvas()->LineTo(2000000000, 1000000000);
+  expectart(e, {"K....", ".KK..", "...KK"});  // y = (x + 1) / 2 rounded down
 }
 
 // ---- FillRect ----
