@@ -91,14 +91,19 @@ class TCanvas {
 
   TPoint PenPos() const { return penpos_; }
   void MoveTo(int x, int y);
-  // A line from the pen position to (x, y): covers the start pixel, not the
-  // end pixel (width 1). A 2-pixel pen widens the path by one pixel to the
-  // left and above, so the line stays inside the spanrect of its ends.
+  // A line from the pen position to (x, y), which becomes the pen position.
+  // Width 1 covers the start pixel, not the end pixel (a zero-length line
+  // draws nothing). A 2-pixel pen stamps a 2 x 2 block left of and above
+  // each path pixel, end pixel included, so the line fills exactly the
+  // rectangle [min - 1, max] x [min - 1, max] of its ends' span.
   void LineTo(int x, int y);
-  // Fills r (exclusive right and bottom) with the brush colour.
+  // Fills r (exclusive right and bottom) with the brush colour; an empty or
+  // inverted r, or a bsClear brush, fills nothing.
   void FillRect(const TRect& r);
-  // An ellipse inscribed in r (exclusive right and bottom): outlined with
-  // the pen, filled with the brush unless its style is bsClear.
+  // An ellipse inscribed in r (exclusive right and bottom; an inverted r is
+  // put right way round): a 1-pixel outline in the pen colour, the inside
+  // in the brush colour unless its style is bsClear. Exactly symmetric; a
+  // 16 x 16 box gives a disc 16 pixels across.
   void Ellipse(const TRect& r);
   void Ellipse(int x1, int y1, int x2, int y2) { Ellipse(TRect{x1, y1, x2, y2}); }
   // Copies rectangle src of canvas from onto rectangle dest of this canvas
@@ -142,7 +147,9 @@ class TBitmap {
   int Height() const { return height_; }
   void SetWidth(int w) { SetSize(w, height_); }
   void SetHeight(int h) { SetSize(width_, h); }
-  void SetSize(int w, int h);  // new pixels are white
+  // Keeps the overlapping part of the picture; new pixels are white. A
+  // negative size is a range error and changes nothing.
+  void SetSize(int w, int h);
 
   TCanvas* Canvas() { return &canvas_; }
   const TCanvas* Canvas() const { return &canvas_; }
@@ -153,6 +160,8 @@ class TBitmap {
 
   // Fills the bitmap from rows of letters, one character per pixel, with a
   // table from letter to colour; rows must all be as wide as the first.
+  // A ragged row or a letter without colour throws std::invalid_argument
+  // and leaves the bitmap as it was.
   void LoadFromText(const std::vector<const char*>& rows,
                     const std::vector<std::pair<char, TColor>>& palette);
 
