@@ -211,6 +211,21 @@ TEST(graphics_line, pixels_of_each_direction_and_width) {
   }
 }
 
+// A rectangular ring drawn as one polyline in two colours, as the window's
+// frames are: each corner belongs to the line that starts there.
+TEST(graphics_line, ring_of_four_lines_gives_each_corner_to_the_line_starting_there) {
+  TBitmap b(7, 5);
+  TCanvas* c = b.Canvas();
+  c->Pen.Color = clBlack;
+  c->MoveTo(5, 0);
+  c->LineTo(1, 0);
+  c->LineTo(1, 4);
+  c->Pen.Color = clSilver;
+  c->LineTo(5, 4);
+  c->LineTo(5, 0);
+  expectart(b, {".KKKKK.", ".K...S.", ".K...S.", ".K...S.", ".SSSSS."});
+}
+
 // Every segment between two points of an 8 x 8 grid, drawn on a surface
 // with room around it: width 1 covers the start, never the end, exactly
 // max(|dx|, |dy|) pixels, 8-connected; width 2 covers the width-1 path and
