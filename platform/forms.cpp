@@ -1,1 +1,984 @@
+// The class library on Qt 6 Widgets. Each control is a thin object that owns
+// one widget; the widgets hand their events to the control, and the control
+// runs the program's handler inside the one error boundary (guarded).
+//
+// A form or paint box keeps its screen as a TBitmap surface. Drawing on its
+// canvas outside a paint event repaints the changed rectangle at once (a
+// synchronous repaint that only copies the surface); a paint event from the
+// platform runs OnPaint first, then copies.
 #include "platform/forms.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/runtime.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Paint events of our surface widgets under way. While one runs, canvas
+// changes elsewhere only schedule a repaint: painting synchronously from
+// inside another widget's paint would re-enter Qt's repaint manager.
+int paintdepth = 0;
+
+QColor qcolor(TColor c) {
+  const TColor p = graphics::ColorToRGB(c);
+  return QColor(graphics::GetRValue(p), graphics::GetGValue(p), graphics::GetBValue(p));
+}
+
+// Heights are character heights in pixels, never points: the layout is in pixels.
+QFont qfont(const TFont& f) {
+  QFont q(QString::fromStdString(f.Name));
+  q.setPixelSize(f.Height);
+  q.setBold(f.Bold);
+  return q;
+}
+
+QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+TShiftState shiftof(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+  TShiftState s = 0;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  if (b & Qt::LeftButton) s |= ssLeft;
+  if (b & Qt::RightButton) s |= ssRight;
+  if (b & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+// The three buttons the class library knows; other buttons raise nothing.
+bool buttonof(Qt::MouseButton q, TMouseButton& b) {
+  switch (q) {
+    case Qt::LeftButton: b = TMouseButton::mbLeft; return true;
+    case Qt::RightButton: b = TMouseButton::mbRight; return true;
+    case Qt::MiddleButton: b = TMouseButton::mbMiddle; return true;
+    default: return false;
+  }
+}
+
+QPoint posof(const QMouseEvent* e) { return e->position().toPoint(); }
+
+// The surface's pixels as an image, without a copy. The words are 0x00RRGGBB;
+// RGB32 ignores the top byte.
+QImage imageof(const TBitmap& b) {
+  return QImage(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
+                static_cast<qsizetype>(b.Width()) * 4, QImage::Format_RGB32);
+}
+
+// A picture whose transparent colour (when Transparent) becomes see-through.
+QImage transparentimage(const TBitmap& b, bool transparent) {
+  QImage img(b.Width(), b.Height(), QImage::Format_ARGB32);
+  const std::uint32_t key = graphics::ColorToWord(b.TransparentColor());
+  for (int y = 0; y < b.Height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const std::uint32_t* src = b.Bits() + static_cast<std::size_t>(y) * static_cast<std::size_t>(b.Width());
+    for (int x = 0; x < b.Width(); ++x)
+      line[x] = (transparent && src[x] == key) ? qRgba(0, 0, 0, 0) : (0xFF000000u | src[x]);
+  }
+  return img;
+}
+
+void copybitmap(TBitmap& to, const TBitmap& from) {
+  to.SetSize(from.Width(), from.Height());
+  std::copy(from.Bits(), from.Bits() + static_cast<std::size_t>(from.Width()) * static_cast<std::size_t>(from.Height()),
+            to.Bits());
+  to.PixelFormat = from.PixelFormat;
+  to.Transparent = from.Transparent;
+}
+
+// Dispatches what is queued and returns without waiting. Under the glib
+// dispatcher events posted from inside a handler are only delivered by the
+// explicit sendPostedEvents.
+void pumpmessages() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+}  // namespace
+
+// ---- the error boundary ----
+
+void guarded(TObject* sender, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    if (Application) {
+      Application->HandleException(sender, e);
+    } else {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+  } catch (...) {
+    const platform::Exception unknown("Unknown error");
+    if (Application) {
+      Application->HandleException(sender, unknown);
+    } else {
+      std::fprintf(stderr, "%s\n", unknown.what());
+    }
+  }
+}
+
+// ---- surface widgets: the form and the paint box ----
+
+// A widget whose screen is a TBitmap. Paints from the platform run
+// platformpaint (OnPaint) first; repaints we ask for after a canvas change
+// only copy the surface.
+class SurfaceWidget : public QWidget {
+ public:
+  explicit SurfaceWidget(QWidget* parent) : QWidget(parent) {
+    // We copy every pixel of the exposed area ourselves: no background
+    // erase by Qt, and no repaint of the parent beneath us.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+  void setsurface(TBitmap* surface) { surface_ = surface; }
+
+  // The canvas changed r: show it at once.
+  void changed(const TRect& r) {
+    if (inpaint_ || !surface_) return;  // the paint event copies after OnPaint
+    const QRect q = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).intersected(rect());
+    if (q.isEmpty() || !isVisible()) return;
+    if (paintdepth > 0) {
+      update(q);
+      return;
+    }
+    blit_ = q;
+    repaint(q);
+    blit_ = QRect();
+  }
+
+  // A paint as the platform's: OnPaint, then the copy.
+  void platformrepaint() {
+    if (!surface_) return;
+    if (isVisible() && paintdepth == 0) {
+      repaint();
+    } else {
+      inpaint_ = true;
+      ++paintdepth;
+      platformpaint(rect());
+      --paintdepth;
+      inpaint_ = false;
+      if (isVisible()) update();
+    }
+  }
+
+ protected:
+  virtual void platformpaint(const QRect& r) = 0;
+
+  void paintEvent(QPaintEvent* e) override {
+    if (!surface_) return;
+    const QRect r = e->rect();
+    const bool copyonly = !blit_.isEmpty() && blit_.contains(r);
+    if (!copyonly) {
+      inpaint_ = true;
+      ++paintdepth;
+      platformpaint(r);
+      --paintdepth;
+      inpaint_ = false;
+    }
+    QPainter p(this);
+    p.drawImage(r.topLeft(), imageof(*surface_), r);
+  }
+
+  TBitmap* surface_ = nullptr;
+
+ private:
+  QRect blit_;
+  bool inpaint_ = false;
+};
+
+class FormWidget : public SurfaceWidget {
+ public:
+  explicit FormWidget(TForm* form) : SurfaceWidget(nullptr), form_(form) {}
+
+ protected:
+  // The exposed area is erased in the form's colour, then OnPaint draws.
+  void platformpaint(const QRect& r) override {
+    TCanvas* c = surface_->Canvas();
+    const graphics::TBrush keep = c->Brush;
+    c->Brush.Color = form_->Color();
+    c->Brush.Style = graphics::TBrushStyle::bsSolid;
+    c->FillRect(graphics::Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+    c->Brush = keep;
+    if (form_->OnPaint && !form_->Destroying()) guarded(form_, [this] { form_->OnPaint(form_); });
+  }
+
+ private:
+  TForm* form_;
+};
+
+class PaintBoxWidget : public SurfaceWidget {
+ public:
+  PaintBoxWidget(TPaintBox* box, QWidget* parent) : SurfaceWidget(parent), box_(box) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  // The box keeps what was drawn last; OnPaint draws over it.
+  void platformpaint(const QRect&) override {
+    if (box_->OnPaint && !(box_->Owner() && box_->Owner()->Destroying()))
+      guarded(box_, [this] { box_->OnPaint(box_); });
+  }
+  void mousePressEvent(QMouseEvent* e) override { press(e, 0); }
+  // A second quick press arrives as a double-click: it is a press.
+  void mouseDoubleClickEvent(QMouseEvent* e) override { press(e, ssDouble); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = posof(e);
+    box_->DoMouseMove(shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    TMouseButton b;
+    if (!buttonof(e->button(), b)) return;
+    const QPoint p = posof(e);
+    box_->DoMouseUp(b, shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+
+ private:
+  void press(QMouseEvent* e, TShiftState extra) {
+    TMouseButton b;
+    if (!buttonof(e->button(), b)) return;
+    const QPoint p = posof(e);
+    box_->DoMouseDown(b, shiftof(e->modifiers(), e->buttons()) | extra, p.x(), p.y());
+  }
+  TPaintBox* box_;
+};
+
+// Plain widgets of the library that pass pointer events to their control.
+template <class Base>
+class Forwarding : public Base {
+ public:
+  template <class... A>
+  explicit Forwarding(TControl* control, A&&... a) : Base(std::forward<A>(a)...), control_(control) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    Base::mousePressEvent(e);
+    press(e, 0);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Base::mouseDoubleClickEvent(e);
+    press(e, ssDouble);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    Base::mouseMoveEvent(e);
+    if (!control_->OnMouseMove) return;
+    const QPoint p = posof(e);
+    control_->DoMouseMove(shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    Base::mouseReleaseEvent(e);
+    TMouseButton b;
+    if (!control_->OnMouseUp || !buttonof(e->button(), b)) return;
+    const QPoint p = posof(e);
+    control_->DoMouseUp(b, shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+
+ private:
+  void press(QMouseEvent* e, TShiftState extra) {
+    TMouseButton b;
+    if (!control_->OnMouseDown || !buttonof(e->button(), b)) return;
+    const QPoint p = posof(e);
+    control_->DoMouseDown(b, shiftof(e->modifiers(), e->buttons()) | extra, p.x(), p.y());
+  }
+  TControl* control_;
+};
+
+
+// A speed button paints its own face: raised, or sunken while down or
+// pressed, with the glyph (or caption) centred and shifted by one pixel
+// when sunken. It never takes focus.
+class SpeedButtonWidget : public QWidget {
+ public:
+  SpeedButtonWidget(TSpeedButton* button, QWidget* parent) : QWidget(parent), button_(button) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+  }
+  void setglyph(const TBitmap& glyph) {
+    glyph_ = transparentimage(glyph, true);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const bool sunken = button_->Down() || button_->Pressed();
+    const int w = width(), h = height();
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    const QColor light(255, 255, 255), shadow(160, 160, 160), dark(105, 105, 105);
+    const QColor topleft = sunken ? dark : light;
+    const QColor bottomright = sunken ? light : dark;
+    p.fillRect(0, 0, w, 1, topleft);
+    p.fillRect(0, 0, 1, h, topleft);
+    p.fillRect(0, h - 1, w, 1, bottomright);
+    p.fillRect(w - 1, 0, 1, h, bottomright);
+    if (sunken) {
+      p.fillRect(1, 1, w - 2, 1, shadow);
+      p.fillRect(1, 1, 1, h - 2, shadow);
+    } else {
+      p.fillRect(1, h - 2, w - 2, 1, shadow);
+      p.fillRect(w - 2, 1, 1, h - 2, shadow);
+    }
+    const int shift = sunken ? 1 : 0;
+    if (!glyph_.isNull())
+      p.drawImage((w - glyph_.width()) / 2 + shift, (h - glyph_.height()) / 2 + shift, glyph_);
+    const QString text = qstr(button_->Caption());
+    if (!text.isEmpty()) {
+      p.setFont(font());
+      p.setPen(palette().color(QPalette::ButtonText));
+      p.drawText(rect().translated(shift, shift), Qt::AlignCenter, text);
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override { press(e, 0); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { press(e, ssDouble); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = posof(e);
+    button_->DoMouseMove(shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+  // OnMouseUp first; then a left release over the button is a click: it
+  // puts a group button down (one already down stays down) and raises OnClick.
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    TMouseButton b;
+    if (!buttonof(e->button(), b)) return;
+    const QPoint p = posof(e);
+    button_->DoMouseUp(b, shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
+    if (b != TMouseButton::mbLeft || !button_->pressed_) return;
+    button_->pressed_ = false;
+    const bool inside = rect().contains(p);
+    if (inside && button_->GroupIndex() != 0) button_->SetDown(true);
+    update();
+    if (inside) button_->DoClick();
+  }
+
+ private:
+  // The pressed look shows before OnMouseDown runs: a handler that holds
+  // the button (the offset loop) runs with the button shown pressed.
+  void press(QMouseEvent* e, TShiftState extra) {
+    TMouseButton b;
+    if (!buttonof(e->button(), b)) return;
+    if (b == TMouseButton::mbLeft) {
+      button_->pressed_ = true;
+      update();
+    }
+    const QPoint p = posof(e);
+    button_->DoMouseDown(b, shiftof(e->modifiers(), e->buttons()) | extra, p.x(), p.y());
+  }
+  TSpeedButton* button_;
+  QImage glyph_;
+};
+
+class ImageWidget : public Forwarding<QWidget> {
+ public:
+  ImageWidget(TImage* image, QWidget* parent) : Forwarding<QWidget>(image, parent), image_(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const TBitmap* pic = image_->Picture();
+    if (!pic || pic->Width() == 0) return;
+    QPainter p(this);
+    p.drawImage(0, 0, transparentimage(*pic, image_->Transparent()));
+  }
+
+ private:
+  TImage* image_;
+};
+
+// A push button: Space (Qt's own handling) and Enter click it.
+class BitBtnWidget : public Forwarding<QPushButton> {
+ public:
+  BitBtnWidget(TBitBtn* button, QWidget* parent) : Forwarding<QPushButton>(button, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoDefault(false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+      e->accept();
+      click();
+      return;
+    }
+    Forwarding<QPushButton>::keyPressEvent(e);
+  }
+};
+
+namespace {
+QWidget* parentof(TForm* owner) { return owner ? owner->Widget() : nullptr; }
+QLabel* labelof(QWidget* w) { return static_cast<QLabel*>(w); }
+QTableWidget* tableof(QWidget* w) { return static_cast<QTableWidget*>(w); }
+}  // namespace
+
+// ---- TControl ----
+
+TControl::TControl(TForm* owner, QWidget* widget) : widget_(widget), owner_(owner) {
+  if (owner_) {
+    font_ = owner_->Font();
+    owner_->AddControl(this);
+    widget_->show();  // shown with its form; SetVisible(false) hides it
+  }
+}
+
+TControl::~TControl() { delete widget_; }
+
+int TControl::Left() const { return widget_->x(); }
+int TControl::Top() const { return widget_->y(); }
+int TControl::Width() const { return widget_->width(); }
+int TControl::Height() const { return widget_->height(); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  widget_->setGeometry(left, top, width, height);
+}
+
+bool TControl::Visible() const { return !widget_->isHidden(); }
+void TControl::SetVisible(bool v) { widget_->setVisible(v); }
+
+std::string TControl::Hint() const { return hint_; }
+void TControl::SetHint(const std::string& hint) {
+  hint_ = hint;
+  widget_->setToolTip(showhint_ ? qstr(hint_) : QString());
+}
+bool TControl::ShowHint() const { return showhint_; }
+void TControl::SetShowHint(bool show) {
+  showhint_ = show;
+  widget_->setToolTip(showhint_ ? qstr(hint_) : QString());
+}
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  widget_->setFont(qfont(font));
+  QPalette p = widget_->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    p.setColor(role, qcolor(font.Color));
+  widget_->setPalette(p);
+}
+
+void TControl::SetTabOrder(int order) {
+  taborder_ = order;
+  if (owner_) owner_->UpdateTabOrder();
+}
+
+namespace {
+// Handlers run only while the owning form is alive: once its destruction
+// has begun (the layers are freed), a late paint or click reaches nothing.
+bool live(const TControl* c) { return !(c->Owner() && c->Owner()->Destroying()); }
+}  // namespace
+
+void TControl::DoClick() {
+  if (OnClick && live(this)) guarded(this, [this] { OnClick(this); });
+}
+void TControl::DoMouseDown(TMouseButton b, TShiftState s, int x, int y) {
+  if (OnMouseDown && live(this)) guarded(this, [&] { OnMouseDown(this, b, s, x, y); });
+}
+void TControl::DoMouseMove(TShiftState s, int x, int y) {
+  if (OnMouseMove && live(this)) guarded(this, [&] { OnMouseMove(this, s, x, y); });
+}
+void TControl::DoMouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  if (OnMouseUp && live(this)) guarded(this, [&] { OnMouseUp(this, b, s, x, y); });
+}
+
+// ---- TPaintBox ----
+
+TPaintBox::TPaintBox(TForm* owner)
+    : TControl(owner, new PaintBoxWidget(this, parentof(owner))),
+      surface_(std::make_unique<TBitmap>()) {
+  auto* w = static_cast<PaintBoxWidget*>(widget_);
+  w->setsurface(surface_.get());
+  surface_->Canvas()->OnChange = [w](const TRect& r) { w->changed(r); };
+}
+
+// The surface follows the box's size; what it held stays in place.
+void TPaintBox::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  surface_->SetSize(width, height);
+}
+
+TCanvas* TPaintBox::Canvas() { return surface_->Canvas(); }
+const TBitmap& TPaintBox::Surface() const { return *surface_; }
+void TPaintBox::Paint() { static_cast<PaintBoxWidget*>(widget_)->platformrepaint(); }
+
+// ---- TLabel ----
+
+TLabel::TLabel(TForm* owner) : TControl(owner, new Forwarding<QLabel>(this, parentof(owner))) {
+  QLabel* l = labelof(widget_);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setMargin(0);
+  l->setWordWrap(false);
+  TLabel::SetFont(font_);
+}
+std::string TLabel::Caption() const { return labelof(widget_)->text().toStdString(); }
+void TLabel::SetCaption(const std::string& text) { labelof(widget_)->setText(qstr(text)); }
+void TLabel::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+// ---- TSpeedButton ----
+
+TSpeedButton::TSpeedButton(TForm* owner)
+    : TControl(owner, new SpeedButtonWidget(this, parentof(owner))) {
+  TSpeedButton::SetFont(font_);
+}
+std::string TSpeedButton::Caption() const { return caption_; }
+void TSpeedButton::SetCaption(const std::string& text) {
+  caption_ = text;
+  widget_->update();
+}
+void TSpeedButton::SetFont(const TFont& font) {
+  TControl::SetFont(font);
+  widget_->update();
+}
+
+void TSpeedButton::SetDown(bool d) {
+  if (groupindex_ == 0) d = false;
+  if (d == down_) return;
+  if (down_) return;  // raised only by another button of its group going down
+  down_ = true;
+  if (owner_) {
+    for (TControl* c : owner_->Controls()) {
+      auto* other = dynamic_cast<TSpeedButton*>(c);
+      if (other && other != this && other->groupindex_ == groupindex_ && other->down_) {
+        other->down_ = false;
+        other->widget_->update();
+      }
+    }
+  }
+  widget_->update();
+}
+
+void TSpeedButton::SetGlyph(const TBitmap& glyph) {
+  glyph_ = std::make_unique<TBitmap>();
+  copybitmap(*glyph_, glyph);
+  static_cast<SpeedButtonWidget*>(widget_)->setglyph(*glyph_);
+}
+const TBitmap* TSpeedButton::Glyph() const { return glyph_.get(); }
+
+// ---- TImage ----
+
+TImage::TImage(TForm* owner)
+    : TControl(owner, new ImageWidget(this, parentof(owner))), picture_(std::make_unique<TBitmap>()) {}
+
+void TImage::SetPicture(const std::vector<const char*>& rows,
+                        const std::vector<std::pair<char, TColor>>& palette) {
+  picture_->LoadFromText(rows, palette);
+  picture_->Transparent = transparent_;
+  if (AutoSize) SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
+  widget_->update();
+}
+
+void TImage::SetTransparent(bool t) {
+  transparent_ = t;
+  picture_->Transparent = t;
+  widget_->update();
+}
+
+// ---- TStaticText ----
+
+TStaticText::TStaticText(TForm* owner)
+    : TControl(owner, new Forwarding<QLabel>(this, parentof(owner))) {
+  QLabel* l = labelof(widget_);
+  l->setTextFormat(Qt::PlainText);
+  l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  l->setLineWidth(1);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setMargin(0);
+  l->setIndent(1);
+  l->setWordWrap(false);
+  l->setFocusPolicy(Qt::NoFocus);
+  TStaticText::SetFont(font_);
+}
+std::string TStaticText::Caption() const { return labelof(widget_)->text().toStdString(); }
+void TStaticText::SetCaption(const std::string& text) { labelof(widget_)->setText(qstr(text)); }
+void TStaticText::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+// ---- TBitBtn ----
+
+TBitBtn::TBitBtn(TForm* owner) : TControl(owner, new BitBtnWidget(this, parentof(owner))) {
+  auto* b = static_cast<BitBtnWidget*>(widget_);
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] { DoClick(); });
+  TBitBtn::SetFont(font_);
+}
+std::string TBitBtn::Caption() const {
+  return static_cast<QPushButton*>(widget_)->text().toStdString();
+}
+void TBitBtn::SetCaption(const std::string& text) {
+  static_cast<QPushButton*>(widget_)->setText(qstr(text));
+}
+void TBitBtn::SetFont(const TFont& font) { TControl::SetFont(font); }
+void TBitBtn::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+// ---- TStringGrid ----
+
+namespace {
+void checkcell(const QTableWidget* t, int col, int row) {
+  if (col < 0 || col >= t->columnCount() || row < 0 || row >= t->rowCount()) platform::raiserange();
+}
+}  // namespace
+
+TStringGrid::TStringGrid(TForm* owner)
+    : TControl(owner, new QTableWidget(parentof(owner))) {
+  QTableWidget* t = tableof(widget_);
+  // Sizes are the layout's pixels: no headers, no minimum section size
+  // (it would silently raise a row height of 19), no resizing by the user.
+  for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
+    h->hide();
+    h->setMinimumSectionSize(1);
+    h->setSectionResizeMode(QHeaderView::Fixed);
+  }
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setAutoScroll(false);
+  t->setFrameStyle(QFrame::Box | QFrame::Plain);
+  t->setLineWidth(1);
+  t->setShowGrid(true);
+  t->setWordWrap(false);
+  t->setTextElideMode(Qt::ElideNone);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  t->setSelectionBehavior(QAbstractItemView::SelectItems);
+  t->setFocusPolicy(Qt::StrongFocus);
+  t->setColumnCount(5);
+  t->setRowCount(5);
+  SetDefaultColWidth(defaultcolwidth_);
+  SetDefaultRowHeight(defaultrowheight_);
+  TStringGrid::SetFont(font_);
+  restyle();
+  t->setCurrentCell(fixedrows_, fixedcols_);
+}
+
+// Every cell has its item from the moment it exists; later only its text
+// changes. Fixed cells are painted in FixedColor and cannot be selected.
+void TStringGrid::restyle() {
+  QTableWidget* t = tableof(widget_);
+  const QBrush fixed(qcolor(fixedcolor_));
+  for (int r = 0; r < t->rowCount(); ++r) {
+    for (int c = 0; c < t->columnCount(); ++c) {
+      QTableWidgetItem* item = t->item(r, c);
+      if (!item) {
+        item = new QTableWidgetItem();
+        t->setItem(r, c, item);
+      }
+      const bool isfixed = r < fixedrows_ || c < fixedcols_;
+      item->setFlags(isfixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+      item->setBackground(isfixed ? fixed : QBrush());
+    }
+  }
+}
+
+int TStringGrid::ColCount() const { return tableof(widget_)->columnCount(); }
+void TStringGrid::SetColCount(int n) {
+  QTableWidget* t = tableof(widget_);
+  const int old = t->columnCount();
+  t->setColumnCount(std::max(n, 1));
+  for (int c = old; c < t->columnCount(); ++c) t->setColumnWidth(c, defaultcolwidth_);
+  restyle();
+}
+int TStringGrid::RowCount() const { return tableof(widget_)->rowCount(); }
+void TStringGrid::SetRowCount(int n) {
+  QTableWidget* t = tableof(widget_);
+  const int old = t->rowCount();
+  t->setRowCount(std::max(n, 1));
+  for (int r = old; r < t->rowCount(); ++r) t->setRowHeight(r, defaultrowheight_);
+  restyle();
+}
+void TStringGrid::SetFixedCols(int n) {
+  fixedcols_ = n;
+  restyle();
+}
+void TStringGrid::SetFixedRows(int n) {
+  fixedrows_ = n;
+  restyle();
+}
+void TStringGrid::SetFixedColor(TColor c) {
+  fixedcolor_ = c;
+  restyle();
+}
+// As in the original, a new default size applies to every column or row.
+void TStringGrid::SetDefaultColWidth(int w) {
+  defaultcolwidth_ = w;
+  QTableWidget* t = tableof(widget_);
+  t->horizontalHeader()->setDefaultSectionSize(w);
+  for (int c = 0; c < t->columnCount(); ++c) t->setColumnWidth(c, w);
+}
+void TStringGrid::SetDefaultRowHeight(int h) {
+  defaultrowheight_ = h;
+  QTableWidget* t = tableof(widget_);
+  t->verticalHeader()->setDefaultSectionSize(h);
+  for (int r = 0; r < t->rowCount(); ++r) t->setRowHeight(r, h);
+}
+int TStringGrid::ColWidths(int col) const {
+  const QTableWidget* t = tableof(widget_);
+  if (col < 0 || col >= t->columnCount()) platform::raiserange();
+  return t->columnWidth(col);
+}
+void TStringGrid::SetColWidths(int col, int width) {
+  QTableWidget* t = tableof(widget_);
+  if (col < 0 || col >= t->columnCount()) platform::raiserange();
+  t->setColumnWidth(col, width);
+}
+int TStringGrid::RowHeights(int row) const {
+  const QTableWidget* t = tableof(widget_);
+  if (row < 0 || row >= t->rowCount()) platform::raiserange();
+  return t->rowHeight(row);
+}
+
+std::string TStringGrid::Cells(int col, int row) const {
+  const QTableWidget* t = tableof(widget_);
+  checkcell(t, col, row);
+  return t->item(row, col)->text().toStdString();
+}
+void TStringGrid::SetCells(int col, int row, const std::string& text) {
+  QTableWidget* t = tableof(widget_);
+  checkcell(t, col, row);
+  QTableWidgetItem* item = t->item(row, col);
+  const QString q = qstr(text);
+  if (item->text() != q) item->setText(q);
+}
+
+int TStringGrid::Col() const { return tableof(widget_)->currentColumn(); }
+int TStringGrid::Row() const { return tableof(widget_)->currentRow(); }
+// The current cell is never a fixed one.
+void TStringGrid::SetCol(int c) {
+  QTableWidget* t = tableof(widget_);
+  if (c < fixedcols_ || c >= t->columnCount()) platform::raiserange();
+  t->setCurrentCell(std::max(Row(), fixedrows_), c);
+}
+void TStringGrid::SetRow(int r) {
+  QTableWidget* t = tableof(widget_);
+  if (r < fixedrows_ || r >= t->rowCount()) platform::raiserange();
+  t->setCurrentCell(r, std::max(Col(), fixedcols_));
+}
+void TStringGrid::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+// ---- TForm ----
+
+TForm::TForm() : widget_(nullptr), surface_(std::make_unique<TBitmap>()) {
+  auto* w = new FormWidget(this);
+  w->setsurface(surface_.get());
+  widget_ = w;
+  surface_->Canvas()->OnChange = [w](const TRect& r) { w->changed(r); };
+  SetColor(color_);
+  SetFont(font_);
+  applyflags();
+}
+
+TForm::~TForm() {
+  DoDestroy();
+  surface_->Canvas()->OnChange = nullptr;
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) delete *it;
+  controls_.clear();
+  delete widget_;
+}
+
+std::string TForm::Caption() const { return widget_->windowTitle().toStdString(); }
+void TForm::SetCaption(const std::string& text) { widget_->setWindowTitle(qstr(text)); }
+int TForm::ClientWidth() const { return widget_->width(); }
+int TForm::ClientHeight() const { return widget_->height(); }
+
+void TForm::SetClientSize(int w, int h) {
+  surface_->SetSize(w, h);
+  if (borderstyle_ == TBorderStyle::bsSingle) {
+    widget_->setFixedSize(w, h);
+  } else {
+    widget_->resize(w, h);
+  }
+}
+
+// A single border is a fixed size: the window cannot be resized.
+void TForm::SetBorderStyle(TBorderStyle s) {
+  borderstyle_ = s;
+  if (s == TBorderStyle::bsSingle) {
+    widget_->setFixedSize(widget_->size());
+  } else {
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  applyflags();
+}
+
+void TForm::SetBorderIcons(unsigned icons) {
+  bordericons_ = icons;
+  applyflags();
+}
+
+void TForm::applyflags() {
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (bordericons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (bordericons_ & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+  if ((bordericons_ & biMaximize) && borderstyle_ == TBorderStyle::bsSizeable)
+    f |= Qt::WindowMaximizeButtonHint;
+  const bool visible = widget_->isVisible();
+  widget_->setWindowFlags(f);
+  if (visible) widget_->show();
+}
+
+void TForm::SetPosition(TPosition p) { position_ = p; }
+
+void TForm::SetColor(TColor c) {
+  color_ = c;
+  QPalette p = widget_->palette();
+  p.setColor(QPalette::Window, qcolor(c));
+  p.setColor(QPalette::Button, qcolor(c));
+  widget_->setPalette(p);
+  widget_->update();
+}
+
+void TForm::SetFont(const TFont& f) {
+  font_ = f;
+  widget_->setFont(qfont(f));
+  QPalette p = widget_->palette();
+  p.setColor(QPalette::WindowText, qcolor(f.Color));
+  widget_->setPalette(p);
+}
+
+TCanvas* TForm::Canvas() { return surface_->Canvas(); }
+const TBitmap& TForm::Surface() const { return *surface_; }
+void TForm::Paint() { static_cast<FormWidget*>(widget_)->platformrepaint(); }
+
+// Centred on the screen the first time it is shown, but never with its
+// top-left corner off the screen (a screen smaller than the window).
+void TForm::Show() {
+  if (!shown_ && position_ == TPosition::poScreenCenter) {
+    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+      const QRect a = screen->availableGeometry();
+      widget_->move(std::max(a.x(), a.x() + (a.width() - widget_->width()) / 2),
+                    std::max(a.y(), a.y() + (a.height() - widget_->height()) / 2));
+    }
+  }
+  shown_ = true;
+  widget_->show();
+  widget_->activateWindow();
+}
+
+void TForm::Close() { widget_->close(); }
+
+void TForm::AddControl(TControl* c) { controls_.push_back(c); }
+
+TControl* TForm::FindControl(const std::string& name) const {
+  for (TControl* c : controls_)
+    if (c->Name == name) return c;
+  return nullptr;
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) guarded(this, [this] { OnCreate(this); });
+}
+
+void TForm::DoDestroy() {
+  if (destroying_) return;
+  destroying_ = true;
+  widget_->hide();
+  if (OnDestroy) guarded(this, [this] { OnDestroy(this); });
+}
+
+void TForm::UpdateTabOrder() {
+  std::vector<TControl*> chain;
+  for (TControl* c : controls_)
+    if (c->TabOrder() >= 0 && c->Widget()->focusPolicy() != Qt::NoFocus) chain.push_back(c);
+  std::stable_sort(chain.begin(), chain.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1]->Widget(), chain[i]->Widget());
+}
+
+// ---- TApplication ----
+
+struct TApplication::Impl {
+  std::unique_ptr<QApplication> app;
+};
+
+TApplication::TApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  // Pixels are pixels: this must be settled before the application object
+  // exists, or an X server at 192 dpi doubles every size.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  impl_->app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QPalette pal = QApplication::palette();
+  pal.setColor(QPalette::Window, qcolor(graphics::clBtnFace));
+  pal.setColor(QPalette::Button, qcolor(graphics::clBtnFace));
+  pal.setColor(QPalette::WindowText, qcolor(graphics::clWindowText));
+  QApplication::setPalette(pal);
+  Application = this;
+  platform::setmessagepump(&pumpmessages);
+}
+
+TApplication::~TApplication() {
+  DestroyMainForm();
+  platform::setmessagepump(nullptr);
+  impl_->app.reset();
+  if (Application == this) Application = nullptr;
+}
+
+// Nothing to prepare beyond what the constructor did.
+void TApplication::Initialize() {}
+
+void TApplication::adopt(TForm* form, std::function<void()> forget) {
+  if (mainform_) return;
+  mainform_ = form;
+  forgetmain_ = std::move(forget);
+}
+
+void TApplication::Run() {
+  if (!mainform_) return;
+  mainform_->Show();
+  QApplication::exec();
+}
+
+void TApplication::ProcessMessages() { pumpmessages(); }
+
+void TApplication::HandleException(TObject* sender, const std::exception& e) {
+  if (OnException) {
+    try {
+      OnException(sender, e);
+    } catch (...) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+    return;
+  }
+  const QString title = mainform_ ? qstr(mainform_->Caption()) : QApplication::applicationName();
+  QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(e.what()), QMessageBox::Ok,
+                  mainform_ && mainform_->Widget()->isVisible() ? mainform_->Widget() : nullptr);
+  box.exec();
+}
+
+void TApplication::DestroyMainForm() {
+  if (!mainform_) return;
+  TForm* form = mainform_;
+  std::function<void()> forget = std::move(forgetmain_);
+  mainform_ = nullptr;
+  forgetmain_ = nullptr;
+  form->DoDestroy();
+  delete form;
+  if (forget) forget();
+}
+
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+}  // namespace forms

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -67,6 +68,8 @@ class TForm;
 class TControl : public TObject {
  public:
   ~TControl() override;
+  // The name the layout gives the control ("PaintBox1", "msgtext" ...).
+  std::string Name;
   int Tag = 0;
 
   int Left() const;
@@ -98,6 +101,7 @@ class TControl : public TObject {
   TForm* Owner() const { return owner_; }
 
   // Used by the layer's widgets: run the handlers inside the error boundary.
+  // Nothing runs once the owning form has begun to be destroyed.
   void DoClick();
   void DoMouseDown(TMouseButton b, TShiftState s, int x, int y);
   void DoMouseMove(TShiftState s, int x, int y);
@@ -124,7 +128,8 @@ class TPaintBox : public TControl {
   TNotifyEvent OnPaint;
   // The screen as shown: what OnPaint and the canvas drew last.
   const TBitmap& Surface() const;
-  // Runs OnPaint as the platform's paint event would.
+  // Runs OnPaint as the platform's paint event would (a synchronous
+  // repaint of the whole box when it is on the screen).
   void Paint();
 
  private:
@@ -153,15 +158,23 @@ class TSpeedButton : public TControl {
   int GroupIndex() const { return groupindex_; }
   void SetGroupIndex(int g) { groupindex_ = g; }
   bool Down() const { return down_; }
-  void SetDown(bool d);  // putting one down raises the others of its group
+  // Putting one down raises the others of its group. A button without a
+  // group cannot be down, and a group's down button cannot be raised
+  // directly: only putting another one of the group down raises it.
+  void SetDown(bool d);
   // A 1-bit picture whose bottom-left colour is transparent, drawn centred.
   void SetGlyph(const TBitmap& glyph);
   const TBitmap* Glyph() const;
+  // Shown pressed: the left button went down on it and is still held.
+  bool Pressed() const { return pressed_; }
 
  private:
   int groupindex_ = 0;
   bool down_ = false;
+  bool pressed_ = false;
+  std::string caption_;
   std::unique_ptr<TBitmap> glyph_;
+  friend class SpeedButtonWidget;
 };
 
 // A hidden image holding a picture; with Transparent the picture's
@@ -222,9 +235,11 @@ class TStringGrid : public TControl {
   void SetDefaultRowHeight(int h);
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
+  int RowHeights(int row) const;
   // Out-of-range cells raise the range error.
   std::string Cells(int col, int row) const;
   void SetCells(int col, int row, const std::string& text);
+  // The current cell; it is never a fixed cell (the range error otherwise).
   int Col() const;
   int Row() const;
   void SetCol(int c);
@@ -237,6 +252,7 @@ class TStringGrid : public TControl {
   TColor fixedcolor_ = graphics::clBtnFace;
   int defaultcolwidth_ = 64;
   int defaultrowheight_ = 24;
+  void restyle();
 };
 
 enum class TBorderStyle { bsSizeable, bsSingle };
@@ -279,9 +295,18 @@ class TForm : public TObject {
   // Controls register themselves here; the form owns them.
   void AddControl(TControl* c);
   const std::vector<TControl*>& Controls() const { return controls_; }
+  // The control of that Name, nullptr when there is none.
+  TControl* FindControl(const std::string& name) const;
 
   // Called by TApplication::CreateForm once the layout is loaded.
   void DoCreate();
+  // Runs OnDestroy and stops every further call into handlers; called
+  // before the form is deleted (the destructor does it when nobody did).
+  void DoDestroy();
+  bool Destroying() const { return destroying_; }
+
+  // Chains the focusable controls in the order of their TabOrder.
+  void UpdateTabOrder();
 
  private:
   QWidget* widget_;
@@ -289,7 +314,13 @@ class TForm : public TObject {
   std::vector<TControl*> controls_;
   TColor color_ = graphics::clBtnFace;
   TFont font_;
+  TBorderStyle borderstyle_ = TBorderStyle::bsSizeable;
+  unsigned bordericons_ = biSystemMenu | biMinimize | biMaximize;
+  TPosition position_ = TPosition::poDesigned;
+  bool shown_ = false;
   bool destroying_ = false;
+  void applyflags();
+  friend class FormWidget;
 };
 
 class TApplication : public TObject {
@@ -299,14 +330,17 @@ class TApplication : public TObject {
   ~TApplication() override;
 
   void Initialize();
-  // Creates the form: ref is set first, then the constructor loads the
-  // layout, then OnCreate runs. The first form made is the main form.
+  // Creates the form: the constructor loads the layout, then ref is set,
+  // then OnCreate runs (so OnCreate can reach the form through ref). The
+  // first form made is the main form; destroying it sets ref to nullptr.
   template <typename T>
   void CreateForm(T*& ref) {
     ref = nullptr;
     T* form = new T();
     ref = form;
-    adopt(form);
+    adopt(form, [&ref, form] {
+      if (ref == form) ref = nullptr;
+    });
     form->DoCreate();
   }
   // Shows the main form and dispatches events until it is closed.
@@ -317,19 +351,21 @@ class TApplication : public TObject {
   void HandleException(TObject* sender, const std::exception& e);
   TExceptionEvent OnException;
   TForm* MainForm() const { return mainform_; }
-  // Destroys the main form (OnDestroy runs).
+  // Destroys the main form (OnDestroy runs) and clears its reference.
   void DestroyMainForm();
 
  private:
-  void adopt(TForm* form);
+  void adopt(TForm* form, std::function<void()> forget);
   TForm* mainform_ = nullptr;
+  std::function<void()> forgetmain_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
 extern TApplication* Application;
 
-// True when a display server can be reached (or the platform is offscreen).
+// True when there is somewhere to show a window: DISPLAY or WAYLAND_DISPLAY
+// is set, or QT_QPA_PLATFORM names a platform explicitly.
 bool DisplayAvailable();
 
 }  // namespace forms

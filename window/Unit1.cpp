@@ -1,19 +1,323 @@
-// The main window: layout, creation, destruction, paint, frames, mode
-// buttons and the message line (stub: to be built).
+// The main window: built from its layout description, its creation,
+// destruction and paint handlers, the frames around the drawing area and
+// the rulers, the two mode buttons and the message line.
 #include "window/Unit1.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "window/layout.h"
 
 TForm1* Form1 = nullptr;
 
 namespace Unit1 {
+
 std::uint8_t editmode = 0;
-void drawframe(forms::TControl*, TColor, TColor, std::uint8_t) {}
-void setmsg(const std::string&) {}
-void resetstate() {}
+
+namespace {
+
+// The drawing area and both layers: 961 x 801 pixels, 32 bits per pixel.
+constexpr int areawidth = 961;
+constexpr int areaheight = 801;
+// The table lists vertices 1..40 under a header row.
+constexpr int tablerows = 41;
+// Corner coordinates of a frame are tested against the 16-bit unsigned
+// range the original's coordinates had.
+constexpr int maxcoordinate = 65535;
+
+}  // namespace
+
+// n rings into the n pixels just outside the control, on its window's
+// canvas: colour a on the top side and down the left, colour b along the
+// bottom and up the right. Every line covers its start pixel, not its end.
+void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n) {
+  // Plain RGB values only: a system colour's code is negative.
+  const TColor topleft = static_cast<TColor>(platform::narrow<std::uint32_t>(a));
+  const TColor bottomright = static_cast<TColor>(platform::narrow<std::uint32_t>(b));
+  const int l = platform::rangecheck(control->Left() - n, 0, maxcoordinate);
+  const int t = platform::rangecheck(control->Top() - n, 0, maxcoordinate);
+  const int r = platform::rangecheck(control->Left() + control->Width() + n - 1, 0, maxcoordinate);
+  const int bt = platform::rangecheck(control->Top() + control->Height() + n - 1, 0, maxcoordinate);
+  // The index of the innermost ring: n = 0 has none and fails here.
+  const std::uint8_t last = platform::narrow<std::uint8_t>(static_cast<int>(n) - 1);
+  forms::TCanvas* canvas = control->Owner()->Canvas();
+  canvas->Pen.Width = 1;
+  for (int i = 0; i <= last; ++i) {
+    canvas->Pen.Color = topleft;
+    canvas->MoveTo(r - i, t + i);
+    canvas->LineTo(l + i, t + i);
+    canvas->LineTo(l + i, bt - i);
+    canvas->Pen.Color = bottomright;
+    canvas->LineTo(r - i, bt - i);
+    canvas->LineTo(r - i, t + i);
+  }
+}
+
+void setmsg(const std::string& text) {
+  if (Form1 && Form1->msgtext) Form1->msgtext->SetCaption(text);
+}
+
+void resetstate() {
+  editmode = 0;
+  originx = 480;
+  originy = 400;
+  hotpoint = 0;
+  mousex = 0;
+  mousey = 0;
+  prevx = 0;
+  prevy = 0;
+  mouseevent = 0;
+  dragstate = 0;
+  savedcount = 0;
+  for (int i = 1; i <= 40; ++i) savedpoints[i] = fpoint{0, 0};
+  rulerdrag = false;
+  repeating = false;
+  basedirty = TRect{};
+  basedirtyset = false;
+  viewdirty = TRect{};
+  viewdirtyset = false;
+  lastrect = TRect{};
+}
+
 }  // namespace Unit1
 
-TForm1::TForm1() = default;
-void TForm1::FormPaint(TObject*) {}
-void TForm1::FormCreate(TObject*) {}
-void TForm1::FormDestroy(TObject*) {}
-void TForm1::drawbtnClick(TObject*) {}
-void TForm1::modifyBtnClick(TObject*) {}
+namespace {
+
+forms::TFont fontof(const layout::Font& f) {
+  forms::TFont font;
+  font.Name = f.name;
+  font.Height = f.height;
+  font.Bold = f.bold;
+  font.Color = f.color;
+  return font;
+}
+
+void loadpicture(TBitmap& bitmap, const layout::Picture& p) {
+  bitmap.LoadFromText(p.rows, p.palette);
+  bitmap.PixelFormat = p.format;
+}
+
+// One control of the layout, made on form with every setting of its entry.
+void buildcontrol(forms::TForm* form, const layout::Control& e) {
+  forms::TControl* c = nullptr;
+  const std::string text = e.text ? e.text : "";
+  switch (e.kind) {
+    case layout::Kind::PaintBox:
+      c = new TPaintBox(form);
+      break;
+    case layout::Kind::Label: {
+      auto* l = new TLabel(form);
+      l->SetCaption(text);
+      c = l;
+      break;
+    }
+    case layout::Kind::SpeedButton: {
+      auto* b = new TSpeedButton(form);
+      b->SetGroupIndex(e.groupindex);
+      b->SetDown(e.down);
+      b->SetCaption(text);
+      if (e.picture) {
+        TBitmap glyph;
+        loadpicture(glyph, *e.picture);
+        b->SetGlyph(glyph);
+      }
+      c = b;
+      break;
+    }
+    case layout::Kind::Image: {
+      auto* i = new TImage(form);
+      i->SetTransparent(e.transparent);
+      c = i;
+      break;
+    }
+    case layout::Kind::StaticText: {
+      auto* s = new TStaticText(form);
+      s->SetCaption(text);
+      c = s;
+      break;
+    }
+    case layout::Kind::BitBtn: {
+      auto* b = new TBitBtn(form);
+      b->SetCaption(text);
+      c = b;
+      break;
+    }
+    case layout::Kind::StringGrid: {
+      auto* g = new TStringGrid(form);
+      if (e.grid) {
+        const layout::Grid& s = *e.grid;
+        g->SetColCount(s.colcount);
+        g->SetRowCount(s.rowcount);
+        g->SetFixedCols(s.fixedcols);
+        g->SetFixedRows(s.fixedrows);
+        g->SetFixedColor(s.fixedcolor);
+        g->SetDefaultColWidth(s.defaultcolwidth);
+        g->SetDefaultRowHeight(s.defaultrowheight);
+        for (std::size_t col = 0; col < s.colwidths.size(); ++col)
+          g->SetColWidths(static_cast<int>(col), s.colwidths[col]);
+      }
+      c = g;
+      break;
+    }
+  }
+  c->Name = e.name;
+  c->SetBounds(e.left, e.top, e.width, e.height);
+  c->Tag = e.tag;
+  if (e.font) c->SetFont(fontof(*e.font));
+  if (e.hint) {
+    c->SetHint(e.hint);
+    c->SetShowHint(true);
+  }
+  if (e.taborder >= 0) c->SetTabOrder(e.taborder);
+  if (e.kind == layout::Kind::Image && e.picture) {
+    // An image takes the size of its picture.
+    auto* i = static_cast<TImage*>(c);
+    i->SetPicture(e.picture->rows, e.picture->palette);
+    i->Picture()->PixelFormat = e.picture->format;
+  }
+  c->SetVisible(e.visible);
+}
+
+// The control the layout names, of the class the window declares for it.
+template <typename T>
+T* control(forms::TForm* form, const char* name) {
+  T* c = dynamic_cast<T*>(form->FindControl(name));
+  if (!c) throw std::logic_error(std::string("the layout has no control ") + name);
+  return c;
+}
+
+// Handlers are member functions; the controls' events take these lambdas.
+forms::TNotifyEvent notify(TForm1* f, void (TForm1::*m)(TObject*)) {
+  return [f, m](TObject* s) { (f->*m)(s); };
+}
+forms::TMouseEvent mouse(TForm1* f,
+                         void (TForm1::*m)(TObject*, TMouseButton, TShiftState, int, int)) {
+  return [f, m](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { (f->*m)(s, b, sh, x, y); };
+}
+forms::TMouseMoveEvent mousemove(TForm1* f, void (TForm1::*m)(TObject*, TShiftState, int, int)) {
+  return [f, m](TObject* s, TShiftState sh, int x, int y) { (f->*m)(s, sh, x, y); };
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+  const layout::Window& w = layout::window;
+  SetCaption(w.caption);
+  SetBorderStyle(w.borderstyle);
+  SetBorderIcons(w.bordericons);
+  SetPosition(w.position);
+  SetClientSize(w.clientwidth, w.clientheight);
+  SetColor(w.color);
+  SetFont(fontof(w.font));
+
+  for (const layout::Control& e : layout::controls) buildcontrol(this, e);
+  PaintBox1 = control<TPaintBox>(this, "PaintBox1");
+  msgtext = control<TStaticText>(this, "msgtext");
+  clearbtn = control<TBitBtn>(this, "clearbtn");
+  Label2 = control<TLabel>(this, "Label2");
+  drawbtn = control<TSpeedButton>(this, "drawbtn");
+  modifyBtn = control<TSpeedButton>(this, "modifyBtn");
+  Label6 = control<TLabel>(this, "Label6");
+  xposlabel = control<TLabel>(this, "xposlabel");
+  Label8 = control<TLabel>(this, "Label8");
+  yposlabel = control<TLabel>(this, "yposlabel");
+  pointsgrid = control<TStringGrid>(this, "pointsgrid");
+  crsr1 = control<TImage>(this, "crsr1");
+  crsr2 = control<TImage>(this, "crsr2");
+  undoBtn = control<TBitBtn>(this, "undoBtn");
+  repaintBtn = control<TBitBtn>(this, "repaintBtn");
+  Vbox = control<TPaintBox>(this, "Vbox");
+  Hbox = control<TPaintBox>(this, "Hbox");
+  SpeedButton1 = control<TSpeedButton>(this, "SpeedButton1");
+  SpeedButton2 = control<TSpeedButton>(this, "SpeedButton2");
+  saveBtn = control<TBitBtn>(this, "saveBtn");
+  BitBtn1 = control<TBitBtn>(this, "BitBtn1");
+
+  // Event bindings.
+  OnCreate = notify(this, &TForm1::FormCreate);
+  OnPaint = notify(this, &TForm1::FormPaint);
+  // Once the window is gone the engine's step reaches it no more.
+  OnDestroy = [this](TObject* s) {
+    FormDestroy(s);
+    poly_unit::setwindowhooks(nullptr, nullptr);
+  };
+  PaintBox1->OnMouseDown = mouse(this, &TForm1::PaintBox1MouseDown);
+  PaintBox1->OnMouseMove = mousemove(this, &TForm1::PaintBox1MouseMove);
+  PaintBox1->OnMouseUp = mouse(this, &TForm1::PaintBox1MouseUp);
+  PaintBox1->OnPaint = notify(this, &TForm1::PaintBox1Paint);
+  for (TPaintBox* ruler : {Hbox, Vbox}) {
+    ruler->OnMouseDown = mouse(this, &TForm1::HboxMouseDown);
+    ruler->OnMouseMove = mousemove(this, &TForm1::HboxMouseMove);
+    ruler->OnMouseUp = mouse(this, &TForm1::HboxMouseUp);
+    ruler->OnPaint = notify(this, &TForm1::HboxPaint);
+  }
+  for (TSpeedButton* offset : {SpeedButton1, SpeedButton2}) {
+    offset->OnMouseDown = mouse(this, &TForm1::SpeedButton1MouseDown);
+    offset->OnMouseUp = mouse(this, &TForm1::SpeedButton1MouseUp);
+  }
+  drawbtn->OnClick = notify(this, &TForm1::drawbtnClick);
+  modifyBtn->OnClick = notify(this, &TForm1::modifyBtnClick);
+  clearbtn->OnClick = notify(this, &TForm1::clearbtnClick);
+  undoBtn->OnClick = notify(this, &TForm1::undoBtnClick);
+  repaintBtn->OnClick = notify(this, &TForm1::repaintBtnClick);
+  saveBtn->OnClick = notify(this, &TForm1::saveBtnClick);
+  BitBtn1->OnClick = notify(this, &TForm1::BitBtn1Click);
+
+  // The engine's step ends with a full redraw and its text on the message line.
+  poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::setmsg);
+}
+
+void TForm1::FormCreate(TObject*) {
+  using namespace Unit1;
+  PaintBox1->SetWidth(areawidth);
+  PaintBox1->SetHeight(areaheight);
+  poly_unit::pointcount = 0;
+  pointsgrid->SetRowCount(tablerows);
+  basebmp = new TBitmap();
+  basebmp->PixelFormat = graphics::TPixelFormat::pf32bit;
+  basebmp->SetWidth(areawidth);
+  basebmp->SetHeight(areaheight);
+  viewbmp = new TBitmap();
+  viewbmp->PixelFormat = graphics::TPixelFormat::pf32bit;
+  viewbmp->SetWidth(areawidth);
+  viewbmp->SetHeight(areaheight);
+  basedirtyset = false;
+  viewdirtyset = false;
+  drawbackground();
+  flushbase();
+  setmsg("welcome at the Marendo");
+  hotpoint = 0;
+  editmode = 0;
+  platform::DecimalSeparator = '.';
+  pointsgrid->SetCells(1, 0, "X");
+  pointsgrid->SetCells(2, 0, "Y");
+  pointsgrid->SetColWidths(0, 20);
+  pointsgrid->SetColWidths(1, 80);
+  pointsgrid->SetColWidths(2, 80);
+  for (int r = 1; r <= 40; ++r) pointsgrid->SetCells(0, r, (r < 10 ? " " : "") + std::to_string(r));
+}
+
+void TForm1::FormDestroy(TObject*) {
+  delete Unit1::basebmp;
+  delete Unit1::viewbmp;
+  Unit1::basebmp = nullptr;
+  Unit1::viewbmp = nullptr;
+}
+
+void TForm1::FormPaint(TObject*) {
+  Unit1::drawframe(PaintBox1, graphics::clBlack, graphics::clSilver, 2);
+  Unit1::drawframe(Hbox, graphics::clBlack, graphics::clBlack, 1);
+  Unit1::drawframe(Vbox, graphics::clBlack, graphics::clBlack, 1);
+}
+
+void TForm1::drawbtnClick(TObject*) {
+  Unit1::editmode = 0;
+  Unit1::setmsg("draw polygon");
+  Unit1::savedcount = 0;
+}
+
+void TForm1::modifyBtnClick(TObject*) {
+  Unit1::editmode = 1;
+  Unit1::setmsg("modify polygon");
+  Unit1::savedcount = 0;
+}

@@ -1,0 +1,130 @@
+#include "tests/window/fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QSpontaneKeyEvent>
+#include <QtTest/QTest>
+
+#include "engine/poly_unit.h"
+
+namespace {
+
+void sendmouse(QEvent::Type type, forms::TControl* c, int x, int y, Qt::MouseButton b,
+               Qt::KeyboardModifiers m) {
+  QWidget* w = c->Widget();
+  Qt::MouseButtons& held = QTestPrivate::qtestMouseButtons;
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= b;
+  if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(b);
+  const QPointF local(x, y);
+  QMouseEvent e(type, local, QPointF(w->mapToGlobal(QPoint(x, y))), b, held, m,
+                QPointingDevice::primaryPointingDevice());
+  // Far apart in time, so that nothing reads two presses as a double-click.
+  QTest::lastMouseTimestamp += 1000;
+  e.setTimestamp(static_cast<quint64>(QTest::lastMouseTimestamp));
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  qApp->notify(w, &e);
+}
+
+}  // namespace
+
+void WindowTest::SetUp() {
+  Unit1::resetstate();
+  poly_unit::pointcount = 0;
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) poly_unit::pointlist[i] = poly_unit::fpoint{0, 0};
+  errors.clear();
+  forms::Application->OnException = [this](forms::TObject*, const std::exception& e) {
+    errors.push_back(e.what());
+  };
+  forms::Application->CreateForm(Form1);
+  ASSERT_NE(Form1, nullptr);
+  Form1->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
+  pump();
+}
+
+void WindowTest::TearDown() {
+  forms::Application->DestroyMainForm();
+  pump();
+  forms::Application->OnException = nullptr;
+  QTestPrivate::qtestMouseButtons = Qt::NoButton;
+}
+
+void WindowTest::pump() { forms::Application->ProcessMessages(); }
+
+bool WindowTest::waitfor(const std::function<bool()>& cond, int timeoutms) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > timeoutms) return false;
+    pump();
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void WindowTest::move(forms::TControl* c, int x, int y, Qt::KeyboardModifiers m) {
+  sendmouse(QEvent::MouseMove, c, x, y, Qt::NoButton, m);
+}
+
+void WindowTest::press(forms::TControl* c, int x, int y, Qt::MouseButton b, Qt::KeyboardModifiers m) {
+  sendmouse(QEvent::MouseButtonPress, c, x, y, b, m);
+}
+
+void WindowTest::release(forms::TControl* c, int x, int y, Qt::MouseButton b,
+                         Qt::KeyboardModifiers m) {
+  sendmouse(QEvent::MouseButtonRelease, c, x, y, b, m);
+}
+
+void WindowTest::click(forms::TControl* c, int x, int y) {
+  if (x < 0 || y < 0) {
+    x = c->Width() / 2;
+    y = c->Height() / 2;
+  }
+  press(c, x, y);
+  release(c, x, y);
+}
+
+void WindowTest::dblclick(forms::TControl* c, int x, int y, Qt::MouseButton b) {
+  press(c, x, y, b);
+  release(c, x, y, b);
+  sendmouse(QEvent::MouseButtonDblClick, c, x, y, b, Qt::NoModifier);
+  release(c, x, y, b);
+}
+
+void WindowTest::key(forms::TControl* c, Qt::Key k) {
+  QWidget* w = c->Widget();
+  w->activateWindow();
+  w->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(w, k);
+}
+
+void WindowTest::postrelease(forms::TControl* c, int x, int y, Qt::MouseButton b) {
+  QMetaObject::invokeMethod(
+      qApp, [this, c, x, y, b] { release(c, x, y, b); }, Qt::QueuedConnection);
+}
+
+void WindowTest::after(int ms, std::function<void()> f) { QTimer::singleShot(ms, qApp, std::move(f)); }
+
+graphics::TColor WindowTest::pixel(const graphics::TBitmap& b, int x, int y) {
+  return b.Canvas()->Pixel(x, y);
+}
+
+graphics::TColor WindowTest::screenpixelof(forms::TControl* c, int x, int y) {
+  QWidget* w = c->Widget();
+  QWidget* top = w->window();
+  const QPoint p = w->mapTo(top, QPoint(x, y));
+  QScreen* screen = top->screen();
+  if (!screen) return -1;
+  const QImage img = screen->grabWindow(top->winId(), p.x(), p.y(), 1, 1).toImage();
+  if (img.isNull() || img.width() < 1) return -1;
+  const QRgb rgb = img.pixel(0, 0);
+  return graphics::RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
