@@ -4,33 +4,21 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMetaObject>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
 
 #include "engine/poly_unit.h"
+#include "tests/forms/input.h"
 
 namespace {
 
 void sendmouse(QEvent::Type type, forms::TControl* c, int x, int y, Qt::MouseButton b,
                Qt::KeyboardModifiers m) {
-  QWidget* w = c->Widget();
-  Qt::MouseButtons& held = QTestPrivate::qtestMouseButtons;
-  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= b;
-  if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(b);
-  const QPointF local(x, y);
-  QMouseEvent e(type, local, QPointF(w->mapToGlobal(QPoint(x, y))), b, held, m,
-                QPointingDevice::primaryPointingDevice());
-  // Far apart in time, so that nothing reads two presses as a double-click.
-  QTest::lastMouseTimestamp += 1000;
-  e.setTimestamp(static_cast<quint64>(QTest::lastMouseTimestamp));
-  QSpontaneKeyEvent::setSpontaneous(&e);
-  qApp->notify(w, &e);
+  testinput::mouse(type, c->Widget(), x, y, b, m);
 }
 
 }  // namespace
@@ -54,7 +42,7 @@ void WindowTest::TearDown() {
   forms::Application->DestroyMainForm();
   pump();
   forms::Application->OnException = nullptr;
-  QTestPrivate::qtestMouseButtons = Qt::NoButton;
+  testinput::resetbuttons();
 }
 
 void WindowTest::pump() { forms::Application->ProcessMessages(); }
