@@ -214,6 +214,16 @@ class FormWidget : public SurfaceWidget {
   explicit FormWidget(TForm* form) : SurfaceWidget(nullptr), form_(form) {}
 
  protected:
+  // A fixed-size window is never maximised, whoever asks (some platforms
+  // ignore the size limits when maximising).
+  void changeEvent(QEvent* e) override {
+    SurfaceWidget::changeEvent(e);
+    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (e->type() == QEvent::WindowStateChange && form_->borderstyle_ == TBorderStyle::bsSingle &&
+        (windowState() & big))
+      setWindowState(windowState() & ~big);
+  }
+
   // The exposed area is erased in the form's colour, then OnPaint draws.
   void platformpaint(const QRect& r) override {
     TCanvas* c = surface_->Canvas();
@@ -655,6 +665,7 @@ TStringGrid::TStringGrid(TForm* owner)
   t->setSelectionMode(QAbstractItemView::ContiguousSelection);
   t->setSelectionBehavior(QAbstractItemView::SelectItems);
   t->setFocusPolicy(Qt::StrongFocus);
+  t->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
   t->setColumnCount(5);
   t->setRowCount(5);
   SetDefaultColWidth(defaultcolwidth_);
