@@ -1,0 +1,181 @@
+// The drawing pipeline on Qt's offscreen platform:
+// - redrawall of a 40-vertex polygon, split into the program's own work
+//   (plotpolygon and flushbase, layer to layer) and the copy to the screen;
+// - one pointer move during a drag in draw mode and in modify mode, the
+//   rubber band's restore and redraw plus the sprite;
+// - filltable with 40 vertices.
+// Each benchmark reports the median time of one call and the pixels it
+// touched: the sum of the areas written in the two layers and copied to the
+// drawing area's screen surface, as the canvases report them.
+//
+// "own" variants take the screen surface's repaint out: the surface is
+// written as usual, but the synchronous repaint of the widget is not
+// requested, so what is timed is the program's work and the raster layer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "clock/clock_unit.h"
+#include "window/Unit1.h"
+
+namespace {
+
+using graphics::TRect;
+using poly_unit::pointcount;
+using poly_unit::pointlist;
+
+long long touched = 0;
+void tally(const TRect& r) { touched += static_cast<long long>(r.Width()) * r.Height(); }
+
+std::function<void(const TRect&)> screenrepaint;  // what the screen surface does on a change
+
+// Counts the pixels of every change of the two layers and the screen; with
+// repaint the screen also shows each change, as in the running program.
+void installtally(bool repaint) {
+  Unit1::basebmp->Canvas()->OnChange = tally;
+  Unit1::viewbmp->Canvas()->OnChange = tally;
+  graphics::TCanvas* screen = Form1->PaintBox1->Canvas();
+  if (!screenrepaint) screenrepaint = screen->OnChange;
+  if (repaint)
+    screen->OnChange = [](const TRect& r) {
+      tally(r);
+      if (screenrepaint) screenrepaint(r);
+    };
+  else
+    screen->OnChange = tally;
+}
+
+void removetally() {
+  Unit1::basebmp->Canvas()->OnChange = nullptr;
+  Unit1::viewbmp->Canvas()->OnChange = nullptr;
+  Form1->PaintBox1->Canvas()->OnChange = screenrepaint;
+}
+
+// A zigzag of n vertices on the 10-pixel grid, so that a snapped pointer
+// lands exactly on any of them: pixel (100 + 20k, 300 or 340).
+int vertexx(int k) { return 100 + 20 * k; }
+int vertexy(int k) { return 300 + (k % 2) * 40; }
+void loadzigzag(int n) {
+  for (int k = 0; k < n; ++k)
+    pointlist[k + 1] = {Unit1::pixeltoworldx(static_cast<std::int16_t>(vertexx(k))),
+                        Unit1::pixeltoworldy(static_cast<std::int16_t>(vertexy(k)))};
+  pointcount = static_cast<std::uint8_t>(n);
+  Unit1::savedcount = 0;
+  Unit1::dragstate = 0;
+  Unit1::hotpoint = 0;
+  Unit1::redrawall();
+  Unit1::filltable();
+}
+
+void move(int x, int y) { Form1->PaintBox1MouseMove(Form1->PaintBox1, 0, x, y); }
+void press() { Form1->PaintBox1MouseDown(Form1->PaintBox1, forms::TMouseButton::mbLeft, 0, 0, 0); }
+void release() { Form1->PaintBox1MouseUp(Form1->PaintBox1, forms::TMouseButton::mbLeft, 0, 0, 0); }
+
+template <typename F>
+void timed(benchmark::State& state, bool repaint, F&& call) {
+  std::vector<double> us;
+  us.reserve(1 << 16);
+  installtally(repaint);
+  long long pixels = 0;
+  for (auto _ : state) {
+    touched = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    call();
+    us.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    pixels = touched;
+  }
+  removetally();
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us.empty() ? 0.0 : us[us.size() / 2];
+  state.counters["pixels"] = static_cast<double>(pixels);
+}
+
+void BM_plot_and_flushbase(benchmark::State& state) {
+  loadzigzag(40);
+  timed(state, false, [] {
+    Unit1::plotpolygon();
+    Unit1::flushbase();
+  });
+  Unit1::flushview();
+}
+BENCHMARK(BM_plot_and_flushbase)->Unit(benchmark::kMicrosecond);
+
+void BM_redrawall(benchmark::State& state) {
+  const bool repaint = state.range(0) != 0;
+  loadzigzag(40);
+  timed(state, repaint, [] { Unit1::redrawall(); });
+}
+BENCHMARK(BM_redrawall)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A drag from the last vertex of an open 39-vertex zigzag; every iteration
+// is one move event to a point at least 10 pixels from the previous one.
+void BM_drawmode_drag_move(benchmark::State& state) {
+  const bool repaint = state.range(0) != 0;
+  Unit1::editmode = 0;
+  loadzigzag(39);
+  const int vx = vertexx(38), vy = vertexy(38);
+  move(vx, vy);
+  press();
+  move(vx - 100, vy + 100);  // the first move only starts the drag
+  bool flip = false;
+  timed(state, repaint, [&] {
+    flip = !flip;
+    if (flip)
+      move(vx - 150, vy + 60);
+    else
+      move(vx - 100, vy + 100);
+  });
+  release();
+  loadzigzag(39);
+}
+BENCHMARK(BM_drawmode_drag_move)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Vertex 20 of a 40-vertex zigzag dragged about; both its edges follow.
+void BM_modifymode_drag_move(benchmark::State& state) {
+  const bool repaint = state.range(0) != 0;
+  Unit1::editmode = 1;
+  loadzigzag(40);
+  const int vx = vertexx(19), vy = vertexy(19);
+  move(vx, vy);
+  press();
+  move(vx + 20, vy + 100);
+  bool flip = false;
+  timed(state, repaint, [&] {
+    flip = !flip;
+    if (flip)
+      move(vx - 20, vy + 150);
+    else
+      move(vx + 20, vy + 100);
+  });
+  release();
+  Unit1::editmode = 0;
+}
+BENCHMARK(BM_modifymode_drag_move)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_filltable(benchmark::State& state) {
+  loadzigzag(40);
+  timed(state, false, [] { Unit1::filltable(); });
+}
+BENCHMARK(BM_filltable)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  clock_unit::initialization();
+  forms::TApplication app(argc, argv);
+  forms::Application->Initialize();
+  forms::Application->CreateForm(Form1);
+  Form1->Show();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  forms::Application->DestroyMainForm();
+  return 0;
+}
