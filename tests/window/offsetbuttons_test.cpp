@@ -335,6 +335,19 @@ TEST_F(OffsetButtonTest, any_pointer_button_and_modifier_gives_a_step) {
   }
 }
 
+TEST_F(OffsetButtonTest, quick_second_click_arrives_as_double_click_and_steps_again) {
+  load(ccwsquare);
+  const Polygon want = engine_steps(ccwsquare, true, 2);
+  // Every loop lets go after its first step.
+  log.after = [](int) {
+    later([] { QTest::mouseRelease(Form1->SpeedButton2->Widget(), Qt::LeftButton); });
+  };
+  dblclick(Form1->SpeedButton2, 27, 27);
+  EXPECT_EQ(log.texts.size(), 2u);
+  expect_same(current(), want);
+  EXPECT_FALSE(Unit1::repeating);
+}
+
 TEST_F(OffsetButtonTest, second_press_runs_nested_loop_and_one_release_ends_both) {
   load(ccwsquare);
   const Polygon want = engine_steps(ccwsquare, true, 3);
