@@ -186,10 +186,10 @@ void redrawall() {
 void drawpointer() {
   const TRect r = Rect(prevx - spritecentre, prevy - spritecentre,
                        prevx - spritecentre + spritesize, prevy - spritecentre + spritesize);
-  TBitmap* sprite = hotpoint != 0 ? Form1->crsr2->Picture() : Form1->crsr1->Picture();
+  const TBitmap* sprite = hotpoint != 0 ? Form1->crsr2->Picture() : Form1->crsr1->Picture();
   screen()->CopyRect(r, *viewbmp->Canvas(), r);
-  // White, the bottom-left colour of both pictures, lets the drawing show.
-  sprite->Transparent = true;
+  // Both images are transparent: white, their bottom-left colour, lets the
+  // drawing show through.
   screen()->Draw(mousex - spritecentre, mousey - spritecentre, *sprite);
 }
 
