@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "clock/clock_unit.h"
@@ -53,11 +54,58 @@ RedrawHook redrawhook = nullptr;
 MessageHook messagehook = nullptr;
 std::string lastresult;
 
+// The extended arctangent and square root cost about 150 and 30 cycles.
+// The double ones are several times cheaper and land so close to the
+// extended results that both round to the same single, except when the
+// value lies very near the halfway point between two singles; only then
+// is the extended chain run.
+//
+// True when every value within 2^-43 |v| of v rounds to the same single
+// as v: v has the size of a normal single and its bits below the single's
+// last place are more than 2^10 double ulps (at least 2^-43 |v|) away from
+// the halfway pattern. (A power of two is a single, never a halfway point,
+// so crossing one changes nothing.)
+inline bool roundsclear(double v) {
+  const double a = std::fabs(v);
+  if (!(a >= 0x1p-125 && a <= 0x1p127)) return false;  // NaN fails too
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  constexpr std::uint64_t dropped = (std::uint64_t{1} << 29) - 1;  // 52 - 23 bits
+  constexpr std::uint64_t halfway = std::uint64_t{1} << 28;
+  const std::uint64_t low = b & dropped;
+  const std::uint64_t distance = low > halfway ? low - halfway : halfway - low;
+  return distance > (1u << 10);
+}
+
+// S(arctan(dy / dx)) with the quotient and the arctangent in extended.
+// The double quotient errs by 2^-53 relative; since |q| / (1 + q^2) never
+// exceeds |atan q|, that moves the angle by at most 2^-53 relative; the
+// double atan errs by under one double ulp and atanl by a few extended ulps:
+// together far below 2^-50 |angle|, inside the 2^-43 that roundsclear keeps.
+inline float arctangent(float dy, float dx) {
+  const double q = static_cast<double>(dy) / static_cast<double>(dx);
+  if (q == 0) return static_cast<float>(q);  // atan(+-0) is +-0 in every format
+  const double a = std::atan(q);
+  if (roundsclear(a)) return static_cast<float>(a);
+  return S(std::atan(static_cast<extended>(dy) / static_cast<extended>(dx)));
+}
+
+// S(sqrt(dx^2 + dy^2)) with the squares, the sum and the root in extended.
+// The squares of singles are exact in double; the sum and the root each err
+// by 2^-53, so the double length is within 2^-52 of the exact one, and the
+// extended chain within 2^-63: roundsclear decides for both.
+inline float length(float dx, float dy) {
+  const double l = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  if (roundsclear(l)) return static_cast<float>(l);
+  const extended x = dx, y = dy;
+  return S(std::sqrt(x * x + y * y));
+}
+
 }  // namespace
 
 float edgeangle(float dx, float dy) {
   if (dx == 0) return dy > 0 ? directionup : directiondown;
-  float a = S(std::atan(static_cast<extended>(dy) / static_cast<extended>(dx)));
+  float a = arctangent(dy, dx);
   if (dx < 0) a = S(static_cast<extended>(a) + pi);
   if (a < 0) a = S(static_cast<extended>(a) + twopi);
   return a;
@@ -117,9 +165,7 @@ void buildedges() {
     edge.dx = S(static_cast<extended>(p[i + 1].x) - static_cast<extended>(edge.x));
     edge.dy = S(static_cast<extended>(p[i + 1].y) - static_cast<extended>(edge.y));
     edge.angle = edgeangle(edge.dx, edge.dy);
-    const extended dx = edge.dx;
-    const extended dy = edge.dy;
-    edge.len = S(std::sqrt(dx * dx + dy * dy));
+    edge.len = length(edge.dx, edge.dy);
   }
   edgecount = static_cast<std::uint8_t>(n - 1);
 }
@@ -141,8 +187,10 @@ bool hasrepeatedcorner(const edgerec* e, int corners) {
     px[k] = e[k].x;
     py[k] = e[k].y;
   }
-  // NaN never compares equal, so the lanes past the last corner never match.
-  for (int k = corners < 0 ? 0 : corners; k < padded; ++k) px[k] = py[k] = nan;
+  // NaN never compares equal, so the lanes past the last corner never match;
+  // a load at j <= corners - 1 reads up to corners + 2.
+  const int first = corners < 0 ? 0 : corners;
+  for (int k = first; k < first + lanes - 1; ++k) px[k] = py[k] = nan;
   for (int i = 0; i + 1 < corners; ++i) {
     const __m128 ax = _mm_set1_ps(px[i]);
     const __m128 ay = _mm_set1_ps(py[i]);
@@ -244,7 +292,9 @@ void buildboxes(const edgerec* e, int count, boxes& b) {
     b.loy[k] = (g.y < endy ? g.y : endy) - my;
     b.hiy[k] = (g.y < endy ? endy : g.y) + my;
   }
-  for (int k = count; k < padded; ++k) b.lox[k] = b.hix[k] = b.loy[k] = b.hiy[k] = nan;
+  // A load at j <= count - 1 reads up to count + 2; those lanes are masked
+  // off, and NaN keeps them apart anyway.
+  for (int k = count; k < count + lanes - 1; ++k) b.lox[k] = b.hix[k] = b.loy[k] = b.hiy[k] = nan;
 }
 
 // Crossing edges: every pair of edges that are not neighbours, in the order
@@ -359,12 +409,17 @@ void offsetedges(bool toright) {
 
 }  // namespace
 
-void offsetpolygon(bool expand) {
-  const std::uint64_t start = clock_unit::readcycles();
+void offsetstep(bool expand) {
   polystatus = 0;
   float total = 0;
   validate(total);
+  // Right of travel exactly when expand equals a counter-clockwise turn.
   if (polystatus == 0) offsetedges(expand == (total > 0));
+}
+
+void offsetpolygon(bool expand) {
+  const std::uint64_t start = clock_unit::readcycles();
+  offsetstep(expand);
   const std::uint64_t end = clock_unit::readcycles();
 
   std::string text = polymessages[polystatus];

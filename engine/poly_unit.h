@@ -65,6 +65,11 @@ void shiftedge(edgerec& edge, bool toright);
 // One validated, timed offset step; the window's only entry into the engine.
 void offsetpolygon(bool expand);
 
+// The timed stretch of offsetpolygon on its own: polystatus := 0, the
+// validation sequence and, for a valid polygon, the offset. No counter
+// readings, no text, no window operations (for benchmarks).
+void offsetstep(bool expand);
+
 // The text the last offset step produced ("OK  time= 37 usecs", "wrong polygon" ...).
 const std::string& resulttext();
 
