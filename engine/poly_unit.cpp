@@ -245,11 +245,14 @@ bool hasrepeatedcorner(const edgerec* e, int corners) {
 // 6. The boxes below are computed in float: e = x + dx, lo = min(x, e) - m,
 //    hi = max(x, e) + m with m = (|x| + |dx|) 2^-17 + 2^-100. Each float
 //    operation errs by at most u of its result, so lo is at most the exact
-//    min(x, x+dx) - m + 2.02 u (|x| + |dx|), and m is at least
-//    (1 - u)^2 2^-17 (|x| + |dx|) + 2^-101 (the floor covers an underflowing
-//    product). Since 2^-17 (1 - u)^2 - 2.02 u > 7.4e-6 > sigma + u', lo lies
-//    at or below the widened exact box's lower end; hi alike at or above its
-//    upper end. Boxes that are apart in float are apart exactly. QED.
+//    min(x, x+dx) - m (1 - u) + 2.02 u (|x| + |dx|), and m (1 - u) is at
+//    least (1 - u)^3 2^-17 (|x| + |dx|) + 2^-102 (the floor covers an
+//    underflowing product). Since 2^-17 (1 - u)^3 - 2.02 u > 7.4e-6 >
+//    sigma + u', lo lies at or below the widened exact box's lower end; hi
+//    alike at or above its upper end. Boxes that are apart in float are
+//    apart exactly. QED.
+// The equivalence test's crafted cases fail when either bound of "tame" on
+// dx, dy is dropped, and its random polygons fail with margins of 2^-21.
 struct boxes {
   alignas(16) float lox[padded];
   alignas(16) float hix[padded];

@@ -63,6 +63,9 @@ float wholedegrees(long double degrees);
 void shiftedge(edgerec& edge, bool toright);
 
 // One validated, timed offset step; the window's only entry into the engine.
+// A corner whose two moved edges are parallel (a corner on a straight run)
+// meets them nowhere in particular; it moves with the line, to the start of
+// its own moved edge: 0.025 straight out or in.
 void offsetpolygon(bool expand);
 
 // The timed stretch of offsetpolygon on its own: polystatus := 0, the
