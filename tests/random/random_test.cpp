@@ -1,0 +1,870 @@
+// Random input against the real window: a long run of pointer, button and
+// key events from a fixed seed, delivered to the real Form1's widgets as
+// the window system would deliver them (a pressed control keeps the pointer
+// until its last button comes up). The only errors allowed are the range
+// errors that a pointer coordinate beyond 16 bits on a ruler, or a vertex
+// beyond the pixel or text range, gives; each must reach the application's
+// error hook. After every event the state must be one the program can be
+// in; every thousand events the plot and the table are checked against the
+// polygon; at the end a plain session must still work.
+//
+// MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run;
+// MARENDO_RANDOM_TRACE=1 prints every event.
+#include <QMetaObject>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clock/clock_unit.h"
+#include "engine/poly_unit.h"
+#include "tests/forms/input.h"
+#include "tests/random/support.h"
+#include "tests/window/fixture.h"
+#include "window/Unit1.h"
+
+#ifndef MARENDO_RANDOM_DEFAULT_EVENTS
+#define MARENDO_RANDOM_DEFAULT_EVENTS 100000
+#endif
+
+namespace {
+
+using namespace randomtest;
+using forms::TControl;
+using poly_unit::pointcount;
+using poly_unit::pointlist;
+
+// Fixed, so that every run is the same run and a failure can be replayed.
+constexpr std::uint64_t defaultseed = 20240611;
+constexpr int checkevery = 1000;
+constexpr std::size_t logdepth = 30;
+// The far end of the pointer coordinates sent: 2^31 less a margin, so that
+// Qt's own conversions (local to global, float to int) stay within int.
+constexpr std::int64_t farthest = 2147483647 - (1 << 20);
+// Every 25th hold runs on the real clock (70 ms a pass); the others on a
+// counter that makes each wait pump twice and return.
+constexpr int realclockevery = 25;
+// A hold whose loop goes on this many passes past its last planned action
+// has lost its release.
+constexpr int runawaypasses = 40;
+
+std::uint64_t envnumber(const char* name, std::uint64_t fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  return std::strtoull(v, nullptr, 0);
+}
+
+// A deterministic source of choices (the same on every machine: no
+// standard distribution, whose algorithm the library may choose).
+class Dice {
+ public:
+  explicit Dice(std::uint64_t seed) : g_(seed) {}
+  std::int64_t in(std::int64_t lo, std::int64_t hi) {
+    const std::uint64_t span = static_cast<std::uint64_t>(hi - lo) + 1;
+    return lo + static_cast<std::int64_t>(g_() % span);
+  }
+  int ini(int lo, int hi) { return static_cast<int>(in(lo, hi)); }
+  bool chance(int percent) { return in(0, 99) < percent; }
+  // The index of one weight, chosen in proportion to the weights.
+  int weighted(std::initializer_list<int> weights) {
+    int total = 0;
+    for (int w : weights) total += w;
+    int r = ini(0, total - 1);
+    int i = 0;
+    for (int w : weights) {
+      if (r < w) return i;
+      r -= w;
+      ++i;
+    }
+    return i - 1;
+  }
+
+ private:
+  std::mt19937_64 g_;
+};
+
+// The stand-in counter: every read lies 40 ms (at the uncalibrated rate)
+// after the one before, so a 70 ms wait pumps messages twice and returns.
+std::uint64_t fakecount = 0;
+std::uint64_t fakecycles() {
+  fakecount += static_cast<std::uint64_t>(clock_unit::ticksperusec) * 40000u;
+  return fakecount;
+}
+
+const char* buttonname(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return "L";
+    case Qt::RightButton: return "R";
+    case Qt::MiddleButton: return "M";
+    default: return "X1";
+  }
+}
+
+// Texts the message line may show: the fixed ones, the step results, an
+// origin as a plain number, "OK" with a whole number of microseconds.
+bool knownmessage(const std::string& m) {
+  static const std::set<std::string> fixed = {
+      "",
+      "welcome at the Marendo",
+      "draw polygon",
+      "modify polygon",
+      "puntenlijst is vol",
+      "points saved",
+      "points reloaded",
+      "insufficient points",
+      "polygon not closed",
+      "wrong polygon",
+      "duplicate point",
+      "intersecting edges"};
+  if (fixed.count(m)) return true;
+  const auto alldigits = [](const std::string& s) {
+    if (s.empty()) return false;
+    for (char ch : s)
+      if (ch < '0' || ch > '9') return false;
+    return true;
+  };
+  if (alldigits(m)) {
+    const int v = std::atoi(m.c_str());
+    return v >= 40 && v <= 920 && v % 40 == 0;
+  }
+  const std::string head = "OK  time= ", tail = " usecs";
+  if (m.size() > head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
+      m.compare(m.size() - tail.size(), tail.size(), tail) == 0)
+    return alldigits(m.substr(head.size(), m.size() - head.size() - tail.size()));
+  return false;
+}
+
+// true iff p cannot be drawn (its pixel leaves 16 bits) or, when `text`,
+// cannot be written into the table.
+bool outofreach(const fpoint& p, bool text) {
+  try {
+    Unit1::pointtopixel(p);
+    if (text) {
+      Unit1::coordtext(p.x);
+      Unit1::coordtext(p.y);
+    }
+    return false;
+  } catch (const platform::ERangeError&) {
+    return true;
+  }
+}
+
+// true iff the plot or the table fill may rightly fail: a vertex of the
+// working polygon (slot 1 is drawn even when it is empty) or of the
+// reference polygon is out of reach.
+bool farstate() {
+  const int n = pointcount > 0 ? pointcount : 1;
+  for (int i = 1; i <= n; ++i)
+    if (outofreach(pointlist[i], true)) return true;
+  for (int i = 1; i <= Unit1::savedcount; ++i)
+    if (outofreach(Unit1::savedpoints[i], false)) return true;
+  return false;
+}
+
+class RandomInputTest;
+RandomInputTest* activerun = nullptr;
+void redrawhook();
+void messagehook(const std::string& text);
+
+class RandomInputTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    activerun = this;
+    poly_unit::setwindowhooks(redrawhook, messagehook);
+  }
+  void TearDown() override {
+    clock_unit::setclocksources(nullptr, nullptr);
+    activerun = nullptr;
+    WindowTest::TearDown();
+  }
+
+ public:
+  explicit RandomInputTest() : seed(envnumber("MARENDO_RANDOM_SEED", defaultseed)), dice(seed) {}
+
+  const std::uint64_t seed;
+  Dice dice;
+  const bool trace = envnumber("MARENDO_RANDOM_TRACE", 0) != 0;
+  long index = 0;
+  std::deque<std::string> log;
+  std::string fault;  // the first fault found; the run stops there
+  // The rest of a gesture under way, one event per step.
+  std::deque<std::function<void(std::ostringstream&)>> script;
+
+  // The pointer as the window system sees it: the buttons held and the
+  // control that took the pointer with the first of them.
+  Qt::MouseButtons held = Qt::NoButton;
+  TControl* grab = nullptr;
+
+  // The hold under way: actions to post from inside the loop, each after
+  // the step of the given pass (pass 0: before the press).
+  struct Planned {
+    int pass;
+    bool isrelease;
+    std::function<void()> act;
+  };
+  std::vector<Planned> plan;
+  std::size_t posted = 0;
+  int passes = 0;
+  bool holding = false;
+  int holds = 0;
+  int lastplannedpass = 0;
+
+  // Tallies for the summary line.
+  long rangeerrors = 0;
+  long okssteps = 0;
+  long refusedsteps = 0;
+  long checks = 0;
+  bool checkdue = false;
+  std::map<std::string, long> texts;
+
+  // ---- the hooks of the engine's step ----
+
+  // A successful step ran on a valid, hence closed, polygon; it must leave
+  // it closed, with as many vertices.
+  void stepredrawn() {
+    if (fault.empty() && !(pointcount >= 4 && Unit1::lastisfirst()))
+      fault = "an offset step left the polygon open or short (" + std::to_string(pointcount) +
+              " vertices)";
+    Unit1::redrawall();
+  }
+
+  void stepreported(const std::string& text) {
+    Unit1::setmsg(text);
+    ++texts[text.rfind("OK", 0) == 0 ? "OK" : text];
+    if (text.rfind("OK", 0) == 0)
+      ++okssteps;
+    else
+      ++refusedsteps;
+    if (!holding) return;
+    ++passes;
+    while (posted < plan.size() && plan[posted].pass <= passes) post(plan[posted++].act);
+    if (passes > lastplannedpass + runawaypasses) {
+      if (fault.empty()) fault = "the hold loop went on after its release";
+      holding = false;
+      Unit1::repeating = false;
+    }
+  }
+
+  void post(std::function<void()> f) {
+    QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+  }
+
+  // ---- pointer input with the window system's grab ----
+
+  void sendmove(TControl* c, int x, int y, Qt::KeyboardModifiers m) { move(c, x, y, m); }
+  void sendpress(TControl* c, int x, int y, Qt::MouseButton b, Qt::KeyboardModifiers m,
+                 bool dbl) {
+    if (held == Qt::NoButton) grab = c;
+    held |= b;
+    if (dbl)
+      testinput::mouse(QEvent::MouseButtonDblClick, c->Widget(), x, y, b, m);
+    else
+      press(c, x, y, b, m);
+  }
+  void sendrelease(TControl* c, int x, int y, Qt::MouseButton b, Qt::KeyboardModifiers m) {
+    held &= ~Qt::MouseButtons(b);
+    if (held == Qt::NoButton) grab = nullptr;
+    release(c, x, y, b, m);
+  }
+
+  // ---- what to send ----
+
+  Qt::MouseButton anybutton() {
+    switch (dice.weighted({80, 9, 8, 3})) {
+      case 0: return Qt::LeftButton;
+      case 1: return Qt::RightButton;
+      case 2: return Qt::MiddleButton;
+      default: return Qt::BackButton;  // a button the class library does not know
+    }
+  }
+  Qt::KeyboardModifiers anymods() {
+    return dice.chance(25) ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier;
+  }
+
+  // A coordinate along a control of `size` pixels: mostly inside, now and
+  // then just beyond its edges, at the 16-bit limits or far beyond them.
+  int coordinate(int size) {
+    static const int limits[] = {32767, 32768, -32768, -32769, 40000, -40000, 65535, 65536, -65536};
+    switch (dice.weighted({84, 8, 5, 3})) {
+      case 0: return dice.ini(0, size - 1);
+      case 1: return dice.chance(50) ? dice.ini(-40, -1) : dice.ini(size, size + 40);
+      case 2: return limits[dice.ini(0, 8)];
+      default: {
+        const std::int64_t v = dice.in(1 << 17, farthest);
+        return static_cast<int>(dice.chance(50) ? v : -v);
+      }
+    }
+  }
+
+  // A point for the drawing area: often on or near a vertex (so that ends
+  // are picked, polygons closed and vertices dragged), on the 10 pixel
+  // grid, anywhere, or out of the area.
+  void areapoint(int& x, int& y) {
+    const int r = dice.ini(0, 99);
+    if (r < 45 && pointcount > 0) {
+      const int pick = dice.weighted({30, 30, 40});
+      const int i = pick == 0 ? 1 : pick == 1 ? pointcount : dice.ini(1, pointcount);
+      if (!outofreach(pointlist[i], false)) {
+        const TPoint p = Unit1::pointtopixel(pointlist[i]);
+        const int jitter = dice.chance(50) ? 0 : 6;
+        x = p.X + dice.ini(-jitter, jitter);
+        y = p.Y + dice.ini(-jitter, jitter);
+        return;
+      }
+    }
+    if (r < 65) {
+      x = dice.ini(0, 96) * 10;
+      y = dice.ini(0, 80) * 10;
+    } else if (r < 90) {
+      x = dice.ini(0, 960);
+      y = dice.ini(0, 800);
+    } else {
+      x = coordinate(961);
+      y = coordinate(801);
+    }
+  }
+
+  void pointfor(TControl* c, int& x, int& y) {
+    if (c == Form1->PaintBox1) {
+      areapoint(x, y);
+    } else {
+      x = coordinate(c->Width());
+      y = coordinate(c->Height());
+    }
+  }
+
+  // true iff this event on a ruler narrows a coordinate beyond 16 bits: a
+  // press always narrows, a move only while a ruler drag is on.
+  static bool rulerfails(TControl* c, int x, int y, bool pressing) {
+    if (c != Form1->Hbox && c != Form1->Vbox) return false;
+    if (!pressing && !Unit1::rulerdrag) return false;
+    const int along = c->Tag == 1 ? x : y;
+    return along < -32768 || along > 32767;
+  }
+  static bool known(Qt::MouseButton b) {
+    return b == Qt::LeftButton || b == Qt::RightButton || b == Qt::MiddleButton;
+  }
+
+  TControl* pushbutton() {
+    switch (dice.weighted({1, 2, 3, 3, 1})) {
+      case 0: return Form1->clearbtn;
+      case 1: return Form1->undoBtn;
+      case 2: return Form1->repaintBtn;
+      case 3: return Form1->saveBtn;
+      default: return Form1->BitBtn1;
+    }
+  }
+  void keyon(TControl* c, std::ostringstream& what) {
+    const bool space = dice.chance(50);
+    what << "key " << (space ? "Space" : "Enter") << " " << c->Name;
+    key(c, space ? Qt::Key_Space : Qt::Key_Return);
+  }
+
+  // ---- one event ----
+
+  // Sends one event and says what it was; predicted is set when the event
+  // must raise the range error.
+  void event(std::ostringstream& what, bool& predicted) {
+    if (!script.empty()) {
+      const std::function<void(std::ostringstream&)> next = std::move(script.front());
+      script.pop_front();
+      next(what);
+      return;
+    }
+    if (held != Qt::NoButton) {
+      grabbedevent(what, predicted);
+      return;
+    }
+    // A closed outline is what the offset buttons are for: try it often.
+    if (pointcount >= 4 && Unit1::lastisfirst() && dice.chance(6)) {
+      hold(what);
+      return;
+    }
+    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3})) {
+      case 0: {  // the pointer over the drawing area
+        int x, y;
+        areapoint(x, y);
+        const auto m = anymods();
+        what << "move PaintBox1 " << x << "," << y << (m ? " shift" : "");
+        sendmove(Form1->PaintBox1, x, y, m);
+        break;
+      }
+      case 1:
+      case 2: {  // a press on the drawing area or a ruler
+        TControl* c = dice.chance(75) ? static_cast<TControl*>(Form1->PaintBox1)
+                                      : dice.chance(50) ? Form1->Hbox : Form1->Vbox;
+        int x, y;
+        pointfor(c, x, y);
+        const Qt::MouseButton b = anybutton();
+        const bool dbl = dice.chance(5);
+        const auto m = anymods();
+        what << (dbl ? "dblclick " : "press ") << c->Name << " " << x << "," << y << " "
+             << buttonname(b) << (m ? " shift" : "");
+        predicted = known(b) && rulerfails(c, x, y, true);
+        sendpress(c, x, y, b, m, dbl);
+        break;
+      }
+      case 3: {  // the pointer over a ruler, no button
+        TControl* c = dice.chance(50) ? Form1->Hbox : Form1->Vbox;
+        int x, y;
+        pointfor(c, x, y);
+        what << "move " << c->Name << " " << x << "," << y;
+        predicted = rulerfails(c, x, y, false);
+        sendmove(c, x, y, Qt::NoModifier);
+        break;
+      }
+      case 4: {  // a push button clicked with the pointer
+        TControl* c = pushbutton();
+        what << "click " << c->Name;
+        click(c);
+        break;
+      }
+      case 5:
+        keyon(pushbutton(), what);
+        break;
+      case 6: {
+        TControl* c = dice.chance(50) ? Form1->drawbtn : Form1->modifyBtn;
+        what << "click " << c->Name;
+        click(c);
+        break;
+      }
+      case 7:
+        hold(what);
+        break;
+      case 8:
+        what << "paint window";
+        Form1->Widget()->repaint();
+        break;
+      case 9:
+        gesture(what);
+        break;
+      default:
+        shape(what);
+        break;
+    }
+  }
+
+  // A whole polygon drawn afresh, one drag per edge, the last
+  // one back onto the first vertex: its corners go round a centre in order
+  // of angle, so it is mostly a valid one for the offset steps.
+  void shape(std::ostringstream& what) {
+    if (Unit1::editmode != 0 || pointcount > 0) {
+      // Start afresh: in draw mode, on an empty drawing.
+      what << "shape: click clearbtn, drawbtn; ";
+      click(Form1->clearbtn);
+      click(Form1->drawbtn);
+    }
+    const int cx = dice.ini(25, 71) * 10, cy = dice.ini(25, 55) * 10;
+    const int n = dice.ini(3, 8);
+    std::vector<QPoint> corners;
+    const double start = dice.ini(0, 359) * 3.14159265358979 / 180;
+    for (int i = 0; i < n; ++i) {
+      const double a = start + 2 * 3.14159265358979 * (i + dice.ini(0, 40) / 100.0) / n;
+      const int r = dice.ini(4, 20) * 10;
+      const QPoint p(static_cast<int>(std::lround((cx + r * std::cos(a)) / 10)) * 10,
+                     static_cast<int>(std::lround((cy - r * std::sin(a)) / 10)) * 10);
+      if (corners.empty() || p != corners.back()) corners.push_back(p);
+    }
+    what << "shape: " << corners.size() << " corners around " << cx << "," << cy;
+    corners.push_back(corners.front());
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+      const QPoint a = corners[i], b = corners[i + 1];
+      TControl* area = Form1->PaintBox1;
+      const QPoint away(a.x() < 480 ? 900 : 20, a.y() < 400 ? 760 : 20);
+      const std::vector<QPoint> path = {away, a, (a + b) / 2, b};
+      for (std::size_t k = 0; k < path.size(); ++k) {
+        const QPoint q = path[k];
+        script.push_back([this, area, q](std::ostringstream& w) {
+          w << "shape: move PaintBox1 " << q.x() << "," << q.y();
+          sendmove(area, q.x(), q.y(), Qt::NoModifier);
+        });
+        if (k == 1)
+          script.push_back([this, area, q](std::ostringstream& w) {
+            w << "shape: press PaintBox1 L";
+            sendpress(area, q.x(), q.y(), Qt::LeftButton, Qt::NoModifier, false);
+          });
+      }
+      script.push_back([this, area, b](std::ostringstream& w) {
+        w << "shape: release PaintBox1 L";
+        sendrelease(area, b.x(), b.y(), Qt::LeftButton, Qt::NoModifier);
+      });
+    }
+    if (dice.chance(30))
+      script.push_back([this](std::ostringstream& w) {
+        w << "shape: click saveBtn";
+        click(Form1->saveBtn);
+      });
+  }
+
+  // The start of a deliberate gesture, its later events queued in script:
+  // rest on an end vertex (any vertex in modify mode), press, wander, come
+  // to rest on the other end or somewhere near, release. This is what
+  // makes polygons grow, close and change shape often enough for the
+  // offset steps to find valid ones.
+  void gesture(std::ostringstream& what) {
+    TControl* area = Form1->PaintBox1;
+    int x = dice.ini(10, 86) * 10, y = dice.ini(10, 70) * 10;
+    int from = 0;
+    if (pointcount > 0) {
+      from = Unit1::editmode == 0 ? (dice.chance(50) ? pointcount : 1) : dice.ini(1, pointcount);
+      if (!outofreach(pointlist[from], false)) {
+        const TPoint p = Unit1::pointtopixel(pointlist[from]);
+        x = p.X;
+        y = p.Y;
+      }
+    }
+    const auto m = Unit1::editmode == 1 && dice.chance(30) ? Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                                           : Qt::KeyboardModifiers(Qt::NoModifier);
+    what << "gesture: move PaintBox1 " << x << "," << y << " (vertex " << from << ")";
+    sendmove(area, x, y, m);
+    script.push_back([this, area, x, y](std::ostringstream& w) {
+      w << "gesture: press PaintBox1 L";
+      sendpress(area, x, y, Qt::LeftButton, Qt::NoModifier, false);
+    });
+    const int wander = dice.ini(1, 3);
+    for (int i = 0; i < wander; ++i) {
+      const int tx = x + dice.ini(-20, 20) * 10, ty = y + dice.ini(-20, 20) * 10;
+      script.push_back([this, area, tx, ty, m](std::ostringstream& w) {
+        w << "gesture: move PaintBox1 " << tx << "," << ty;
+        sendmove(area, tx, ty, m);
+      });
+    }
+    const bool toother = dice.chance(40);
+    const int tx = x + dice.ini(-12, 12) * 10, ty = y + dice.ini(-12, 12) * 10;
+    script.push_back([this, area, toother, tx, ty, m](std::ostringstream& w) {
+      int ex = tx, ey = ty;
+      // The other end, where it is now (the pointer may have moved it).
+      const int other = pointcount > 0 && Unit1::hotpoint == pointcount ? 1 : pointcount;
+      if (toother && other >= 1 && other <= pointcount && !outofreach(pointlist[other], false)) {
+        const TPoint p = Unit1::pointtopixel(pointlist[other]);
+        ex = p.X;
+        ey = p.Y;
+      }
+      w << "gesture: move PaintBox1 " << ex << "," << ey << (toother ? " (other end)" : "");
+      sendmove(area, ex, ey, m);
+    });
+    script.push_back([this, area](std::ostringstream& w) {
+      if (!(held & Qt::LeftButton)) {
+        w << "gesture: (left already up)";
+        return;
+      }
+      w << "gesture: release PaintBox1 L";
+      sendrelease(area, Unit1::mousex, Unit1::mousey, Qt::LeftButton, Qt::NoModifier);
+    });
+  }
+
+  // While a button is held every pointer event goes to the control that
+  // took the pointer, wherever the pointer is.
+  void grabbedevent(std::ostringstream& what, bool& predicted) {
+    TControl* c = grab;
+    int x, y;
+    pointfor(c, x, y);
+    const auto m = anymods();
+    switch (dice.weighted({60, 25, 6, 6})) {
+      case 0:
+        what << "move " << c->Name << " " << x << "," << y << (m ? " shift" : "");
+        predicted = rulerfails(c, x, y, false);
+        sendmove(c, x, y, m);
+        break;
+      case 1: {
+        std::vector<Qt::MouseButton> down;
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton})
+          if (held & b) down.push_back(b);
+        const Qt::MouseButton b = down[static_cast<std::size_t>(dice.ini(0, static_cast<int>(down.size()) - 1))];
+        what << "release " << c->Name << " " << x << "," << y << " " << buttonname(b);
+        sendrelease(c, x, y, b, m);
+        break;
+      }
+      case 2: {
+        const Qt::MouseButton b = anybutton();
+        if (held & b) {
+          what << "move " << c->Name << " " << x << "," << y;
+          predicted = rulerfails(c, x, y, false);
+          sendmove(c, x, y, m);
+          break;
+        }
+        what << "press " << c->Name << " " << x << "," << y << " " << buttonname(b) << " (second)";
+        predicted = known(b) && rulerfails(c, x, y, true);
+        sendpress(c, x, y, b, m, false);
+        break;
+      }
+      default:
+        keyon(pushbutton(), what);
+        break;
+    }
+  }
+
+  // A press on an offset button, held for a planned number of passes.
+  // While the loop runs, its own pumping delivers what the plan posts: push
+  // buttons worked from the keyboard, a second pointer button pressed on
+  // the same offset button (a loop inside the loop), and the release.
+  void hold(std::ostringstream& what) {
+    ++holds;
+    const bool realclock = holds % realclockevery == 1;
+    clock_unit::setclocksources(realclock ? nullptr : fakecycles, nullptr);
+    TControl* button = dice.chance(50) ? Form1->SpeedButton1 : Form1->SpeedButton2;
+    const Qt::MouseButton b = anybutton();
+    const bool dbl = dice.chance(5);
+    int x, y;
+    pointfor(button, x, y);
+    int last;
+    if (realclock)
+      last = dice.ini(1, 2);
+    else
+      last = dice.weighted({50, 35, 15}) == 0 ? 1 : dice.chance(70) ? dice.ini(2, 4) : dice.ini(5, 12);
+    what << (dbl ? "hold(dblclick) " : "hold ") << button->Name << " " << buttonname(b) << " "
+         << last << " pass(es)" << (realclock ? " real clock" : "");
+
+    plan.clear();
+    posted = 0;
+    passes = 0;
+    for (int p = 0; p < last; ++p) {
+      if (dice.chance(20)) {
+        TControl* k = pushbutton();
+        const bool space = dice.chance(50);
+        what << " | key@" << p << " " << k->Name;
+        plan.push_back({p, false, [this, k, space] { key(k, space ? Qt::Key_Space : Qt::Key_Return); }});
+      }
+      if (dice.chance(8)) {
+        Qt::MouseButton second = anybutton();
+        if (second == b) continue;
+        what << " | press@" << p << " " << buttonname(second);
+        // The second button's press and its release go together: the inner
+        // loop then runs one pass, and its release ends every loop.
+        plan.push_back({p, false, [this, button, second, x, y] {
+                          sendpress(button, x, y, second, Qt::NoModifier, false);
+                        }});
+        plan.push_back({p, true, [this, button, second, x, y] {
+                          sendrelease(button, x, y, second, Qt::NoModifier);
+                        }});
+      }
+    }
+    plan.push_back({last, true, [this, button, b, x, y] {
+                      sendrelease(button, x, y, b, Qt::NoModifier);
+                    }});
+    lastplannedpass = last;
+    while (posted < plan.size() && plan[posted].pass == 0) post(plan[posted++].act);
+
+    holding = true;
+    sendpress(button, x, y, b, anymods(), dbl);
+    holding = false;
+    // The loop ended early (an error in a pass, or a button the library
+    // does not know): the buttons still come up.
+    for (; posted < plan.size(); ++posted)
+      if (plan[posted].isrelease) plan[posted].act();
+    for (int i = 0; i < 3; ++i) pump();
+    clock_unit::setclocksources(fakecycles, nullptr);
+    if (fault.empty() && Unit1::repeating) fault = "repeating still set after the hold ended";
+  }
+
+  // ---- checks ----
+
+  std::string state() const {
+    std::ostringstream s;
+    s << "pc=" << int(pointcount) << " ds=" << int(Unit1::dragstate) << " hp=" << Unit1::hotpoint
+      << " em=" << int(Unit1::editmode) << " o=" << Unit1::originx << "," << Unit1::originy
+      << " sc=" << int(Unit1::savedcount) << " m=" << Unit1::mousex << "," << Unit1::mousey
+      << " rd=" << Unit1::rulerdrag << " msg='" << Form1->msgtext->Caption() << "'";
+    return s.str();
+  }
+
+  // What must hold after any event.
+  std::string badstate() const {
+    using namespace Unit1;
+    if (pointcount > 40) return "pointcount above 40";
+    if (savedcount > 40) return "savedcount above 40";
+    if (dragstate > 2) return "dragstate outside 0..2";
+    if (mouseevent > 2) return "mouseevent outside 0..2";
+    if (editmode > 1) return "editmode outside 0..1";
+    if (hotpoint > 40) return "hotpoint above 40";
+    if (originx % 40 != 0 || originx < 40 || originx > 920) return "originx off its grid or limits";
+    if (originy % 40 != 0 || originy < 40 || originy > 760) return "originy off its grid or limits";
+    if (mousex < 0 || mousex > 960 || mousey < 0 || mousey > 800) return "pointer outside the area";
+    if (prevx < 0 || prevx > 960 || prevy < 0 || prevy > 800) return "previous pointer outside the area";
+    if (editmode != (Form1->modifyBtn->Down() ? 1 : 0)) return "mode and mode buttons disagree";
+    if (Form1->drawbtn->Down() == Form1->modifyBtn->Down()) return "both or no mode button down";
+    if (held == Qt::NoButton && !holding) {
+      if (dragstate != 0) return "dragstate not 0 with no button held";
+      if (rulerdrag) return "ruler drag still on with no button held";
+      if (repeating) return "repeating set with no button held";
+    }
+    if (!knownmessage(Form1->msgtext->Caption())) return "unknown message text";
+    return "";
+  }
+
+  // Every thousand events: the table after a fill shows the polygon, and a
+  // repaint shows it on the screen.
+  std::string checkshown() {
+    ++checks;
+    const bool far = farstate();
+    const std::size_t before = errors.size();
+    try {
+      Unit1::filltable();
+    } catch (const platform::ERangeError&) {
+      if (!far) return "the table fill failed with every vertex in reach";
+      return "";
+    }
+    const forms::TStringGrid* g = Form1->pointsgrid;
+    for (int r = 1; r <= 40; ++r) {
+      const bool used = r <= pointcount;
+      if (g->Cells(1, r) != (used ? Unit1::coordtext(pointlist[r].x) : "") ||
+          g->Cells(2, r) != (used ? Unit1::coordtext(pointlist[r].y) : ""))
+        return "table row " + std::to_string(r) + " does not show vertex " + std::to_string(r);
+    }
+    if (g->Col() != 1 || g->Row() != 1) return "current cell not at column 1, row 1 after a fill";
+    if (far) return "";
+    key(Form1->repaintBtn, Qt::Key_Space);
+    if (errors.size() != before) return "repaint failed with every vertex in reach";
+    if (!samepixels(*Unit1::viewbmp, *Unit1::basebmp)) return "view layer differs from base after a repaint";
+    if (!samepixels(Form1->PaintBox1->Surface(), *Unit1::viewbmp))
+      return "screen differs from the view layer after a repaint";
+    for (int i = 1; i <= pointcount; ++i) {
+      const TPoint p = Unit1::pointtopixel(pointlist[i]);
+      if (p.X < 0 || p.X > 960 || p.Y < 0 || p.Y > 800) continue;
+      if (pixel(*Unit1::viewbmp, p.X, p.Y) != graphics::clBlack)
+        return "no marker at vertex " + std::to_string(i);
+    }
+    return "";
+  }
+
+  void report(const std::string& why) {
+    std::ostringstream s;
+    s << "random input, seed " << seed << ", event " << index << ": " << why << "\n";
+    s << "state: " << state() << "\nlast events:\n";
+    for (const std::string& l : log) s << "  " << l << "\n";
+    ADD_FAILURE() << s.str();
+  }
+
+  // One event with its oracle; false when the run must stop.
+  bool step() {
+    std::ostringstream what;
+    bool predicted = false;
+    const bool farbefore = farstate();
+    const std::size_t before = errors.size();
+    event(what, predicted);
+    const bool far = farbefore || farstate();
+    std::string newerrors;
+    for (std::size_t i = before; i < errors.size(); ++i) newerrors += " [" + errors[i] + "]";
+    log.push_back("#" + std::to_string(index) + " " + what.str() + " -> " + state() + newerrors);
+    if (log.size() > logdepth) log.pop_front();
+    if (trace) std::printf("%s\n", log.back().c_str());
+
+    for (std::size_t i = before; i < errors.size(); ++i)
+      if (errors[i] != "Range check error") fault = "an error other than the range error: " + errors[i];
+    const std::size_t raised = errors.size() - before;
+    rangeerrors += static_cast<long>(raised);
+    if (fault.empty() && raised > 0 && !predicted && !far)
+      fault = "a range error with every coordinate and vertex in reach";
+    if (fault.empty() && predicted && !far && raised != 1)
+      fault = "a ruler coordinate beyond 16 bits gave " + std::to_string(raised) +
+              " errors instead of one range error";
+    if (fault.empty()) fault = badstate();
+    if (index % checkevery == 0) checkdue = true;
+    if (fault.empty() && checkdue && held == Qt::NoButton) {
+      checkdue = false;
+      fault = checkshown();
+    }
+    if (!fault.empty()) {
+      report(fault);
+      return false;
+    }
+    return true;
+  }
+
+  // A drag on the drawing area in draw mode, coming from far away so that
+  // the 10 pixel hysteresis takes the start point as it is.
+  void drag(QPoint from, QPoint to) {
+    move(Form1->PaintBox1, from.x() < 480 ? 900 : 20, from.y() < 400 ? 760 : 20);
+    move(Form1->PaintBox1, from.x(), from.y());
+    press(Form1->PaintBox1, from.x(), from.y());
+    move(Form1->PaintBox1, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    move(Form1->PaintBox1, to.x(), to.y());
+    release(Form1->PaintBox1, to.x(), to.y());
+  }
+};
+
+void redrawhook() { activerun->stepredrawn(); }
+void messagehook(const std::string& text) { activerun->stepreported(text); }
+
+TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
+  const long events = static_cast<long>(envnumber("MARENDO_RANDOM_EVENTS", MARENDO_RANDOM_DEFAULT_EVENTS));
+  std::printf("random input: seed %llu, %ld events\n", static_cast<unsigned long long>(seed), events);
+  clock_unit::setclocksources(fakecycles, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  bool ok = true;
+  for (index = 1; index <= events && ok; ++index) ok = step();
+  --index;
+  ASSERT_TRUE(ok);
+
+  // Let go of every button still held, then check once more.
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton})
+    if (held & b) sendrelease(grab, 0, 0, b, Qt::NoModifier);
+  ASSERT_EQ(badstate(), "") << state();
+  const std::size_t before = errors.size();
+  ASSERT_EQ(checkshown(), "") << state();
+  ASSERT_EQ(errors.size(), before);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "random input: %ld events in %.1f s, %d holds, %ld steps OK, %ld refused, %ld range errors, "
+      "%ld checks\n",
+      index, seconds, holds, okssteps, refusedsteps, rangeerrors, checks);
+
+  for (const auto& t : texts) std::printf("  %s: %ld\n", t.first.c_str(), t.second);
+  // A plain session on the real clock: clear, draw a closed square with the
+  // pointer, expand it once.
+  clock_unit::setclocksources(nullptr, nullptr);
+  click(Form1->clearbtn);
+  click(Form1->drawbtn);
+  EXPECT_EQ(pointcount, 0);
+  EXPECT_EQ(Form1->msgtext->Caption(), "draw polygon");
+  const QPoint a(440, 360), b(520, 360), c(520, 440), d(440, 440);
+  drag(a, b);
+  drag(b, c);
+  drag(c, d);
+  drag(d, a);
+  const auto world = [](QPoint p) {
+    return fpoint{Unit1::pixeltoworldx(static_cast<std::int16_t>(p.x())),
+                  Unit1::pixeltoworldy(static_cast<std::int16_t>(p.y()))};
+  };
+  const Polygon square = {world(a), world(b), world(c), world(d), world(a)};
+  ASSERT_TRUE(samebits(current(), square)) << state();
+  const Polygon want = enginesteps(square, true, 1, redrawhook, messagehook);
+  postrelease(Form1->SpeedButton2, 27, 27);
+  press(Form1->SpeedButton2, 27, 27);
+  pump();
+  EXPECT_TRUE(samebits(current(), want));
+  // Outward by one pixel (0.025 world units) on every side.
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("vertex " + std::to_string(i + 1));
+    EXPECT_NEAR(std::fabs(want[i].x - (square[0].x + square[1].x) / 2), 1.025f, 1e-5f);
+    EXPECT_NEAR(std::fabs(want[i].y - (square[1].y + square[2].y) / 2), 1.025f, 1e-5f);
+  }
+  EXPECT_EQ(Form1->msgtext->Caption().rfind("OK  time= ", 0), 0u) << Form1->msgtext->Caption();
+  EXPECT_EQ(errors.size(), before);
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_EQ(Form1->pointsgrid->Cells(1, r), Unit1::coordtext(want[static_cast<std::size_t>(r) - 1].x));
+    EXPECT_EQ(Form1->pointsgrid->Cells(2, r), Unit1::coordtext(want[static_cast<std::size_t>(r) - 1].y));
+  }
+  EXPECT_EQ(Form1->pointsgrid->Cells(1, 6), "");
+  for (const fpoint& v : want) {
+    const TPoint p = Unit1::pointtopixel(v);
+    EXPECT_EQ(Form1->PaintBox1->Surface().Canvas()->Pixel(p.X, p.Y), graphics::clBlack);
+  }
+}
+
+}  // namespace
