@@ -105,23 +105,35 @@ void flushview() {
 }
 
 // Later lines cover earlier ones where they cross: horizontal grid lines
-// over vertical ones, the axes over both.
+// over vertical ones, the axes over both. The fill and the ruling never
+// change (only the axes move with the origin), so they are drawn once into
+// a picture of their own and copied from there: the same pixels for a
+// fraction of the cost, which the hold loop pays twice per step.
 void drawbackground() {
+  static TBitmap ruling(areawidth, areaheight);
+  static bool ruled = false;
+  if (!ruled) {
+    TCanvas* c = ruling.Canvas();
+    c->Brush.Style = graphics::TBrushStyle::bsSolid;
+    c->Brush.Color = backgroundcolour;
+    c->FillRect(Rect(0, 0, areawidth, areaheight));
+    c->Pen.Width = 1;
+    for (int x = 0; x < areawidth; x += gridstep) {
+      c->Pen.Color = gridcolour(x);
+      c->MoveTo(x, 0);
+      c->LineTo(x, areaheight);
+    }
+    for (int y = 0; y < areaheight; y += gridstep) {
+      c->Pen.Color = gridcolour(y);
+      c->MoveTo(0, y);
+      c->LineTo(areawidth, y);
+    }
+    ruled = true;
+  }
   TCanvas* c = basebmp->Canvas();
-  c->Brush.Style = graphics::TBrushStyle::bsSolid;
-  c->Brush.Color = backgroundcolour;
-  c->FillRect(Rect(0, 0, areawidth, areaheight));
+  c->CopyRect(Rect(0, 0, areawidth, areaheight), *ruling.Canvas(),
+              Rect(0, 0, areawidth, areaheight));
   c->Pen.Width = 1;
-  for (int x = 0; x < areawidth; x += gridstep) {
-    c->Pen.Color = gridcolour(x);
-    c->MoveTo(x, 0);
-    c->LineTo(x, areaheight);
-  }
-  for (int y = 0; y < areaheight; y += gridstep) {
-    c->Pen.Color = gridcolour(y);
-    c->MoveTo(0, y);
-    c->LineTo(areawidth, y);
-  }
   c->Pen.Color = graphics::clBlue;
   c->MoveTo(0, originy);
   c->LineTo(areawidth, originy);
