@@ -34,10 +34,17 @@ echo "Xvfb on $DISPLAY"
 # The binaries of every test labelled qt, each run once as a whole.
 binaries="$(cd "$build" && ctest -N -V -L qt 2>/dev/null | sed -n 's/^.*Test command: \([^ ]*\).*$/\1/p' | sort -u)"
 [ -n "$binaries" ] || { echo "no window test binaries found in $build"; exit 1; }
+# A test that waits for input that never comes (a hold loop whose release
+# is lost) must not stall the run: each binary gets ten minutes at most.
+limit=""
+command -v timeout >/dev/null 2>&1 && limit="timeout -k 10 600"
 fail=0
 for b in $binaries; do
   echo "== $(basename "$b") under X"
-  if ! "$b" --gtest_brief=1; then fail=1; fi
+  if ! $limit "$b" --gtest_brief=1; then
+    echo "FAIL: $(basename "$b") under X"
+    fail=1
+  fi
 done
 
 # The program's own window.
