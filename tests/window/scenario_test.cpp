@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/forms/input.h"
 #include "tests/window/fixture.h"
 #include "window/Unit1.h"
 
@@ -31,12 +32,15 @@ Polygon current() {
 
 // A drag on the drawing area: rest on `from`, press, pass a point halfway,
 // arrive at `to`, release.
+// The events go straight to the drawing area, as the window system hands
+// them over; QTest's own moves would warp a real X pointer instead.
 void drag(QPoint from, QPoint to) {
-  QTest::mouseMove(area(), from);
-  QTest::mousePress(area(), Qt::LeftButton, Qt::NoModifier, from);
-  QTest::mouseMove(area(), (from + to) / 2);
-  QTest::mouseMove(area(), to);
-  QTest::mouseRelease(area(), Qt::LeftButton, Qt::NoModifier, to);
+  const QPoint mid = (from + to) / 2;
+  testinput::mouse(QEvent::MouseMove, area(), from.x(), from.y(), Qt::NoButton);
+  testinput::mouse(QEvent::MouseButtonPress, area(), from.x(), from.y(), Qt::LeftButton);
+  testinput::mouse(QEvent::MouseMove, area(), mid.x(), mid.y(), Qt::NoButton);
+  testinput::mouse(QEvent::MouseMove, area(), to.x(), to.y(), Qt::NoButton);
+  testinput::mouse(QEvent::MouseButtonRelease, area(), to.x(), to.y(), Qt::LeftButton);
 }
 
 // The engine's k steps of p, worked out on the side; the working polygon
