@@ -14,13 +14,15 @@ for tool in Xvfb xdotool import convert; do
   fi
 done
 work="$(mktemp -d)"
-display=""
-for n in 91 92 93 94 95 96 97 98 99; do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and tells it through a file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
+i=0
+while [ ! -s "$work/display" ]; do
+  i=$((i + 1)); [ $i -gt 100 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  sleep 0.1
+done
+display=":$(cat "$work/display")"
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true

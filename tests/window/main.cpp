@@ -16,9 +16,18 @@ namespace {
 std::string largerscreen() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || std::strcmp(platform, "offscreen") != 0) return {};
-  const std::string path = "/tmp/marendo-offscreen-" + std::to_string(getpid()) + ".json";
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return {};
+  // A fresh file of our own (never a predictable name another user could
+  // have put a link at).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/marendo-offscreen-XXXXXX.json";
+  const int fd = mkstemps(path.data(), 5);
+  if (fd < 0) return {};
+  FILE* f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    std::remove(path.c_str());
+    return {};
+  }
   std::fputs(
       "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1280,"
       " \"height\": 1024, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
