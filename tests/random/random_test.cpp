@@ -10,6 +10,7 @@
 //
 // MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run;
 // MARENDO_RANDOM_TRACE=1 prints every event.
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -374,6 +375,28 @@ class RandomInputTest : public WindowTest {
     key(c, space ? Qt::Key_Space : Qt::Key_Return);
   }
 
+  // A key on the table, which shows the polygon and is not for editing:
+  // the current cell may move, no text may change. (Where the current cell
+  // may go is the grid test's matter.)
+  void gridkey(std::ostringstream& what) {
+    static const Qt::Key keys[] = {Qt::Key_A,    Qt::Key_7,     Qt::Key_F2,   Qt::Key_Return,
+                                   Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Up,
+                                   Qt::Key_Down, Qt::Key_Left,  Qt::Key_Right, Qt::Key_Home,
+                                   Qt::Key_End,  Qt::Key_PageDown, Qt::Key_Tab};
+    const Qt::Key k = keys[dice.ini(0, 14)];
+    what << "key " << QKeySequence(k).toString().toStdString() << " pointsgrid";
+    std::vector<std::string> cells;
+    forms::TStringGrid* g = Form1->pointsgrid;
+    for (int r = 0; r <= 40; ++r)
+      for (int col = 0; col <= 2; ++col) cells.push_back(g->Cells(col, r));
+    key(g, k);
+    std::size_t i = 0;
+    for (int r = 0; r <= 40; ++r)
+      for (int col = 0; col <= 2; ++col)
+        if (fault.empty() && g->Cells(col, r) != cells[i++])
+          fault = "a key changed table cell " + std::to_string(col) + "," + std::to_string(r);
+  }
+
   // ---- one event ----
 
   // Sends one event and says what it was; predicted is set when the event
@@ -446,8 +469,12 @@ class RandomInputTest : public WindowTest {
         hold(what);
         break;
       case 8:
-        what << "paint window";
-        Form1->Widget()->repaint();
+        if (dice.chance(50)) {
+          what << "paint window";
+          Form1->Widget()->repaint();
+        } else {
+          gridkey(what);
+        }
         break;
       case 9:
         gesture(what);
@@ -468,13 +495,17 @@ class RandomInputTest : public WindowTest {
       click(Form1->clearbtn);
       click(Form1->drawbtn);
     }
-    const int cx = dice.ini(25, 71) * 10, cy = dice.ini(25, 55) * 10;
-    const int n = dice.ini(3, 8);
+    // Now and then one with more corners than the list holds, so that the
+    // full list and its refusal come up too.
+    const bool big = dice.chance(12);
+    const int cx = big ? dice.ini(40, 56) * 10 : dice.ini(25, 71) * 10;
+    const int cy = big ? dice.ini(38, 42) * 10 : dice.ini(25, 55) * 10;
+    const int n = big ? dice.ini(36, 46) : dice.ini(3, 8);
     std::vector<QPoint> corners;
     const double start = dice.ini(0, 359) * 3.14159265358979 / 180;
     for (int i = 0; i < n; ++i) {
       const double a = start + 2 * 3.14159265358979 * (i + dice.ini(0, 40) / 100.0) / n;
-      const int r = dice.ini(4, 20) * 10;
+      const int r = big ? dice.ini(20, 34) * 10 : dice.ini(4, 20) * 10;
       const QPoint p(static_cast<int>(std::lround((cx + r * std::cos(a)) / 10)) * 10,
                      static_cast<int>(std::lround((cy - r * std::sin(a)) / 10)) * 10);
       if (corners.empty() || p != corners.back()) corners.push_back(p);
@@ -638,6 +669,10 @@ class RandomInputTest : public WindowTest {
         const bool space = dice.chance(50);
         what << " | key@" << p << " " << k->Name;
         plan.push_back({p, false, [this, k, space] { key(k, space ? Qt::Key_Space : Qt::Key_Return); }});
+      }
+      if (dice.chance(5)) {
+        what << " | paint@" << p;
+        plan.push_back({p, false, [] { Form1->Widget()->repaint(); }});
       }
       if (dice.chance(8)) {
         Qt::MouseButton second = anybutton();
