@@ -194,7 +194,7 @@ class RandomInputTest : public WindowTest {
   }
 
  public:
-  explicit RandomInputTest() : seed(envnumber("MARENDO_RANDOM_SEED", defaultseed)), dice(seed) {}
+  RandomInputTest() : seed(envnumber("MARENDO_RANDOM_SEED", defaultseed)), dice(seed) {}
 
   const std::uint64_t seed;
   Dice dice;
@@ -223,10 +223,11 @@ class RandomInputTest : public WindowTest {
   bool holding = false;
   int holds = 0;
   int lastplannedpass = 0;
+  bool redrawn = false;  // the step under way has redrawn
 
   // Tallies for the summary line.
   long rangeerrors = 0;
-  long okssteps = 0;
+  long oksteps = 0;
   long refusedsteps = 0;
   long checks = 0;
   bool checkdue = false;
@@ -234,22 +235,27 @@ class RandomInputTest : public WindowTest {
 
   // ---- the hooks of the engine's step ----
 
-  // A successful step ran on a valid, hence closed, polygon; it must leave
-  // it closed, with as many vertices.
+  // A successful step ran on a valid, hence closed, polygon of at least
+  // four entries; it must leave it closed.
   void stepredrawn() {
     if (fault.empty() && !(pointcount >= 4 && Unit1::lastisfirst()))
       fault = "an offset step left the polygon open or short (" + std::to_string(pointcount) +
               " vertices)";
+    redrawn = true;
     Unit1::redrawall();
   }
 
   void stepreported(const std::string& text) {
     Unit1::setmsg(text);
-    ++texts[text.rfind("OK", 0) == 0 ? "OK" : text];
-    if (text.rfind("OK", 0) == 0)
-      ++okssteps;
+    const bool ok = text.rfind("OK", 0) == 0;
+    ++texts[ok ? "OK" : text];
+    if (ok)
+      ++oksteps;
     else
       ++refusedsteps;
+    if (fault.empty() && ok != redrawn)
+      fault = ok ? "a successful step without its redraw" : "a refused step redrew";
+    redrawn = false;
     if (!holding) return;
     ++passes;
     while (posted < plan.size() && plan[posted].pass <= passes) post(plan[posted++].act);
@@ -663,6 +669,7 @@ class RandomInputTest : public WindowTest {
     plan.clear();
     posted = 0;
     passes = 0;
+    bool nested = false;
     for (int p = 0; p < last; ++p) {
       if (dice.chance(20)) {
         TControl* k = pushbutton();
@@ -678,6 +685,7 @@ class RandomInputTest : public WindowTest {
         Qt::MouseButton second = anybutton();
         if (second == b) continue;
         what << " | press@" << p << " " << buttonname(second);
+        nested = true;
         // The second button's press and its release go together: the inner
         // loop then runs one pass, and its release ends every loop.
         plan.push_back({p, false, [this, button, second, x, y] {
@@ -694,9 +702,16 @@ class RandomInputTest : public WindowTest {
     lastplannedpass = last;
     while (posted < plan.size() && plan[posted].pass == 0) post(plan[posted++].act);
 
+    const std::size_t errorsbefore = errors.size();
     holding = true;
     sendpress(button, x, y, b, anymods(), dbl);
     holding = false;
+    // Without a loop inside the loop or an error, the release after pass
+    // n ends the loop after exactly n passes.
+    const int want = known(b) ? last : 0;
+    if (fault.empty() && !nested && errors.size() == errorsbefore && passes != want)
+      fault = "the hold ran " + std::to_string(passes) + " passes for a release after pass " +
+              std::to_string(want);
     // The loop ended early (an error in a pass, or a button the library
     // does not know): the buttons still come up.
     for (; posted < plan.size(); ++posted)
@@ -857,7 +872,7 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
   std::printf(
       "random input: %ld events in %.1f s, %d holds, %ld steps OK, %ld refused, %ld range errors, "
       "%ld checks\n",
-      index, seconds, holds, okssteps, refusedsteps, rangeerrors, checks);
+      index, seconds, holds, oksteps, refusedsteps, rangeerrors, checks);
 
   for (const auto& t : texts) std::printf("  %s: %ld\n", t.first.c_str(), t.second);
   // A plain session on the real clock: clear, draw a closed square with the
