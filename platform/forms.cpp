@@ -9,7 +9,6 @@
 #include "platform/forms.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
-#include <QTableWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -436,7 +434,6 @@ class BitBtnWidget : public Forwarding<QPushButton> {
 namespace {
 QWidget* parentof(TForm* owner) { return owner ? owner->Widget() : nullptr; }
 QLabel* labelof(QWidget* w) { return static_cast<QLabel*>(w); }
-QTableWidget* tableof(QWidget* w) { return static_cast<QTableWidget*>(w); }
 }  // namespace
 
 // ---- TControl ----
@@ -637,79 +634,314 @@ void TBitBtn::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
 // ---- TStringGrid ----
 
+// The grid paints itself from the texts it keeps. Cell (c, r) covers the
+// column's and the row's pixels inside a 1-pixel frame; the last pixel
+// column and row of every cell is its grid line. Only cells whose text, look
+// or selection changed are repainted: the hold loop rewrites the table after
+// every step, and each changed cell costs one small fill and one text.
+class StringGridWidget : public QWidget {
+ public:
+  StringGridWidget(TStringGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is ours
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+
+  int cols() const { return static_cast<int>(colw_.size()); }
+  int rows() const { return static_cast<int>(rowh_.size()); }
+  bool valid(int c, int r) const { return c >= 0 && c < cols() && r >= 0 && r < rows(); }
+
+  // New cells are empty and get the default sizes; old ones keep theirs.
+  void resizetable(int ncols, int nrows) {
+    std::vector<std::string> texts(static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows));
+    for (int r = 0; r < std::min(nrows, rows()); ++r)
+      for (int c = 0; c < std::min(ncols, cols()); ++c) texts[index(ncols, c, r)] = std::move(text(c, r));
+    texts_ = std::move(texts);
+    colw_.resize(static_cast<std::size_t>(ncols), grid_->defaultcolwidth_);
+    rowh_.resize(static_cast<std::size_t>(nrows), grid_->defaultrowheight_);
+    placecells();
+    keepcurrent();
+  }
+
+  std::string& text(int c, int r) { return texts_[index(cols(), c, r)]; }
+
+  void settext(int c, int r, const std::string& t) {
+    std::string& cell = text(c, r);
+    if (cell == t) return;
+    cell = t;
+    update(cellrect(c, r));
+  }
+
+  int colwidth(int c) const { return colw_[static_cast<std::size_t>(c)]; }
+  int rowheight(int r) const { return rowh_[static_cast<std::size_t>(r)]; }
+  void setcolwidth(int c, int w) {
+    colw_[static_cast<std::size_t>(c)] = std::max(w, 0);
+    placecells();
+  }
+  void setallcols(int w) {
+    std::fill(colw_.begin(), colw_.end(), std::max(w, 0));
+    placecells();
+  }
+  void setallrows(int h) {
+    std::fill(rowh_.begin(), rowh_.end(), std::max(h, 0));
+    placecells();
+  }
+
+  QRect cellrect(int c, int r) const {
+    return QRect(colx_[static_cast<std::size_t>(c)], rowy_[static_cast<std::size_t>(r)], colwidth(c),
+                 rowheight(r));
+  }
+
+  int curcol() const { return curcol_; }
+  int currow() const { return currow_; }
+  // The current cell moves; with keepanchor the block then reaches from the
+  // anchor to it, otherwise it is that cell alone.
+  void setcurrent(int c, int r, bool keepanchor) {
+    const QRect before = selectionpixels();
+    curcol_ = c;
+    currow_ = r;
+    if (!keepanchor) {
+      anccol_ = c;
+      ancrow_ = r;
+    }
+    update(before.united(selectionpixels()));
+  }
+  // The block's far corner moves; the current cell stays.
+  void setanchor(int c, int r) {
+    const QRect before = selectionpixels();
+    anccol_ = c;
+    ancrow_ = r;
+    update(before.united(selectionpixels()));
+  }
+
+  TGridRect selection() const {
+    TGridRect g;
+    g.Left = std::min(curcol_, anccol_);
+    g.Right = std::max(curcol_, anccol_);
+    g.Top = std::min(currow_, ancrow_);
+    g.Bottom = std::max(currow_, ancrow_);
+    return g;
+  }
+
+  // After a change of the counts or of the fixed cells: the current cell
+  // and the block stay inside the non-fixed cells (when there are any).
+  void keepcurrent() {
+    const int c = std::clamp(curcol_, std::min(grid_->fixedcols_, cols() - 1), cols() - 1);
+    const int r = std::clamp(currow_, std::min(grid_->fixedrows_, rows() - 1), rows() - 1);
+    curcol_ = anccol_ = c;
+    currow_ = ancrow_ = r;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QColor base = pal.color(QPalette::Base);
+    const QColor fixed = qcolor(grid_->fixedcolor_);
+    const QColor line(200, 200, 200);
+    const QColor mark = pal.color(QPalette::Highlight);
+    const QColor ink = pal.color(QPalette::Text);
+    const QColor markink = pal.color(QPalette::HighlightedText);
+    const QFontMetrics fm(font());
+    p.setFont(font());
+    const TGridRect sel = selection();
+    for (const QRect& area : e->region()) {
+      p.fillRect(area, base);  // beyond the last row and column
+      const int c0 = firstat(colx_, area.left()), c1 = firstat(colx_, area.right() + 1);
+      const int r0 = firstat(rowy_, area.top()), r1 = firstat(rowy_, area.bottom() + 1);
+      for (int r = std::max(r0 - 1, 0); r < std::min(r1 + 1, rows()); ++r) {
+        for (int c = std::max(c0 - 1, 0); c < std::min(c1 + 1, cols()); ++c) {
+          const QRect cell = cellrect(c, r);
+          if (cell.isEmpty() || !cell.intersects(area)) continue;
+          const bool isfixed = c < grid_->fixedcols_ || r < grid_->fixedrows_;
+          const bool marked = !isfixed && c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
+          const QRect inner(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
+          p.fillRect(inner, isfixed ? fixed : marked ? mark : base);
+          p.fillRect(cell.right(), cell.top(), 1, cell.height(), line);
+          p.fillRect(cell.left(), cell.bottom(), cell.width(), 1, line);
+          const std::string& t = text(c, r);
+          if (t.empty()) continue;
+          const QString q = QString::fromStdString(t);
+          p.setPen(marked ? markink : ink);
+          const int x = inner.left() + 2;
+          const int y = inner.top() + (inner.height() - fm.height()) / 2 + fm.ascent();
+          // A text wider than its cell is cut at the cell's edge.
+          const bool cut = fm.horizontalAdvance(q) > inner.width() - 2;
+          if (cut) {
+            p.save();
+            p.setClipRect(inner.intersected(area));
+          }
+          p.drawText(x, y, q);
+          if (cut) p.restore();
+        }
+      }
+      if (hasFocus() && valid(curcol_, currow_)) {
+        const QRect cell = cellrect(curcol_, currow_);
+        if (cell.intersects(area) && cell.width() > 2 && cell.height() > 2) {
+          p.setPen(QPen(markink, 1, Qt::DotLine));
+          p.setBrush(Qt::NoBrush);
+          p.drawRect(cell.left(), cell.top(), cell.width() - 2, cell.height() - 2);
+        }
+      }
+    }
+    // A plain 1-pixel frame in the text colour.
+    p.setPen(QPen(pal.color(QPalette::WindowText), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, width() - 1, height() - 1);
+  }
+
+  void mousePressEvent(QMouseEvent* e) override { press(e, 0); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { press(e, ssDouble); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint pos = posof(e);
+    if (selecting_ && (e->buttons() & Qt::LeftButton)) {
+      int c = 0, r = 0;
+      nearestcell(pos, c, r);
+      if (c != anccol_ || r != ancrow_) setanchor(c, r);
+    }
+    if (grid_->OnMouseMove) grid_->DoMouseMove(shiftof(e->modifiers(), e->buttons()), pos.x(), pos.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) selecting_ = false;
+    TMouseButton b;
+    if (!grid_->OnMouseUp || !buttonof(e->button(), b)) return;
+    const QPoint pos = posof(e);
+    grid_->DoMouseUp(b, shiftof(e->modifiers(), e->buttons()), pos.x(), pos.y());
+  }
+
+  // The arrows, Home, End, Page Up and Page Down move the current cell
+  // within the non-fixed cells (all rows are in view: a page is the whole
+  // table); with Shift they move the block's far corner instead. Nothing
+  // edits a text. Tab never reaches here: it moves the focus on.
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool stretch = e->modifiers() & Qt::ShiftModifier;
+    const int fc = grid_->fixedcols_, fr = grid_->fixedrows_;
+    if (fc >= cols() || fr >= rows()) {
+      e->ignore();
+      return;
+    }
+    int c = stretch ? anccol_ : curcol_;
+    int r = stretch ? ancrow_ : currow_;
+    switch (e->key()) {
+      case Qt::Key_Left: --c; break;
+      case Qt::Key_Right: ++c; break;
+      case Qt::Key_Up: --r; break;
+      case Qt::Key_Down: ++r; break;
+      case Qt::Key_PageUp: r = fr; break;
+      case Qt::Key_PageDown: r = rows() - 1; break;
+      case Qt::Key_Home:
+        c = fc;
+        if (e->modifiers() & Qt::ControlModifier) r = fr;
+        break;
+      case Qt::Key_End:
+        c = cols() - 1;
+        if (e->modifiers() & Qt::ControlModifier) r = rows() - 1;
+        break;
+      default: e->ignore(); return;
+    }
+    c = std::clamp(c, fc, cols() - 1);
+    r = std::clamp(r, fr, rows() - 1);
+    if (stretch)
+      setanchor(c, r);
+    else
+      setcurrent(c, r, false);
+    e->accept();
+  }
+
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    if (valid(curcol_, currow_)) update(cellrect(curcol_, currow_));
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    if (valid(curcol_, currow_)) update(cellrect(curcol_, currow_));
+  }
+
+ private:
+  static std::size_t index(int ncols, int c, int r) {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(ncols) + static_cast<std::size_t>(c);
+  }
+
+  void placecells() {
+    colx_.assign(colw_.size() + 1, 1);
+    for (std::size_t c = 0; c < colw_.size(); ++c) colx_[c + 1] = colx_[c] + colw_[c];
+    rowy_.assign(rowh_.size() + 1, 1);
+    for (std::size_t r = 0; r < rowh_.size(); ++r) rowy_[r + 1] = rowy_[r] + rowh_[r];
+    update();
+  }
+
+  // The first index whose start lies beyond v, less one: the cell holding v
+  // (-1 before the first, the count past the last).
+  static int firstat(const std::vector<int>& starts, int v) {
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), v) - starts.begin()) - 1;
+  }
+
+  // The non-fixed cell nearest to a pointer position, for dragging a block.
+  void nearestcell(QPoint pos, int& c, int& r) const {
+    c = std::clamp(firstat(colx_, pos.x()), grid_->fixedcols_, cols() - 1);
+    r = std::clamp(firstat(rowy_, pos.y()), grid_->fixedrows_, rows() - 1);
+  }
+
+  // A left press on a non-fixed cell makes it current and starts a block
+  // there (with Shift the block reaches from the current cell to it).
+  // Presses on fixed cells or beyond the cells select nothing.
+  void press(QMouseEvent* e, TShiftState extra) {
+    const QPoint pos = posof(e);
+    if (e->button() == Qt::LeftButton) {
+      const int c = firstat(colx_, pos.x()), r = firstat(rowy_, pos.y());
+      if (c >= grid_->fixedcols_ && c < cols() && r >= grid_->fixedrows_ && r < rows()) {
+        if (e->modifiers() & Qt::ShiftModifier)
+          setanchor(c, r);
+        else
+          setcurrent(c, r, false);
+        selecting_ = true;
+      }
+    }
+    TMouseButton b;
+    if (!grid_->OnMouseDown || !buttonof(e->button(), b)) return;
+    grid_->DoMouseDown(b, shiftof(e->modifiers(), e->buttons()) | extra, pos.x(), pos.y());
+  }
+
+  QRect selectionpixels() const {
+    const TGridRect g = selection();
+    if (!valid(g.Left, g.Top) || !valid(g.Right, g.Bottom)) return QRect();
+    return cellrect(g.Left, g.Top).united(cellrect(g.Right, g.Bottom));
+  }
+
+  TStringGrid* grid_;
+  std::vector<int> colw_, rowh_;
+  std::vector<int> colx_, rowy_;  // where each column and row starts; one more for the end
+  std::vector<std::string> texts_;  // row by row
+  int curcol_ = 1, currow_ = 1;
+  int anccol_ = 1, ancrow_ = 1;
+  bool selecting_ = false;
+};
+
 namespace {
-void checkcell(const QTableWidget* t, int col, int row) {
-  if (col < 0 || col >= t->columnCount() || row < 0 || row >= t->rowCount()) platform::raiserange();
+StringGridWidget* gridof(QWidget* w) { return static_cast<StringGridWidget*>(w); }
+void checkcell(const StringGridWidget* t, int col, int row) {
+  if (!t->valid(col, row)) platform::raiserange();
 }
 }  // namespace
 
-TStringGrid::TStringGrid(TForm* owner)
-    : TControl(owner, new QTableWidget(parentof(owner))) {
-  QTableWidget* t = tableof(widget_);
-  // Sizes are the layout's pixels: no headers, no minimum section size
-  // (it would silently raise a row height of 19), no resizing by the user.
-  for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
-    h->hide();
-    h->setMinimumSectionSize(1);
-    h->setSectionResizeMode(QHeaderView::Fixed);
-  }
-  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  t->setAutoScroll(false);
-  t->setFrameStyle(QFrame::Box | QFrame::Plain);
-  t->setLineWidth(1);
-  t->setShowGrid(true);
-  t->setWordWrap(false);
-  t->setTextElideMode(Qt::ElideNone);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  t->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  t->setSelectionBehavior(QAbstractItemView::SelectItems);
-  t->setFocusPolicy(Qt::StrongFocus);
-  t->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
-  t->setColumnCount(5);
-  t->setRowCount(5);
-  SetDefaultColWidth(defaultcolwidth_);
-  SetDefaultRowHeight(defaultrowheight_);
+// The widget is made before the grid's own members are: it reads them only
+// from here on.
+TStringGrid::TStringGrid(TForm* owner) : TControl(owner, new StringGridWidget(this, parentof(owner))) {
+  gridof(widget_)->resizetable(5, 5);
   TStringGrid::SetFont(font_);
-  restyle();
-  t->setCurrentCell(fixedrows_, fixedcols_);
+  gridof(widget_)->setcurrent(fixedcols_, fixedrows_, false);
 }
 
-// Every cell has its item from the moment it exists; later only its text
-// changes. Fixed cells are painted in FixedColor and cannot be selected.
+// Everything is painted again in the new look.
 void TStringGrid::restyle() {
-  QTableWidget* t = tableof(widget_);
-  const QBrush fixed(qcolor(fixedcolor_));
-  for (int r = 0; r < t->rowCount(); ++r) {
-    for (int c = 0; c < t->columnCount(); ++c) {
-      QTableWidgetItem* item = t->item(r, c);
-      if (!item) {
-        item = new QTableWidgetItem();
-        t->setItem(r, c, item);
-      }
-      const bool isfixed = r < fixedrows_ || c < fixedcols_;
-      item->setFlags(isfixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-      item->setBackground(isfixed ? fixed : QBrush());
-    }
-  }
+  gridof(widget_)->keepcurrent();
 }
 
-int TStringGrid::ColCount() const { return tableof(widget_)->columnCount(); }
-void TStringGrid::SetColCount(int n) {
-  QTableWidget* t = tableof(widget_);
-  const int old = t->columnCount();
-  t->setColumnCount(std::max(n, 1));
-  for (int c = old; c < t->columnCount(); ++c) t->setColumnWidth(c, defaultcolwidth_);
-  restyle();
-}
-int TStringGrid::RowCount() const { return tableof(widget_)->rowCount(); }
-void TStringGrid::SetRowCount(int n) {
-  QTableWidget* t = tableof(widget_);
-  const int old = t->rowCount();
-  t->setRowCount(std::max(n, 1));
-  for (int r = old; r < t->rowCount(); ++r) t->setRowHeight(r, defaultrowheight_);
-  restyle();
-}
+int TStringGrid::ColCount() const { return gridof(widget_)->cols(); }
+void TStringGrid::SetColCount(int n) { gridof(widget_)->resizetable(std::max(n, 1), RowCount()); }
+int TStringGrid::RowCount() const { return gridof(widget_)->rows(); }
+void TStringGrid::SetRowCount(int n) { gridof(widget_)->resizetable(ColCount(), std::max(n, 1)); }
 void TStringGrid::SetFixedCols(int n) {
   fixedcols_ = n;
   restyle();
@@ -720,64 +952,68 @@ void TStringGrid::SetFixedRows(int n) {
 }
 void TStringGrid::SetFixedColor(TColor c) {
   fixedcolor_ = c;
-  restyle();
+  widget_->update();
 }
 // As in the original, a new default size applies to every column or row.
 void TStringGrid::SetDefaultColWidth(int w) {
   defaultcolwidth_ = w;
-  QTableWidget* t = tableof(widget_);
-  t->horizontalHeader()->setDefaultSectionSize(w);
-  for (int c = 0; c < t->columnCount(); ++c) t->setColumnWidth(c, w);
+  gridof(widget_)->setallcols(w);
 }
 void TStringGrid::SetDefaultRowHeight(int h) {
   defaultrowheight_ = h;
-  QTableWidget* t = tableof(widget_);
-  t->verticalHeader()->setDefaultSectionSize(h);
-  for (int r = 0; r < t->rowCount(); ++r) t->setRowHeight(r, h);
+  gridof(widget_)->setallrows(h);
 }
 int TStringGrid::ColWidths(int col) const {
-  const QTableWidget* t = tableof(widget_);
-  if (col < 0 || col >= t->columnCount()) platform::raiserange();
-  return t->columnWidth(col);
+  const StringGridWidget* t = gridof(widget_);
+  if (col < 0 || col >= t->cols()) platform::raiserange();
+  return t->colwidth(col);
 }
 void TStringGrid::SetColWidths(int col, int width) {
-  QTableWidget* t = tableof(widget_);
-  if (col < 0 || col >= t->columnCount()) platform::raiserange();
-  t->setColumnWidth(col, width);
+  StringGridWidget* t = gridof(widget_);
+  if (col < 0 || col >= t->cols()) platform::raiserange();
+  t->setcolwidth(col, width);
 }
 int TStringGrid::RowHeights(int row) const {
-  const QTableWidget* t = tableof(widget_);
-  if (row < 0 || row >= t->rowCount()) platform::raiserange();
-  return t->rowHeight(row);
+  const StringGridWidget* t = gridof(widget_);
+  if (row < 0 || row >= t->rows()) platform::raiserange();
+  return t->rowheight(row);
 }
 
 std::string TStringGrid::Cells(int col, int row) const {
-  const QTableWidget* t = tableof(widget_);
+  StringGridWidget* t = gridof(widget_);
   checkcell(t, col, row);
-  return t->item(row, col)->text().toStdString();
+  return t->text(col, row);
 }
 void TStringGrid::SetCells(int col, int row, const std::string& text) {
-  QTableWidget* t = tableof(widget_);
+  StringGridWidget* t = gridof(widget_);
   checkcell(t, col, row);
-  QTableWidgetItem* item = t->item(row, col);
-  const QString q = qstr(text);
-  if (item->text() != q) item->setText(q);
+  t->settext(col, row, text);
 }
 
-int TStringGrid::Col() const { return tableof(widget_)->currentColumn(); }
-int TStringGrid::Row() const { return tableof(widget_)->currentRow(); }
+int TStringGrid::Col() const { return gridof(widget_)->curcol(); }
+int TStringGrid::Row() const { return gridof(widget_)->currow(); }
 // The current cell is never a fixed one.
 void TStringGrid::SetCol(int c) {
-  QTableWidget* t = tableof(widget_);
-  if (c < fixedcols_ || c >= t->columnCount()) platform::raiserange();
-  t->setCurrentCell(std::max(Row(), fixedrows_), c);
+  StringGridWidget* t = gridof(widget_);
+  if (c < fixedcols_ || c >= t->cols()) platform::raiserange();
+  t->setcurrent(c, std::max(Row(), fixedrows_), false);
 }
 void TStringGrid::SetRow(int r) {
-  QTableWidget* t = tableof(widget_);
-  if (r < fixedrows_ || r >= t->rowCount()) platform::raiserange();
-  t->setCurrentCell(r, std::max(Col(), fixedcols_));
+  StringGridWidget* t = gridof(widget_);
+  if (r < fixedrows_ || r >= t->rows()) platform::raiserange();
+  t->setcurrent(std::max(Col(), fixedcols_), r, false);
 }
-void TStringGrid::SetFont(const TFont& font) { TControl::SetFont(font); }
+void TStringGrid::SetFont(const TFont& font) {
+  TControl::SetFont(font);
+  widget_->update();
+}
+TGridRect TStringGrid::Selection() const { return gridof(widget_)->selection(); }
+TRect TStringGrid::CellRect(int col, int row) const {
+  const StringGridWidget* t = gridof(widget_);
+  checkcell(t, col, row);
+  const QRect q = t->cellrect(col, row);
+  return graphics::Rect(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+}
 
 // ---- TForm ----
 

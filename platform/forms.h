@@ -214,8 +214,22 @@ class TBitBtn : public TControl {
   void SetFocus();
 };
 
+// A block of cells, columns Left..Right and rows Top..Bottom, all inclusive.
+struct TGridRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+inline bool operator==(const TGridRect& a, const TGridRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
 // A table of texts: fixed cells in FixedColor, not editable, range
 // selection, no scroll bars. Cells(col, row) as in the original (column first).
+// It keeps the texts itself and repaints only the cells whose text changed.
+// The mouse selects a block of non-fixed cells (press, drag); the arrow keys
+// move the current cell (with Shift they stretch the block); Tab leaves it.
 class TStringGrid : public TControl {
  public:
   explicit TStringGrid(TForm* owner);
@@ -245,6 +259,12 @@ class TStringGrid : public TControl {
   void SetCol(int c);
   void SetRow(int r);
   void SetFont(const TFont& font) override;
+  // The selected block; it always holds the current cell, and setting Col
+  // or Row shrinks it to that cell.
+  TGridRect Selection() const;
+  // Where a cell lies in the grid's own pixels, its grid lines included
+  // (right and bottom exclusive); out-of-range cells raise the range error.
+  TRect CellRect(int col, int row) const;
 
  private:
   int fixedcols_ = 1;
@@ -253,6 +273,7 @@ class TStringGrid : public TControl {
   int defaultcolwidth_ = 64;
   int defaultrowheight_ = 24;
   void restyle();
+  friend class StringGridWidget;
 };
 
 enum class TBorderStyle { bsSizeable, bsSingle };

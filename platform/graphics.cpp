@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <string>
 
@@ -274,6 +277,22 @@ void TCanvas::Ellipse(const TRect& box) {
   if (b.any) changed(b.rect());
 }
 
+namespace {
+// Pixels compared at a time when a copy looks for what differs.
+constexpr std::size_t compareblock = 16;
+bool sameblock(const std::uint32_t* a, const std::uint32_t* b) {
+#if defined(__SSE2__)
+  __m128i diff = _mm_setzero_si128();
+  for (std::size_t k = 0; k < compareblock; k += 4)
+    diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k))));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+  return std::memcmp(a, b, compareblock * sizeof(std::uint32_t)) == 0;
+#endif
+}
+}  // namespace
+
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src) {
   TBitmap* d = surface_;
   const TBitmap* s = from.surface_;
@@ -296,23 +315,55 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
   const std::size_t dw = static_cast<std::size_t>(d->Width());
   const std::size_t sw = static_cast<std::size_t>(s->Width());
   const long long dx = dest.Left + i1, sx = src.Left + i1;
-  auto copyrow = [&](long long j) {
+  // A copy within one surface moving rows downwards walks bottom-up, so
+  // that no source row is overwritten before it is read.
+  if (d == s) {
+    auto copyrow = [&](long long j) {
+      const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
+                                static_cast<std::size_t>(sx);
+      std::uint32_t* dp = d->Bits() + static_cast<std::size_t>(dest.Top + j) * dw +
+                          static_cast<std::size_t>(dx);
+      std::memmove(dp, sp, n * sizeof(std::uint32_t));
+    };
+    if (dest.Top > src.Top) {
+      for (long long j = j2 - 1; j >= j1; --j) copyrow(j);
+    } else {
+      for (long long j = j1; j < j2; ++j) copyrow(j);
+    }
+    changed(TRect{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
+                  static_cast<std::int32_t>(dx + static_cast<long long>(n)),
+                  static_cast<std::int32_t>(dest.Top + j2)});
+    return;
+  }
+  // Between two surfaces only the pixels that differ are written, and the
+  // change reported is their bounds: copying a picture over an equal one
+  // (a layer flushed again, unchanged) writes and reports nothing, so the
+  // screen repaints only what really changed. Comparing reads as much as a
+  // copy but writes almost nothing.
+  long long left = static_cast<long long>(n), right = -1, top = -1, bottom = -1;
+  for (long long j = j1; j < j2; ++j) {
     const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
                               static_cast<std::size_t>(sx);
     std::uint32_t* dp = d->Bits() + static_cast<std::size_t>(dest.Top + j) * dw +
                         static_cast<std::size_t>(dx);
-    std::memmove(dp, sp, n * sizeof(std::uint32_t));
-  };
-  // A copy within one surface moving rows downwards walks bottom-up, so
-  // that no source row is overwritten before it is read.
-  if (d == s && dest.Top > src.Top) {
-    for (long long j = j2 - 1; j >= j1; --j) copyrow(j);
-  } else {
-    for (long long j = j1; j < j2; ++j) copyrow(j);
+    // The first and one past the last differing pixel, found block by block.
+    std::size_t lo = 0;
+    while (lo + compareblock <= n && sameblock(dp + lo, sp + lo)) lo += compareblock;
+    while (lo < n && dp[lo] == sp[lo]) ++lo;
+    if (lo == n) continue;
+    std::size_t hi = n;
+    while (hi >= lo + compareblock && sameblock(dp + hi - compareblock, sp + hi - compareblock))
+      hi -= compareblock;
+    while (dp[hi - 1] == sp[hi - 1]) --hi;  // stops at lo at the latest
+    std::memcpy(dp + lo, sp + lo, (hi - lo) * sizeof(std::uint32_t));
+    left = std::min(left, static_cast<long long>(lo));
+    right = std::max(right, static_cast<long long>(hi) - 1);
+    if (top < 0) top = j;
+    bottom = j;
   }
-  changed(TRect{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
-                static_cast<std::int32_t>(dx + static_cast<long long>(n)),
-                static_cast<std::int32_t>(dest.Top + j2)});
+  if (top < 0) return;
+  changed(TRect{static_cast<std::int32_t>(dx + left), static_cast<std::int32_t>(dest.Top + top),
+                static_cast<std::int32_t>(dx + right + 1), static_cast<std::int32_t>(dest.Top + bottom + 1)});
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {

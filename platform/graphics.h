@@ -108,7 +108,9 @@ class TCanvas {
   void Ellipse(int x1, int y1, int x2, int y2) { Ellipse(TRect{x1, y1, x2, y2}); }
   // Copies rectangle src of canvas from onto rectangle dest of this canvas
   // (same size in this program; different sizes are not scaled, the
-  // smaller of the two sizes is copied). Clipped to both surfaces.
+  // smaller of the two sizes is copied). Clipped to both surfaces. Between
+  // two surfaces only differing pixels are written, and OnChange reports
+  // their bounds (nothing when the pictures already agree).
   void CopyRect(const TRect& dest, const TCanvas& from, const TRect& src);
   // Draws bitmap with its top-left corner at (x, y). When the bitmap is
   // Transparent, pixels of its TransparentColor are left out.

@@ -4,15 +4,13 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -278,46 +276,95 @@ class Grid : public Layer {
     grid->SetFont(big);
     show();
   }
-  QTableWidget* table() const { return static_cast<QTableWidget*>(grid->Widget()); }
+  QImage picture() const { return grid->Widget()->grab().toImage(); }
+  QPoint centre(int col, int row) const {
+    const graphics::TRect r = grid->CellRect(col, row);
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  void mouseat(QEvent::Type type, int col, int row, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    const QPoint p = centre(col, row);
+    testinput::mouse(type, grid->Widget(), p.x(), p.y(), Qt::LeftButton, m);
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(grid->Widget(), k, m);
+  }
+  // Ink: pixels of a cell darker than every background and line colour.
+  static int inkpixels(const QImage& img, const graphics::TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom - 1; ++y)
+      for (int x = r.Left; x < r.Right - 1; ++x)
+        if (qGray(img.pixel(x, y)) < 120) ++n;
+    return n;
+  }
   TStringGrid* grid = nullptr;
 };
 
-TEST_F(Grid, has_the_layouts_fixed_sizes_and_no_headers_scroll_bars_or_editing) {
-  QTableWidget* t = table();
+// The grid's look: a 1-pixel black frame, each cell's last column and row
+// a light grid line, fixed cells in FixedColor, the others white except
+// the selected current cell; no scroll bars, whatever the font size.
+TEST_F(Grid, has_the_layouts_fixed_sizes_and_look_and_no_scroll_bars) {
   EXPECT_EQ(grid->ColCount(), 3);
   EXPECT_EQ(grid->RowCount(), 8);
-  EXPECT_FALSE(t->horizontalHeader()->isVisible());
-  EXPECT_FALSE(t->verticalHeader()->isVisible());
   EXPECT_EQ(grid->ColWidths(0), 20);
   EXPECT_EQ(grid->ColWidths(1), 86);
   EXPECT_EQ(grid->ColWidths(2), 83);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(grid->RowHeights(r), 19) << "row " << r;
-  EXPECT_EQ(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_EQ(t->selectionMode(), QAbstractItemView::ContiguousSelection);
-  EXPECT_TRUE(t->showGrid());
-  EXPECT_EQ(t->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
-  const QColor fixed(180, 180, 180);
+  EXPECT_TRUE(grid->Widget()->findChildren<QWidget*>().isEmpty()) << "no scroll bars, no editor";
+  struct Case {
+    int col, row;
+    graphics::TRect want;
+  };
+  const Case cases[] = {{0, 0, graphics::Rect(1, 1, 21, 20)},
+                        {1, 0, graphics::Rect(21, 1, 107, 20)},
+                        {2, 3, graphics::Rect(107, 58, 190, 77)},
+                        {2, 7, graphics::Rect(107, 134, 190, 153)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cell " + std::to_string(c.col) + "," + std::to_string(c.row));
+    EXPECT_TRUE(grid->CellRect(c.col, c.row) == c.want);
+  }
+  EXPECT_THROW((void)grid->CellRect(3, 0), platform::ERangeError);
+  const QImage img = picture();
+  const QRgb fixed = qRgb(180, 180, 180), white = qRgb(255, 255, 255), line = qRgb(200, 200, 200);
+  EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(img.pixel(192, 179), qRgb(0, 0, 0));
+  EXPECT_EQ(img.pixel(100, 0), qRgb(0, 0, 0));
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 3; ++c) {
       SCOPED_TRACE("cell " + std::to_string(c) + "," + std::to_string(r));
-      QTableWidgetItem* item = t->item(r, c);
-      ASSERT_NE(item, nullptr);
-      EXPECT_FALSE(item->flags() & Qt::ItemIsEditable);
-      const bool isfixed = r == 0 || c == 0;
-      EXPECT_EQ(item->background().color() == fixed && item->background().style() != Qt::NoBrush, isfixed);
-      EXPECT_EQ(bool(item->flags() & Qt::ItemIsSelectable), !isfixed);
+      const graphics::TRect cell = grid->CellRect(c, r);
+      // (The current cell may carry a focus frame along its edge.)
+      const QRgb want = (r == 0 || c == 0) ? fixed : (r == 1 && c == 1) ? img.pixel(cell.Left + 2, cell.Top + 2) : white;
+      EXPECT_EQ(img.pixel(cell.Left + 1, cell.Top + 1), want);
+      EXPECT_EQ(img.pixel(cell.Right - 3, cell.Bottom - 3), want);
+      EXPECT_EQ(img.pixel(cell.Right - 1, cell.Top + 3), line) << "line right of the cell";
+      EXPECT_EQ(img.pixel(cell.Left + 3, cell.Bottom - 1), line) << "line under the cell";
     }
   }
-  // A double-click on a cell opens no editor.
-  const QRect cell = t->visualItemRect(t->item(2, 1));
-  testinput::mouse(QEvent::MouseButtonDblClick, t->viewport(), cell.center().x(), cell.center().y(),
-                   Qt::LeftButton);
-  testinput::mouse(QEvent::MouseButtonRelease, t->viewport(), cell.center().x(), cell.center().y(),
-                   Qt::LeftButton);
-  EXPECT_EQ(t->findChild<QLineEdit*>(), nullptr);
-  EXPECT_EQ(grid->Cells(1, 2), "");
+  const graphics::TRect current = grid->CellRect(1, 1);
+  EXPECT_NE(img.pixel(current.Left + 5, current.Top + 5), white) << "the current cell is highlighted";
+  EXPECT_EQ(img.pixel(100, 170), white) << "below the last row";
+}
+
+TEST_F(Grid, texts_are_drawn_left_in_their_cell_and_cut_at_its_edge) {
+  grid->SetCells(1, 2, "-1.5");
+  grid->SetCells(1, 0, "X");
+  grid->SetCells(2, 4, std::string(30, '8'));
+  Application->ProcessMessages();
+  const QImage img = picture();
+  const graphics::TRect a = grid->CellRect(1, 2);
+  EXPECT_GT(inkpixels(img, a), 15);
+  EXPECT_GT(inkpixels(img, grid->CellRect(1, 0)), 5) << "fixed cells show their text";
+  // Left-aligned: nothing in the right half of a short text's cell.
+  EXPECT_EQ(inkpixels(img, graphics::Rect(a.Left + 70, a.Top, a.Right, a.Bottom)), 0);
+  EXPECT_EQ(inkpixels(img, graphics::Rect(a.Left, a.Top, a.Left + 2, a.Bottom)), 0) << "inset";
+  // A long text stops at its cell's grid line and the frame.
+  const graphics::TRect b = grid->CellRect(2, 4);
+  EXPECT_GT(inkpixels(img, b), 100);
+  for (int y = b.Top; y < b.Bottom; ++y) {
+    EXPECT_EQ(img.pixel(b.Right - 1, y), qRgb(200, 200, 200)) << y;
+    EXPECT_EQ(img.pixel(b.Right, y), qRgb(255, 255, 255)) << y;
+  }
+  EXPECT_EQ(inkpixels(img, grid->CellRect(2, 5)), 0);
 }
 
 TEST_F(Grid, cells_outside_the_table_raise_the_range_error) {
@@ -348,18 +395,49 @@ TEST_F(Grid, cells_outside_the_table_raise_the_range_error) {
     }
   }
   EXPECT_THROW((void)grid->ColWidths(3), platform::ERangeError);
+  EXPECT_THROW(grid->SetColWidths(-1, 5), platform::ERangeError);
+  EXPECT_THROW((void)grid->RowHeights(8), platform::ERangeError);
 }
 
-TEST_F(Grid, cells_keep_their_items_and_only_the_text_changes) {
-  QTableWidgetItem* before = table()->item(3, 1);
+// Paints seen by the grid's widget.
+struct PaintSpy : QObject {
+  QRegion painted;
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(e)->region();
+      ++paints;
+    }
+    return false;
+  }
+};
+
+// Only a changed text repaints, and only its own cell.
+TEST_F(Grid, a_new_text_repaints_its_cell_alone_and_the_same_text_nothing) {
   grid->SetCells(1, 3, "  0.25");
+  Application->ProcessMessages();
+  PaintSpy spy;
+  grid->Widget()->installEventFilter(&spy);
+  grid->SetCells(1, 3, "  0.25");
+  Application->ProcessMessages();
+  EXPECT_EQ(spy.paints, 0) << "the same text again";
   grid->SetCells(1, 3, "-12.5");
-  EXPECT_EQ(table()->item(3, 1), before);
-  EXPECT_EQ(before->text().toStdString(), "-12.5");
+  grid->SetCells(2, 6, "7");
+  Application->ProcessMessages();
+  grid->Widget()->removeEventFilter(&spy);
+  const graphics::TRect a = grid->CellRect(1, 3), b = grid->CellRect(2, 6);
+  QRegion want(QRect(a.Left, a.Top, a.Width(), a.Height()));
+  want += QRect(b.Left, b.Top, b.Width(), b.Height());
+  EXPECT_EQ(spy.painted, want);
+  EXPECT_EQ(grid->Cells(1, 3), "-12.5");
+  // Growing the table keeps the texts; the new cells are empty.
   grid->SetRowCount(9);
-  EXPECT_EQ(table()->item(3, 1), before) << "growing the table keeps the old cells";
+  EXPECT_EQ(grid->Cells(1, 3), "-12.5");
   EXPECT_EQ(grid->RowHeights(8), 19);
   EXPECT_EQ(grid->Cells(1, 8), "");
+  grid->SetColCount(2);
+  EXPECT_EQ(grid->Cells(1, 3), "-12.5");
+  EXPECT_THROW((void)grid->Cells(2, 6), platform::ERangeError);
 }
 
 TEST_F(Grid, current_cell_starts_after_the_fixed_cells_and_is_never_fixed) {
@@ -369,9 +447,91 @@ TEST_F(Grid, current_cell_starts_after_the_fixed_cells_and_is_never_fixed) {
   grid->SetCol(2);
   EXPECT_EQ(grid->Row(), 5);
   EXPECT_EQ(grid->Col(), 2);
+  EXPECT_TRUE(grid->Selection() == (TGridRect{2, 5, 2, 5}));
   EXPECT_THROW(grid->SetCol(0), platform::ERangeError);
   EXPECT_THROW(grid->SetRow(8), platform::ERangeError);
   EXPECT_EQ(grid->Row(), 5);
+}
+
+// Press and drag select a block of non-fixed cells; the current cell stays
+// where the press was. Presses on fixed cells select nothing.
+TEST_F(Grid, the_mouse_selects_a_block_of_non_fixed_cells) {
+  struct Move {
+    int col, row;
+  };
+  struct Case {
+    const char* name;
+    Move press;
+    std::vector<Move> drag;
+    TGridRect want;
+    int col, row;
+  };
+  const std::vector<Case> cases = {
+      {"a click", {2, 3}, {}, {2, 3, 2, 3}, 2, 3},
+      {"down and left", {2, 2}, {{2, 4}, {1, 6}}, {1, 2, 2, 6}, 2, 2},
+      {"back up over the fixed row stops at row 1", {1, 5}, {{2, 0}}, {1, 1, 2, 5}, 1, 5},
+      {"into the fixed column stops at column 1", {2, 4}, {{0, 4}}, {1, 4, 2, 4}, 2, 4},
+      {"a press on a fixed cell changes nothing", {0, 3}, {{2, 6}}, {1, 1, 1, 1}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->SetCol(1);
+    grid->SetRow(1);
+    mouseat(QEvent::MouseButtonPress, c.press.col, c.press.row);
+    for (const Move& m : c.drag) mouseat(QEvent::MouseMove, m.col, m.row);
+    const Move last = c.drag.empty() ? c.press : c.drag.back();
+    mouseat(QEvent::MouseButtonRelease, last.col, last.row);
+    EXPECT_TRUE(grid->Selection() == c.want)
+        << grid->Selection().Left << "," << grid->Selection().Top << "-" << grid->Selection().Right
+        << "," << grid->Selection().Bottom;
+    EXPECT_EQ(grid->Col(), c.col);
+    EXPECT_EQ(grid->Row(), c.row);
+  }
+  // The block is shown highlighted, the rest stays white.
+  mouseat(QEvent::MouseButtonPress, 1, 2);
+  mouseat(QEvent::MouseMove, 2, 3);
+  mouseat(QEvent::MouseButtonRelease, 2, 3);
+  Application->ProcessMessages();
+  const QImage img = picture();
+  const QRgb mark = img.pixel(grid->CellRect(1, 2).Left + 1, grid->CellRect(1, 2).Top + 1);
+  EXPECT_NE(mark, qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(grid->CellRect(2, 3).Left + 1, grid->CellRect(2, 3).Bottom - 3), mark);
+  EXPECT_EQ(img.pixel(grid->CellRect(2, 4).Left + 1, grid->CellRect(2, 4).Top + 1), qRgb(255, 255, 255));
+  EXPECT_EQ(grid->Cells(1, 2), "") << "nothing edits a text";
+}
+
+// Arrows move the current cell inside the non-fixed cells; Shift stretches
+// the block instead; no key edits a text.
+TEST_F(Grid, keys_move_the_current_cell_but_never_onto_a_fixed_cell) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    int col, row;
+    TGridRect want;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+  const std::vector<Case> cases = {
+      {"down twice, right", {{Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Right, none}}, 2, 3, {2, 3, 2, 3}},
+      {"up and left from the first cell", {{Qt::Key_Up, none}, {Qt::Key_Left, none}}, 1, 1, {1, 1, 1, 1}},
+      {"right past the last column", {{Qt::Key_Right, none}, {Qt::Key_Right, none}}, 2, 1, {2, 1, 2, 1}},
+      {"page down, page up", {{Qt::Key_PageDown, none}, {Qt::Key_PageUp, none}}, 1, 1, {1, 1, 1, 1}},
+      {"page down, end, home", {{Qt::Key_PageDown, none}, {Qt::Key_End, none}, {Qt::Key_Home, none}}, 1, 7, {1, 7, 1, 7}},
+      {"shift stretches the block", {{Qt::Key_Down, shift}, {Qt::Key_Right, shift}}, 1, 1, {1, 1, 2, 2}},
+      {"a plain arrow shrinks it again", {{Qt::Key_Down, shift}, {Qt::Key_Down, none}}, 1, 2, {1, 2, 1, 2}},
+      {"letters and Delete edit nothing", {{Qt::Key_A, none}, {Qt::Key_Delete, none}, {Qt::Key_Return, none}}, 1, 1, {1, 1, 1, 1}},
+  };
+  grid->Widget()->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->SetCells(1, 1, "1.5");
+    grid->SetCol(1);
+    grid->SetRow(1);
+    for (const auto& k : c.keys) key(k.first, k.second);
+    EXPECT_EQ(grid->Col(), c.col);
+    EXPECT_EQ(grid->Row(), c.row);
+    EXPECT_TRUE(grid->Selection() == c.want);
+    EXPECT_EQ(grid->Cells(1, 1), "1.5");
+  }
 }
 
 // ---- the error boundary ----

@@ -620,6 +620,49 @@ TEST(graphics_copyrect, copies_only_what_lies_on_both_surfaces) {
   }
 }
 
+// Between two surfaces a copy writes only what differs and reports the
+// bounds of that: nothing at all over an equal picture.
+TEST(graphics_copyrect, reports_only_the_pixels_that_differ) {
+  struct Case {
+    const char* name;
+    std::vector<TPoint> differ;  // pixels of the destination spoilt before the copy
+    TRect dest;
+    bool change;
+    TRect changed;
+  };
+  const std::vector<Case> cases = {
+      {"equal pictures", {}, Rect(0, 0, 40, 30), false, {}},
+      {"one pixel", {{17, 9}}, Rect(0, 0, 40, 30), true, Rect(17, 9, 18, 10)},
+      {"first and last pixel of a row", {{0, 4}, {39, 4}}, Rect(0, 0, 40, 30), true, Rect(0, 4, 40, 5)},
+      {"two far corners", {{1, 1}, {38, 28}}, Rect(0, 0, 40, 30), true, Rect(1, 1, 39, 29)},
+      {"a vertical line", {{20, 0}, {20, 10}, {20, 29}}, Rect(0, 0, 40, 30), true, Rect(20, 0, 21, 30)},
+      {"spoilt outside the copied block", {{2, 2}, {30, 20}}, Rect(5, 5, 25, 15), false, {}},
+      {"block edge inside a compare block", {{21, 6}}, Rect(3, 5, 22, 7), true, Rect(21, 6, 22, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap src(40, 30), dst(40, 30);
+    numbered(src);
+    dst.Canvas()->CopyRect(Rect(0, 0, 40, 30), *src.Canvas(), Rect(0, 0, 40, 30));
+    for (const TPoint& p : c.differ) dst.Canvas()->SetPixel(p.X, p.Y, clRed);
+    Changes ch;
+    ch.attach(dst.Canvas());
+    dst.Canvas()->CopyRect(c.dest, *src.Canvas(), c.dest);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= c.dest.Left && x < c.dest.Right && y >= c.dest.Top && y < c.dest.Bottom;
+        bool spoilt = false;
+        for (const TPoint& p : c.differ) spoilt |= p.X == x && p.Y == y;
+        const std::uint32_t want = (spoilt && !inside) ? 0x00FF0000u : src.Bits()[y * 40 + x];
+        ASSERT_EQ(dst.Bits()[y * 40 + x], want) << x << "," << y;
+      }
+    ASSERT_EQ(ch.rects.size(), c.change ? 1u : 0u);
+    if (c.change) {
+      EXPECT_TRUE(samerect(ch.rects[0], c.changed));
+    }
+  }
+}
+
 TEST(graphics_copyrect, between_surfaces_of_different_sizes) {
   TBitmap src(4, 3), dst(10, 2);
   numbered(src);

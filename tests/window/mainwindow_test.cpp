@@ -3,7 +3,6 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QScreen>
-#include <QTableWidget>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -184,15 +183,13 @@ TEST_F(MainWindow, the_table_has_its_header_row_numbers_and_sizes) {
   }
   EXPECT_EQ(g->Cells(0, 9), " 9");
   EXPECT_EQ(g->Cells(0, 10), "10");
-  auto* t = static_cast<QTableWidget*>(g->Widget());
-  EXPECT_FALSE(t->horizontalHeader()->isVisible());
-  EXPECT_FALSE(t->verticalHeader()->isVisible());
-  EXPECT_EQ(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
-  // All 41 rows fit: nothing to scroll to.
-  EXPECT_LE(41 * 19, t->viewport()->height());
-  EXPECT_LE(20 + 80 + 80, t->viewport()->width());
+  // No scroll bars and no editor; all 41 rows fit inside the frame.
+  EXPECT_TRUE(g->Widget()->findChildren<QWidget*>().isEmpty());
+  const graphics::TRect last = g->CellRect(2, 40);
+  EXPECT_EQ(last.Bottom, 1 + 41 * 19);
+  EXPECT_EQ(last.Right, 1 + 20 + 80 + 80);
+  EXPECT_LE(last.Bottom, g->Height() - 1);
+  EXPECT_LE(last.Right, g->Width() - 1);
 }
 
 TEST_F(MainWindow, tab_walks_the_push_buttons_and_the_table_in_tab_order) {
