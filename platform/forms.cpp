@@ -212,6 +212,8 @@ class FormWidget : public SurfaceWidget {
   explicit FormWidget(TForm* form) : SurfaceWidget(nullptr), form_(form) {}
 
  protected:
+  void closeEvent(QCloseEvent* e) override;
+
   // A fixed-size window is never maximised, whoever asks (some platforms
   // ignore the size limits when maximising).
   void changeEvent(QEvent* e) override {
@@ -327,6 +329,20 @@ class SpeedButtonWidget : public QWidget {
     glyph_ = transparentimage(glyph, true);
     update();
   }
+  // The window is going away while buttons are held on this one: their
+  // releases may never arrive (the pointer grab ends with the window), so
+  // they are raised now. A handler that loops until the release (the
+  // offset buttons' hold) then ends instead of spinning on unseen.
+  void cancelpress() {
+    const Qt::MouseButtons held = held_;
+    held_ = Qt::NoButton;
+    button_->pressed_ = false;
+    update();
+    for (Qt::MouseButton q : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+      TMouseButton b;
+      if ((held & q) && buttonof(q, b)) button_->DoMouseUp(b, 0, 0, 0);
+    }
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -369,6 +385,7 @@ class SpeedButtonWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override {
     TMouseButton b;
     if (!buttonof(e->button(), b)) return;
+    held_ &= ~e->button();
     const QPoint p = posof(e);
     button_->DoMouseUp(b, shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
     if (b != TMouseButton::mbLeft || !button_->pressed_) return;
@@ -385,6 +402,7 @@ class SpeedButtonWidget : public QWidget {
   void press(QMouseEvent* e, TShiftState extra) {
     TMouseButton b;
     if (!buttonof(e->button(), b)) return;
+    held_ |= e->button();
     if (b == TMouseButton::mbLeft) {
       button_->pressed_ = true;
       update();
@@ -394,7 +412,14 @@ class SpeedButtonWidget : public QWidget {
   }
   TSpeedButton* button_;
   QImage glyph_;
+  Qt::MouseButtons held_ = Qt::NoButton;
 };
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+  for (TControl* c : form_->Controls())
+    if (dynamic_cast<TSpeedButton*>(c)) static_cast<SpeedButtonWidget*>(c->Widget())->cancelpress();
+  SurfaceWidget::closeEvent(e);
+}
 
 class ImageWidget : public Forwarding<QWidget> {
  public:

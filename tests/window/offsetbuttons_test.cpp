@@ -394,3 +394,27 @@ TEST_F(OffsetButtonTest, error_inside_a_pass_ends_the_loop_and_reaches_the_handl
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the window while a button is held (from the keyboard, say) takes
+// the pointer grab with it, so the release may never come: the close lets
+// go of the button itself, and the loop ends after the pass under way
+// instead of spinning on with no window.
+TEST_F(OffsetButtonTest, closing_the_window_during_a_hold_ends_the_loop) {
+  load(ccwsquare);
+  const Polygon want = engine_steps(ccwsquare, true, 2);
+  log.after = [](int n) {
+    if (n == 2) later([] { Form1->Close(); });
+  };
+  QWidget* w = widget(Form1->SpeedButton2);
+  QTest::mousePress(w, Qt::LeftButton);
+  EXPECT_EQ(log.texts.size(), 2u) << "the loop ran on after the window closed";
+  EXPECT_FALSE(Unit1::repeating);
+  expect_same(current(), want);
+  EXPECT_FALSE(Form1->Widget()->isVisible());
+  QTest::mouseRelease(w, Qt::LeftButton);  // QTest's own record of held buttons
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
