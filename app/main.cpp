@@ -1,18 +1,20 @@
 // The program's entry: the start-up order made explicit. The command line is
 // not read; the toolkit gets only the program's name.
 #include <cstdio>
+#include <string>
 
 #include "clock/clock_unit.h"
+#include "platform/display.h"
 #include "platform/forms.h"
 #include "window/Unit1.h"
 
 int main(int, char** argv) {
   // Without a display the toolkit would abort; say what to do instead.
-  if (!forms::DisplayAvailable()) {
+  std::string why;
+  if (!forms::DisplayReachable(why)) {
     std::fprintf(stderr,
-                 "marendo: no display found (DISPLAY is not set); to run it without one: "
-                 "xvfb-run -s '-screen 0 1280x1024x24' %s\n",
-                 argv[0]);
+                 "marendo: %s; to run it without one: xvfb-run -s '-screen 0 1280x1024x24' %s\n",
+                 why.c_str(), argv[0]);
     return 1;
   }
   // The clock calibrates before any window exists (at least half a second).
