@@ -66,7 +66,16 @@ struct Bounds {
   TRect rect() const { return TRect{minx, miny, maxx + 1, maxy + 1}; }
 };
 
+// One thread draws. Every write takes a fresh stamp, every bitmap a fresh
+// id; 64 bits do not run out.
+std::uint64_t laststamp = 0;
+std::uint64_t lastid = 0;
+std::uint64_t tilesvisited = 0;
+std::uint64_t nextstamp() { return ++laststamp; }
+
 }  // namespace
+
+std::uint64_t CopyTilesVisited() { return tilesvisited; }
 
 // ---- TCanvas ----
 
@@ -142,8 +151,11 @@ void TCanvas::LineTo(int x, int y) {
     rem = static_cast<long long>(num % twon);
   }
   const long long minor0 = xmajor ? from.Y : from.X;
-  std::uint32_t* bits = s->Bits();
+  std::uint32_t* bits = s->pixels();
   const std::size_t stride = static_cast<std::size_t>(w);
+  const std::uint64_t stamp = nextstamp();
+  std::uint64_t* stamps = s->tiles_.stamps.data();
+  const std::size_t across = static_cast<std::size_t>(s->tilesacross_);
   Bounds b;
   for (long long i = ifirst; i <= ilast; ++i) {
     const long long major = c0 + smaj * i;
@@ -153,10 +165,12 @@ void TCanvas::LineTo(int x, int y) {
     for (int oy = lo; oy <= hi; ++oy) {
       const long long yy = py + oy;
       if (yy < 0 || yy >= h) continue;
+      std::uint64_t* tilerow = stamps + (static_cast<std::size_t>(yy) / TBitmap::tileside) * across;
       for (int ox = lo; ox <= hi; ++ox) {
         const long long xx = px + ox;
         if (xx < 0 || xx >= w) continue;
         bits[static_cast<std::size_t>(yy) * stride + static_cast<std::size_t>(xx)] = word;
+        tilerow[static_cast<std::size_t>(xx) / TBitmap::tileside] = stamp;
         b.add(static_cast<int>(xx), static_cast<int>(yy));
       }
     }
@@ -179,11 +193,12 @@ void TCanvas::FillRect(const TRect& r) {
   const std::size_t n = static_cast<std::size_t>(c.Right - c.Left);
   // The first row word by word, every further row copied from it: memcpy
   // is the fastest store loop at hand.
-  std::uint32_t* first = s->Bits() + static_cast<std::size_t>(c.Top) * w +
+  std::uint32_t* first = s->pixels() + static_cast<std::size_t>(c.Top) * w +
                          static_cast<std::size_t>(c.Left);
   std::fill(first, first + n, word);
   for (int y = c.Top + 1; y < c.Bottom; ++y)
     std::memcpy(first + static_cast<std::size_t>(y - c.Top) * w, first, n * sizeof(std::uint32_t));
+  s->stamprect(c, nextstamp());
   changed(c);
 }
 
@@ -240,7 +255,8 @@ void TCanvas::Ellipse(const TRect& box) {
   const std::uint32_t penword = ColorToWord(Pen.Color);
   const std::uint32_t brushword = ColorToWord(Brush.Color);
   const bool fill = Brush.Style != TBrushStyle::bsClear;
-  std::uint32_t* bits = s->Bits();
+  std::uint32_t* bits = s->pixels();
+  const std::uint64_t stamp = nextstamp();
   Bounds b;
   const long long y1 = std::max(t, 0LL);
   const long long y2 = std::min(btm, static_cast<long long>(sh));
@@ -263,6 +279,7 @@ void TCanvas::Ellipse(const TRect& box) {
     const long long x1 = std::max(a1, 0LL);
     const long long x2 = std::min(a2, static_cast<long long>(sw) - 1);
     std::uint32_t* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
+    if (x1 <= x2) s->stamprun(static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2) + 1, stamp);
     for (long long x = x1; x <= x2; ++x) {
       const bool interior = x >= i1 && x <= i2;
       if (interior) {
@@ -280,6 +297,7 @@ void TCanvas::Ellipse(const TRect& box) {
 namespace {
 // Pixels compared at a time when a copy looks for what differs.
 constexpr std::size_t compareblock = 16;
+static_assert(compareblock == TBitmap::tileside, "a tile's row is one compare block");
 bool sameblock(const std::uint32_t* a, const std::uint32_t* b) {
 #if defined(__SSE2__)
   __m128i diff = _mm_setzero_si128();
@@ -290,6 +308,31 @@ bool sameblock(const std::uint32_t* a, const std::uint32_t* b) {
 #else
   return std::memcmp(a, b, compareblock * sizeof(std::uint32_t)) == 0;
 #endif
+}
+
+// Bit k set when pixel k of the two 16-pixel blocks is equal.
+unsigned equalmask(const std::uint32_t* a, const std::uint32_t* b) {
+#if defined(__SSE2__)
+  unsigned m = 0;
+  for (unsigned k = 0; k < compareblock; k += 4) {
+    const __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)));
+    m |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(eq))) << k;
+  }
+  return m;
+#else
+  unsigned m = 0;
+  for (unsigned k = 0; k < compareblock; ++k) m |= (a[k] == b[k] ? 1u : 0u) << k;
+  return m;
+#endif
+}
+
+// True when some tile lies wholly inside a..b-1 along an axis of size
+// pixels (tiles at the far edge are cut short by it).
+bool anywholetile(int a, int b, int size) {
+  constexpr int side = TBitmap::tileside;
+  const int t = (a + side - 1) / side * side;  // a >= 0
+  return t < size && std::min(t + side, size) <= b;
 }
 }  // namespace
 
@@ -321,7 +364,7 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
     auto copyrow = [&](long long j) {
       const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
                                 static_cast<std::size_t>(sx);
-      std::uint32_t* dp = d->Bits() + static_cast<std::size_t>(dest.Top + j) * dw +
+      std::uint32_t* dp = d->pixels() + static_cast<std::size_t>(dest.Top + j) * dw +
                           static_cast<std::size_t>(dx);
       std::memmove(dp, sp, n * sizeof(std::uint32_t));
     };
@@ -330,9 +373,22 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
     } else {
       for (long long j = j1; j < j2; ++j) copyrow(j);
     }
-    changed(TRect{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
-                  static_cast<std::int32_t>(dx + static_cast<long long>(n)),
-                  static_cast<std::int32_t>(dest.Top + j2)});
+    const TRect written{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
+                        static_cast<std::int32_t>(dx + static_cast<long long>(n)),
+                        static_cast<std::int32_t>(dest.Top + j2)};
+    d->stamprect(written, nextstamp());
+    changed(written);
+    return;
+  }
+  // At the same place, with at least one tile covered whole (a sprite's
+  // small restore has none: the plain compare below serves it best).
+  const TRect area{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
+                   static_cast<std::int32_t>(dx + static_cast<long long>(n)),
+                   static_cast<std::int32_t>(dest.Top + j2)};
+  if (dest.Left == src.Left && dest.Top == src.Top &&
+      anywholetile(area.Left, area.Right, d->Width()) &&
+      anywholetile(area.Top, area.Bottom, d->Height())) {
+    copytiles(*s, area);
     return;
   }
   // Between two surfaces only the pixels that differ are written, and the
@@ -340,11 +396,12 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
   // (a layer flushed again, unchanged) writes and reports nothing, so the
   // screen repaints only what really changed. Comparing reads as much as a
   // copy but writes almost nothing.
+  const std::uint64_t stamp = nextstamp();
   long long left = static_cast<long long>(n), right = -1, top = -1, bottom = -1;
   for (long long j = j1; j < j2; ++j) {
     const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
                               static_cast<std::size_t>(sx);
-    std::uint32_t* dp = d->Bits() + static_cast<std::size_t>(dest.Top + j) * dw +
+    std::uint32_t* dp = d->pixels() + static_cast<std::size_t>(dest.Top + j) * dw +
                         static_cast<std::size_t>(dx);
     // The first and one past the last differing pixel, found block by block.
     std::size_t lo = 0;
@@ -356,6 +413,8 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
       hi -= compareblock;
     while (dp[hi - 1] == sp[hi - 1]) --hi;  // stops at lo at the latest
     std::memcpy(dp + lo, sp + lo, (hi - lo) * sizeof(std::uint32_t));
+    d->stamprun(static_cast<int>(dest.Top + j), static_cast<int>(dx + static_cast<long long>(lo)),
+                static_cast<int>(dx + static_cast<long long>(hi)), stamp);
     left = std::min(left, static_cast<long long>(lo));
     right = std::max(right, static_cast<long long>(hi) - 1);
     if (top < 0) top = j;
@@ -364,6 +423,114 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
   if (top < 0) return;
   changed(TRect{static_cast<std::int32_t>(dx + left), static_cast<std::int32_t>(dest.Top + top),
                 static_cast<std::int32_t>(dx + right + 1), static_cast<std::int32_t>(dest.Top + bottom + 1)});
+}
+
+// The copy of area a (clipped to both surfaces) from s at the same place,
+// band of tiles by band. A tile the copy covers whole is passed over when
+// this surface knows it holds s's pixels there and neither side has
+// written the tile since. The other tiles are compared row by row, 16
+// pixels at a time, and only their differing pixels are written; then
+// each whole tile is known to hold s's pixels as of their current stamps.
+// The change reported is the bounds of the pixels written, as for any
+// other copy: a tile passed over holds no differing pixel.
+void TCanvas::copytiles(const TBitmap& s, const TRect& a) {
+  TBitmap* d = surface_;
+  constexpr int side = TBitmap::tileside;
+  const std::uint64_t stamp = nextstamp();
+  const std::size_t dw = static_cast<std::size_t>(d->width_);
+  const std::size_t sw = static_cast<std::size_t>(s.width_);
+  const int txa = a.Left / side, txb = (a.Right - 1) / side;  // tile columns touched
+  // Per tile column of a band: to be compared, and written; and the runs
+  // of columns to be compared, in pixels. Kept from copy to copy: one
+  // thread draws, and they only grow with the widest copy.
+  static std::vector<std::uint8_t> visit, wrote;
+  static std::vector<std::pair<int, int>> runs;
+  visit.resize(static_cast<std::size_t>(txb - txa + 1));
+  wrote.resize(visit.size());
+  int left = a.Right, right = -1, top = -1, bottom = -1;  // right, bottom inclusive
+  for (int ty = a.Top / side; ty <= (a.Bottom - 1) / side; ++ty) {
+    const int ty0 = ty * side;
+    const int y1 = std::max(ty0, a.Top), y2 = std::min({ty0 + side, d->height_, a.Bottom});
+    const bool rowwhole = y1 == ty0 && y2 == std::min(ty0 + side, d->height_);
+    const std::size_t drow = static_cast<std::size_t>(ty) * static_cast<std::size_t>(d->tilesacross_);
+    // The source tile covers at least what this one covers: the area
+    // lies on both surfaces.
+    const std::size_t srow = static_cast<std::size_t>(ty) * static_cast<std::size_t>(s.tilesacross_);
+    runs.clear();
+    for (int tx = txa; tx <= txb; ++tx) {
+      const int tx0 = tx * side;
+      const bool whole = rowwhole && tx0 >= a.Left && std::min(tx0 + side, d->width_) <= a.Right;
+      const std::size_t dt = drow + static_cast<std::size_t>(tx);
+      const TBitmap::Known& k = d->tiles_.known[dt];
+      const bool skip = whole && k.srcid == s.id_ &&
+                        k.srcstamp == s.tilestamp(srow + static_cast<std::size_t>(tx)) &&
+                        k.ownstamp == d->tilestamp(dt);
+      visit[static_cast<std::size_t>(tx - txa)] = skip ? 0 : 1;
+      wrote[static_cast<std::size_t>(tx - txa)] = 0;
+      if (skip) continue;
+      const int x1 = std::max(tx * side, a.Left), x2 = std::min(tx * side + side, a.Right);
+      if (!runs.empty() && runs.back().second == x1)
+        runs.back().second = x2;
+      else
+        runs.emplace_back(x1, x2);
+    }
+    if (runs.empty()) continue;
+    for (int y = y1; y < y2; ++y) {
+      const std::uint32_t* sp = s.pixels_.data() + static_cast<std::size_t>(y) * sw;
+      std::uint32_t* dp = d->pixels_.data() + static_cast<std::size_t>(y) * dw;
+      bool rowchanged = false;
+      // Pixels x1..x2-1 of one tile, pixel by pixel (a run's cut ends).
+      auto part = [&](int x1, int x2) {
+        int lo = x1;
+        while (lo < x2 && dp[lo] == sp[lo]) ++lo;
+        if (lo == x2) return;
+        int hi = x2;
+        while (dp[hi - 1] == sp[hi - 1]) --hi;  // stops at lo at the latest
+        std::memcpy(dp + lo, sp + lo, static_cast<std::size_t>(hi - lo) * sizeof(std::uint32_t));
+        left = std::min(left, lo);
+        right = std::max(right, hi - 1);
+        wrote[static_cast<std::size_t>(x1 / side - txa)] = 1;
+        rowchanged = true;
+      };
+      for (const auto& run : runs) {
+        int x = run.first;
+        if (x % side != 0) {
+          const int xe = std::min(x - x % side + side, run.second);
+          part(x, xe);
+          x = xe;
+        }
+        // Whole blocks on tile edges: compared at once; one that differs is
+        // copied whole (its equal pixels get their own value again) and
+        // its first and last differing pixels bound the change.
+        for (; x + side <= run.second; x += side) {
+          const unsigned same = equalmask(dp + x, sp + x);
+          if (same == 0xFFFFu) continue;
+          const unsigned differ = ~same & 0xFFFFu;
+          std::memcpy(dp + x, sp + x, compareblock * sizeof(std::uint32_t));
+          left = std::min(left, x + __builtin_ctz(differ));
+          right = std::max(right, x + 31 - __builtin_clz(differ));
+          wrote[static_cast<std::size_t>(x / side - txa)] = 1;
+          rowchanged = true;
+        }
+        if (x < run.second) part(x, run.second);
+      }
+      if (rowchanged) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    for (int tx = txa; tx <= txb; ++tx) {
+      if (!visit[static_cast<std::size_t>(tx - txa)]) continue;
+      ++tilesvisited;
+      const std::size_t dt = drow + static_cast<std::size_t>(tx);
+      if (wrote[static_cast<std::size_t>(tx - txa)]) d->tiles_.stamps[dt] = stamp;
+      const int tx0 = tx * side;
+      if (rowwhole && tx0 >= a.Left && std::min(tx0 + side, d->width_) <= a.Right)
+        d->tiles_.known[dt] = TBitmap::Known{s.id_, s.tilestamp(srow + static_cast<std::size_t>(tx)),
+                                             d->tilestamp(dt)};
+    }
+  }
+  if (bottom >= 0) changed(TRect{left, top, right + 1, bottom + 1});
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -383,7 +550,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     const std::uint32_t* sp =
         bitmap.Bits() + static_cast<std::size_t>(j) * sw + static_cast<std::size_t>(i1);
     std::uint32_t* dp =
-        d->Bits() + static_cast<std::size_t>(y + j) * dw + static_cast<std::size_t>(x + i1);
+        d->pixels() + static_cast<std::size_t>(y + j) * dw + static_cast<std::size_t>(x + i1);
     if (!transparent) {
       std::memmove(dp, sp, n * sizeof(std::uint32_t));
     } else {
@@ -391,8 +558,10 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
         if (sp[k] != key) dp[k] = sp[k];
     }
   }
-  changed(TRect{static_cast<std::int32_t>(x + i1), static_cast<std::int32_t>(y + j1),
-                static_cast<std::int32_t>(x + i2), static_cast<std::int32_t>(y + j2)});
+  const TRect written{static_cast<std::int32_t>(x + i1), static_cast<std::int32_t>(y + j1),
+                      static_cast<std::int32_t>(x + i2), static_cast<std::int32_t>(y + j2)};
+  d->stamprect(written, nextstamp());
+  changed(written);
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
@@ -405,16 +574,48 @@ TColor TCanvas::Pixel(int x, int y) const {
 void TCanvas::SetPixel(int x, int y, TColor c) {
   TBitmap* s = surface_;
   if (x < 0 || y < 0 || x >= s->Width() || y >= s->Height()) return;
-  s->Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->Width()) +
-            static_cast<std::size_t>(x)] = ColorToWord(c);
+  s->pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->Width()) +
+              static_cast<std::size_t>(x)] = ColorToWord(c);
+  s->tiles_.stamps[s->tileof(x, y)] = nextstamp();
   changed(TRect{x, y, x + 1, y + 1});
 }
 
 // ---- TBitmap ----
 
-TBitmap::TBitmap() : canvas_(this) {}
+TBitmap::TBitmap() : allstamp_(nextstamp()), id_(++lastid), canvas_(this) {}
 
-TBitmap::TBitmap(int width, int height) : canvas_(this) { SetSize(width, height); }
+TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
+
+std::uint32_t* TBitmap::Bits() {
+  allstamp_ = nextstamp();
+  return pixels_.data();
+}
+
+void TBitmap::stamprun(int y, int x1, int x2, std::uint64_t stamp) {
+  std::uint64_t* row = tiles_.stamps.data() + static_cast<std::size_t>(y / tileside) * static_cast<std::size_t>(tilesacross_);
+  for (int tx = x1 / tileside; tx <= (x2 - 1) / tileside; ++tx) row[tx] = stamp;
+}
+
+void TBitmap::stamprect(const TRect& r, std::uint64_t stamp) {
+  for (int ty = r.Top / tileside; ty <= (r.Bottom - 1) / tileside; ++ty)
+    stamprun(ty * tileside, r.Left, r.Right, stamp);
+}
+
+TBitmap::Tiles TBitmap::newtiles(int w, int h) {
+  const std::size_t across = static_cast<std::size_t>((w + tileside - 1) / tileside);
+  const std::size_t down = static_cast<std::size_t>((h + tileside - 1) / tileside);
+  Tiles t;
+  t.stamps.assign(across * down, 0);
+  t.known.assign(across * down, Known{});
+  return t;
+}
+
+void TBitmap::settiles(Tiles& tiles, int w) noexcept {
+  tiles_.stamps.swap(tiles.stamps);
+  tiles_.known.swap(tiles.known);
+  tilesacross_ = (w + tileside - 1) / tileside;
+  allstamp_ = nextstamp();
+}
 
 TColor TBitmap::TransparentColor() const {
   // An empty bitmap has no bottom-left pixel; it draws nothing anyway.
@@ -430,12 +631,14 @@ void TBitmap::SetSize(int w, int h) {
   const std::uint32_t white = ColorToWord(clWhite);
   std::vector<std::uint32_t> next(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), white);
   const int cw = std::min(w, width_);
-  const int ch = std::min(h, height_);
+  const int ch = cw > 0 ? std::min(h, height_) : 0;  // no row to copy into a 0-wide picture
   for (int y = 0; y < ch; ++y)
     std::memcpy(next.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
                 pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
                 static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+  Tiles tiles = newtiles(w, h);
   pixels_.swap(next);
+  settiles(tiles, w);
   width_ = w;
   height_ = h;
 }
@@ -461,7 +664,9 @@ void TBitmap::LoadFromText(const std::vector<const char*>& rows,
           ColorToWord(it->second);
     }
   }
+  Tiles tiles = newtiles(w, h);
   pixels_.swap(next);
+  settiles(tiles, w);
   width_ = w;
   height_ = h;
 }

@@ -3,6 +3,7 @@
 // No Qt here: every pixel is testable without a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -111,6 +112,14 @@ class TCanvas {
   // smaller of the two sizes is copied). Clipped to both surfaces. Between
   // two surfaces only differing pixels are written, and OnChange reports
   // their bounds (nothing when the pictures already agree).
+  //
+  // A copy between two surfaces at the same position (dest and src start
+  // at the same corner: the layer case) passes over whole tiles that the
+  // destination is known to hold unchanged from the source since an
+  // earlier copy: neither side has been written there since. Only tiles
+  // that may differ are compared, so a layer flushed again onto its equal
+  // copy costs a look at each tile's stamps, not at its pixels. The pixels
+  // and the reported bounds are exactly those of a full compare.
   void CopyRect(const TRect& dest, const TCanvas& from, const TRect& src);
   // Draws bitmap with its top-left corner at (x, y). When the bitmap is
   // Transparent, pixels of its TransparentColor are left out.
@@ -123,6 +132,7 @@ class TCanvas {
 
  private:
   void changed(TRect r);
+  void copytiles(const TBitmap& from, const TRect& area);
   TBitmap* surface_;
   TPoint penpos_;
 };
@@ -157,7 +167,12 @@ class TBitmap {
   const TCanvas* Canvas() const { return &canvas_; }
 
   // Raw 0x00RRGGBB words; row y starts at Bits() + y * Width().
-  std::uint32_t* Bits() { return pixels_.data(); }
+  // Taking the writable pointer counts as a write of the whole picture (no
+  // copy trusts what it knew about it any longer). A caller that writes
+  // through it must take it anew after any other operation on the bitmap
+  // or on a copy made from it, or later copies may miss what it wrote. The
+  // read-only pointer counts as nothing.
+  std::uint32_t* Bits();
   const std::uint32_t* Bits() const { return pixels_.data(); }
 
   // Fills the bitmap from rows of letters, one character per pixel, with a
@@ -167,12 +182,66 @@ class TBitmap {
   void LoadFromText(const std::vector<const char*>& rows,
                     const std::vector<std::pair<char, TColor>>& palette);
 
+  // Side of the square tiles whose writes a bitmap keeps track of: one
+  // tile row is one 16-pixel compare block of a copy.
+  static constexpr int tileside = 16;
+
  private:
+  friend class TCanvas;
+
+  // Each tile has the stamp of its last write. Stamps come from one
+  // counter for all bitmaps and every write takes a fresh one, so an equal
+  // stamp means "not written since".
+  // What a tile is known to hold: after a copy that covered it whole, the
+  // pixels of source bitmap srcid at the same place as of that tile's
+  // stamp srcstamp, while its own stamp was ownstamp.
+  struct Known {
+    std::uint64_t srcid = 0;  // 0: nothing known (ids start at 1)
+    std::uint64_t srcstamp = 0;
+    std::uint64_t ownstamp = 0;
+  };
+  struct Tiles {
+    std::vector<std::uint64_t> stamps;  // dense: lines stamp pixel by pixel
+    std::vector<Known> known;
+  };
+
+  // The pixels for our own canvas: its operations stamp what they write.
+  std::uint32_t* pixels() { return pixels_.data(); }
+  // A tile's stamp: its own, or that of the last write of the whole
+  // picture when later (stamps only grow).
+  std::uint64_t tilestamp(std::size_t t) const {
+    return tiles_.stamps[t] > allstamp_ ? tiles_.stamps[t] : allstamp_;
+  }
+  // The tile of pixel (x, y), which lies on the bitmap.
+  std::size_t tileof(int x, int y) const {
+    return (static_cast<std::size_t>(y) / tileside) * static_cast<std::size_t>(tilesacross_) +
+           static_cast<std::size_t>(x) / tileside;
+  }
+  // Stamps the tiles of the pixels x1..x2-1 in row y / of the clipped,
+  // non-empty rectangle r.
+  void stamprun(int y, int x1, int x2, std::uint64_t stamp);
+  void stamprect(const TRect& r, std::uint64_t stamp);
+  // The tiles of a new picture of w x h, and putting them in place: every
+  // tile written, nothing known. Allocate first, then swap, so that a
+  // failed allocation leaves the bitmap as it was.
+  static Tiles newtiles(int w, int h);
+  void settiles(Tiles& tiles, int w) noexcept;
+
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;
+  int tilesacross_ = 0;
+  Tiles tiles_;
+  std::uint64_t allstamp_ = 0;  // last write of the whole picture
+  std::uint64_t id_;             // unique for the run: addresses come back
   TCanvas canvas_;
 };
+
+// Tiles that copies between surfaces at the same position covering at
+// least one tile whole have compared pixel by pixel since the start (whole
+// or partly covered ones); a tile passed over as known equal is not
+// counted, nor any tile of other copies. Lets a test see what a copy skips.
+std::uint64_t CopyTilesVisited();
 
 // 0x00RRGGBB word <-> TColor
 inline std::uint32_t ColorToWord(TColor c) {

@@ -78,6 +78,7 @@ void BM_pass_outside_wait(benchmark::State& state) {
   std::vector<double> samples;
   samples.reserve(1 << 16);
   bool expand = true;
+  const std::uint64_t tiles0 = graphics::CopyTilesVisited();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     poly_unit::offsetpolygon(expand);
@@ -90,6 +91,11 @@ void BM_pass_outside_wait(benchmark::State& state) {
   if (poly_unit::polystatus != 0) state.SkipWithError("the polygon was refused");
   std::sort(samples.begin(), samples.end());
   state.counters["median_us"] = samples.empty() ? 0.0 : samples[samples.size() / 2];
+  // Tiles of 16 x 16 that the layer copies compared (the rest they knew to be equal).
+  state.counters["tiles_compared_per_pass"] =
+      samples.empty() ? 0.0
+                      : static_cast<double>(graphics::CopyTilesVisited() - tiles0) /
+                            static_cast<double>(samples.size());
 }
 BENCHMARK(BM_pass_outside_wait)->Unit(benchmark::kMicrosecond);
 

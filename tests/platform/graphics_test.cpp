@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -775,3 +777,363 @@ TEST(graphics_draw, sprite_restore_then_draw_leaves_no_trace) {
 }
 
 }  // namespace
+
+// ---- Copies that pass over tiles known to be equal ----
+
+namespace tiles {
+
+// The naive picture: the pixels of one bitmap, kept by hand.
+struct Model {
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  void reset(int nw, int nh) {
+    w = nw;
+    h = nh;
+    px.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x00FFFFFFu);
+  }
+  void resize(int nw, int nh) {
+    std::vector<std::uint32_t> next(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh), 0x00FFFFFFu);
+    for (int y = 0; y < std::min(h, nh); ++y)
+      for (int x = 0; x < std::min(w, nw); ++x)
+        next[static_cast<std::size_t>(y * nw + x)] = px[static_cast<std::size_t>(y * w + x)];
+    px.swap(next);
+    w = nw;
+    h = nh;
+  }
+};
+
+// Every pixel distinct: word = y * 256 + x + 1.
+void numbered(TBitmap& b) {
+  std::uint32_t* p = b.Bits();
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) p[y * b.Width() + x] = static_cast<std::uint32_t>(y * 256 + x + 1);
+}
+
+// A copy pixel by pixel from a snapshot of the source: what any copy,
+// overlapping ones within one surface too, must give.
+void modelcopy(Model& d, const Model& from, const TRect& dest, const TRect& src) {
+  const Model s = from;
+  const long long cw = std::min<long long>(static_cast<long long>(dest.Right) - dest.Left,
+                                           static_cast<long long>(src.Right) - src.Left);
+  const long long ch = std::min<long long>(static_cast<long long>(dest.Bottom) - dest.Top,
+                                           static_cast<long long>(src.Bottom) - src.Top);
+  for (long long j = 0; j < ch; ++j)
+    for (long long i = 0; i < cw; ++i) {
+      const long long sx = src.Left + i, sy = src.Top + j, dx = dest.Left + i, dy = dest.Top + j;
+      if (sx < 0 || sy < 0 || sx >= s.w || sy >= s.h || dx < 0 || dy < 0 || dx >= d.w || dy >= d.h)
+        continue;
+      d.px[static_cast<std::size_t>(dy * d.w + dx)] = s.px[static_cast<std::size_t>(sy * s.w + sx)];
+    }
+}
+
+bool same(const TBitmap& b, const Model& m) {
+  if (b.Width() != m.w || b.Height() != m.h) return false;
+  return std::equal(m.px.begin(), m.px.end(), static_cast<const TBitmap&>(b).Bits());
+}
+
+std::vector<std::uint32_t> pixelsof(const TBitmap& b) {
+  const std::uint32_t* p = b.Bits();
+  return std::vector<std::uint32_t>(p, p + static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(b.Height()));
+}
+
+// Every pixel that differs between before and b lies in one of rects; when
+// exact, the rects are one rectangle, the bounds of those pixels (or none).
+::testing::AssertionResult covered(const std::vector<std::uint32_t>& before, const TBitmap& b,
+                                   const std::vector<TRect>& rects, bool exact) {
+  const std::vector<std::uint32_t> after = pixelsof(b);
+  if (after.size() != before.size()) return ::testing::AssertionSuccess();  // resized
+  int l = b.Width(), t = b.Height(), r = -1, btm = -1;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const std::size_t k = static_cast<std::size_t>(y * b.Width() + x);
+      if (after[k] == before[k]) continue;
+      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), btm = std::max(btm, y);
+      bool in = false;
+      for (const TRect& q : rects) in |= x >= q.Left && x < q.Right && y >= q.Top && y < q.Bottom;
+      if (!in) return ::testing::AssertionFailure() << "changed pixel " << x << "," << y << " not reported";
+    }
+  if (!exact) return ::testing::AssertionSuccess();
+  if (r < 0) {
+    if (rects.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "nothing changed, but " << rects.size() << " reported";
+  }
+  if (rects.size() != 1) return ::testing::AssertionFailure() << rects.size() << " rects reported";
+  return samerect(rects[0], Rect(l, t, r + 1, btm + 1));
+}
+
+}  // namespace tiles
+
+// Random sequences of every writing operation on four bitmaps, with copies
+// between them (mostly at the same place, whole surfaces and tile-sized
+// blocks, so that many tiles are passed over), raw writes, resizes and a
+// bitmap destroyed and made anew: after every operation each bitmap must
+// hold exactly the pixels of a naive model, and the change reported must
+// cover every changed pixel (exactly their bounds for a copy between two
+// surfaces).
+TEST(graphics_tiles, random_operations_match_a_naive_model) {
+  using tiles::Model;
+  constexpr int nbitmaps = 4;
+  constexpr int sequences = 3000;
+  constexpr int steps = 30;
+  const std::uint32_t palette[] = {0x00FFFFFFu, 0x00FF0000u, 0x000000FFu};
+  std::uint64_t passedover = 0;  // tiles of same-place copies not compared
+  std::uint64_t totaltouched = 0;
+  for (int seq = 0; seq < sequences; ++seq) {
+    SCOPED_TRACE("sequence " + std::to_string(seq));
+    std::srand(static_cast<unsigned>(seq) * 7919u + 17u);
+    auto rnd = [](int n) { return std::rand() % n; };
+    auto anysize = [&] { return rnd(20) == 0 ? rnd(3) : 1 + rnd(64); };
+    std::unique_ptr<TBitmap> bm[nbitmaps];
+    Model model[nbitmaps];
+    std::vector<TRect> reported[nbitmaps];
+    auto attach = [&](int i) {
+      bm[i]->Canvas()->OnChange = [&reported, i](const TRect& r) { reported[i].push_back(r); };
+    };
+    // Mostly one size, so that copies at the same place cover whole tiles.
+    const int w0 = 16 + rnd(48), h0 = 16 + rnd(40);
+    for (int i = 0; i < nbitmaps; ++i) {
+      const int w = rnd(4) == 0 ? anysize() : w0, h = rnd(4) == 0 ? anysize() : h0;
+      bm[i] = std::make_unique<TBitmap>(w, h);
+      model[i].reset(w, h);
+      attach(i);
+    }
+    auto colour = [&] { return WordToColor(palette[rnd(3)]); };
+    auto coord = [&](int size) { return rnd(size + 12) - 6; };
+    // The last few copies, which the layers repeat all the time, in chains
+    // (one layer onto the next, that one onto a third).
+    struct Copy {
+      int i, j;
+      TRect dest, src;
+    };
+    std::vector<Copy> recent;
+    for (int step = 0; step < steps; ++step) {
+      const int op = rnd(20);
+      const bool again = op < 4 && !recent.empty();
+      const Copy repeat = again ? recent[static_cast<std::size_t>(rnd(static_cast<int>(recent.size())))] : Copy{};
+      const int i = again ? repeat.i : rnd(nbitmaps);
+      TBitmap& b = *bm[i];
+      TCanvas* c = b.Canvas();
+      const std::vector<std::uint32_t> before = tiles::pixelsof(b);
+      for (auto& r : reported) r.clear();
+      bool exact = false;
+      bool reports = true;  // raw writes and resizes report nothing
+      std::string what;
+      // A copy onto bitmap i, counting the tiles passed over.
+      auto copy = [&](int j, const TRect& dest, const TRect& src) {
+        const Model& fm = model[j];
+        const std::uint64_t visited = CopyTilesVisited();
+        c->CopyRect(dest, *bm[j]->Canvas(), src);
+        const std::uint64_t compared = CopyTilesVisited() - visited;
+        if (j != i && dest.Left == src.Left && dest.Top == src.Top) {
+          // The tiles the clipped area touches, less those compared.
+          const int l = std::max(src.Left, 0), t = std::max(src.Top, 0);
+          const int r = std::min({src.Right, dest.Right, fm.w, b.Width()});
+          const int btm = std::min({src.Bottom, dest.Bottom, fm.h, b.Height()});
+          const std::uint64_t touched =
+              r > l && btm > t
+                  ? static_cast<std::uint64_t>(((r - 1) / 16 - l / 16 + 1) * ((btm - 1) / 16 - t / 16 + 1))
+                  : 0;
+          ASSERT_LE(compared, touched) << what;
+          passedover += touched - compared;
+          totaltouched += touched;
+        } else {
+          ASSERT_EQ(compared, 0u) << what;  // other copies compare no tiles
+        }
+        tiles::modelcopy(model[i], fm, dest, src);
+        exact = j != i;
+      };
+      if (again) {
+        what = "a recent copy again, from " + std::to_string(repeat.j);
+        copy(repeat.j, repeat.dest, repeat.src);
+      } else if (op < 6) {  // a copy from another bitmap or within this one
+        const int j = rnd(5) == 0 ? i : rnd(nbitmaps);
+        const Model& fm = model[j];
+        TRect src;
+        const int kind = rnd(6);
+        if (kind < 3) {
+          src = Rect(0, 0, std::max(fm.w, b.Width()), std::max(fm.h, b.Height()));
+        } else if (kind == 3) {  // tile-aligned block
+          const int tx = rnd(4) * 16, ty = rnd(4) * 16;
+          src = Rect(tx, ty, tx + 16 * (1 + rnd(3)), ty + 16 * (1 + rnd(3)));
+        } else {
+          src = Rect(coord(fm.w), coord(fm.h), 0, 0);
+          src.Right = src.Left + rnd(fm.w + 8);
+          src.Bottom = src.Top + rnd(fm.h + 8);
+        }
+        TRect dest = src;
+        if (rnd(4) == 0) {
+          dest.Left += rnd(9) - 4;
+          dest.Top += rnd(9) - 4;
+          dest.Right = dest.Left + src.Width() + rnd(3) - 1;
+          dest.Bottom = dest.Top + src.Height() + rnd(3) - 1;
+        }
+        what = "copy from " + std::to_string(j);
+        copy(j, dest, src);
+        if (recent.size() == 3) recent.erase(recent.begin());
+        recent.push_back(Copy{i, j, dest, src});
+      } else if (op == 6) {  // raw writes through the writable pointer
+        what = "raw writes";
+        reports = false;
+        const int n = static_cast<int>(model[i].px.size());
+        if (n > 0) {
+          std::uint32_t* p = b.Bits();
+          for (int k = 0; k < 3; ++k) {
+            const int at = rnd(n);
+            const std::uint32_t word = palette[rnd(3)];
+            p[at] = word;
+            model[i].px[static_cast<std::size_t>(at)] = word;
+          }
+        }
+      } else if (op == 7) {
+        const int w = rnd(2) ? w0 : anysize(), h = rnd(2) ? h0 : anysize();
+        what = "SetSize";
+        reports = false;
+        b.SetSize(w, h);
+        model[i].resize(w, h);
+      } else if (op == 8) {  // freed, and another made (its address may be the same)
+        const int w = model[i].w, h = model[i].h;
+        what = "made anew";
+        bm[i].reset();
+        bm[i] = std::make_unique<TBitmap>(w, h);
+        model[i].reset(w, h);
+        attach(i);
+        for (int k = 0; k < nbitmaps; ++k) ASSERT_TRUE(tiles::same(*bm[k], model[k])) << what << " " << k;
+        continue;
+      } else {
+        // A drawing operation, done on a fresh copy of the model's picture
+        // too: the drawing rules are tested elsewhere, here only what the
+        // tracking could spoil.
+        TBitmap fresh(model[i].w, model[i].h);
+        std::copy(model[i].px.begin(), model[i].px.end(), fresh.Bits());
+        std::function<void(TCanvas*)> draw;
+        const TColor pen = colour(), brush = colour();
+        const bool clear = rnd(4) == 0;
+        const int pw = 1 + rnd(2);
+        const int x1 = coord(b.Width()), y1 = coord(b.Height());
+        // Mostly small shapes, as the window draws: most tiles stay as they were.
+        const bool small = rnd(4) != 0;
+        const int x2 = small ? x1 + rnd(25) - 12 : coord(b.Width());
+        const int y2 = small ? y1 + rnd(25) - 12 : coord(b.Height());
+        auto setup = [=](TCanvas* t) {
+          t->Pen.Color = pen;
+          t->Pen.Width = pw;
+          t->Brush.Color = brush;
+          t->Brush.Style = clear ? TBrushStyle::bsClear : TBrushStyle::bsSolid;
+        };
+        TBitmap sprite(1 + rnd(20), 1 + rnd(20));
+        sprite.Canvas()->Brush.Color = brush;
+        sprite.Canvas()->FillRect(Rect(rnd(5), rnd(5), rnd(20), rnd(20)));
+        sprite.Transparent = rnd(3) != 0;
+        switch (op % 5) {
+          case 0:
+            what = "FillRect";
+            draw = [=](TCanvas* t) { setup(t); t->FillRect(Rect(x1, y1, x2, y2)); };
+            break;
+          case 1:
+            what = "LineTo width " + std::to_string(pw);
+            draw = [=](TCanvas* t) { setup(t); t->MoveTo(x1, y1); t->LineTo(x2, y2); };
+            break;
+          case 2:
+            what = "Ellipse";
+            draw = [=](TCanvas* t) { setup(t); t->Ellipse(x1, y1, x2, y2); };
+            break;
+          case 3:
+            what = "SetPixel";
+            draw = [=](TCanvas* t) { t->SetPixel(x1, y1, pen); };
+            break;
+          default:
+            what = "Draw";
+            draw = [&sprite, x1, y1](TCanvas* t) { t->Draw(x1, y1, sprite); };
+            break;
+        }
+        draw(c);
+        draw(fresh.Canvas());
+        model[i].px = tiles::pixelsof(fresh);
+      }
+      SCOPED_TRACE("step " + std::to_string(step) + ": " + what + " on " + std::to_string(i));
+      for (int k = 0; k < nbitmaps; ++k) ASSERT_TRUE(tiles::same(*bm[k], model[k])) << "bitmap " << k;
+      if (reports) {
+        ASSERT_TRUE(tiles::covered(before, b, reported[i], exact));
+      }
+      for (int k = 0; k < nbitmaps; ++k)
+        if (k != i) {
+          ASSERT_TRUE(reported[k].empty()) << "bitmap " << k;
+        }
+    }
+  }
+  // The passing over really took place, often.
+  EXPECT_GT(passedover, 10000u) << "of " << totaltouched;
+}
+
+// What a copy at the same place compares: nothing over its equal copy,
+// only the tiles written since on either side, and every tile of a copy it
+// knows nothing about. 100 x 70 is 7 x 5 tiles, the last column 4 pixels
+// wide and the last row 6 pixels high.
+TEST(graphics_tiles, a_copy_compares_only_tiles_written_since) {
+  TBitmap src(100, 70), dst(100, 70), other(100, 70);
+  tiles::numbered(src);
+  const TRect all = Rect(0, 0, 100, 70);
+  Changes ch;
+  ch.attach(dst.Canvas());
+  struct Step {
+    const char* name;
+    std::function<void()> before;
+    TRect copy;
+    std::uint64_t compared;
+    bool change;
+    TRect changed;
+  };
+  const Step steps[] = {
+      {"first copy: every tile", [] {}, all, 35, true, all},
+      {"again: nothing", [] {}, all, 0, false, {}},
+      {"a source pixel", [&] { src.Canvas()->SetPixel(40, 20, clRed); }, all, 1, true, Rect(40, 20, 41, 21)},
+      {"a destination pixel in the last tile", [&] { dst.Canvas()->SetPixel(99, 69, clRed); }, all, 1, true,
+       Rect(99, 69, 100, 70)},
+      {"a line across two tiles of the source",
+       [&] {
+         src.Canvas()->Pen.Width = 2;
+         src.Canvas()->MoveTo(10, 5);
+         src.Canvas()->LineTo(20, 5);
+       },
+       all, 2, true, Rect(9, 4, 21, 6)},
+      {"a block not on tile edges: its 9 tiles", [] {}, Rect(8, 8, 40, 40), 8, false, {}},
+      {"a source tile written with its own pixels: compared, unchanged",
+       [&] { src.Canvas()->CopyRect(Rect(0, 0, 4, 4), *src.Canvas(), Rect(0, 0, 4, 4)); }, all, 1, false, {}},
+      {"a read through the read-only pointer: nothing",
+       [&] { (void)static_cast<const TBitmap&>(src).Bits()[0]; }, all, 0, false, {}},
+      {"the writable pointer taken: every tile", [&] { src.Bits()[0] = 7; }, all, 35, true, Rect(0, 0, 1, 1)},
+      {"another source over it: every tile", [] {}, all, 35, true, all},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.before();
+    ch.rects.clear();
+    const TBitmap& from = std::string(s.name) == "another source over it: every tile" ? other : src;
+    const std::uint64_t visited = CopyTilesVisited();
+    dst.Canvas()->CopyRect(s.copy, *from.Canvas(), s.copy);
+    EXPECT_EQ(CopyTilesVisited() - visited, s.compared);
+    ASSERT_TRUE(tiles::same(dst, tiles::Model{100, 70, tiles::pixelsof(from)}) ||
+                s.copy.Width() != 100);
+    ASSERT_EQ(ch.rects.size(), s.change ? 1u : 0u);
+    if (s.change) {
+      EXPECT_TRUE(samerect(ch.rects[0], s.changed));
+    }
+  }
+}
+
+// A freed bitmap's place in memory may well go to the next one made: what
+// a copy knew about the old one must not pass for the new one.
+TEST(graphics_tiles, a_new_source_in_a_freed_ones_place_is_compared) {
+  TBitmap dst(48, 32);
+  auto src = std::make_unique<TBitmap>(48, 32);
+  src->Canvas()->Brush.Color = clRed;
+  src->Canvas()->FillRect(Rect(0, 0, 48, 32));
+  const TRect all = Rect(0, 0, 48, 32);
+  dst.Canvas()->CopyRect(all, *src->Canvas(), all);
+  src.reset();
+  src = std::make_unique<TBitmap>(48, 32);  // white
+  const std::uint64_t visited = CopyTilesVisited();
+  dst.Canvas()->CopyRect(all, *src->Canvas(), all);
+  EXPECT_EQ(CopyTilesVisited() - visited, 6u);
+  EXPECT_TRUE(tiles::same(dst, tiles::Model{48, 32, std::vector<std::uint32_t>(48 * 32, 0x00FFFFFFu)}));
+}
