@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -365,6 +366,77 @@ TEST_F(Grid, texts_are_drawn_left_in_their_cell_and_cut_at_its_edge) {
     EXPECT_EQ(img.pixel(b.Right, y), qRgb(255, 255, 255)) << y;
   }
   EXPECT_EQ(inkpixels(img, grid->CellRect(2, 5)), 0);
+}
+
+// Every cell's text, in every font, looks exactly as drawText draws it in
+// the cell's colours (2 pixels in, centred, cut at the cell's edge): the
+// program's fixed-pitch font laid together from cached glyphs, a taller
+// fixed-pitch font whose glyphs leave the row, and a proportional font.
+// Plain, fixed and selected cells each have their own colours; a font change
+// must not leave glyphs of the old one behind.
+TEST_F(Grid, texts_look_as_draw_text_draws_them_in_every_font_and_cell_colour) {
+  struct Font {
+    const char* name;
+    int height;
+  };
+  const Font fonts[] = {{"Courier New", 13}, {"Courier New", 20}, {"Arial", 13}, {"Courier New", 13}};
+  // All printable ASCII characters, numbers as the table shows them, glyphs
+  // that reach into their neighbour's pixels ('1', '4'), one at the end, a
+  // text cut at the edge, a character outside ASCII.
+  const std::vector<std::string> texts = {
+      " !\"#$%&'()*", "+,-./012345", "6789:;<=>?@", "ABCDEFGHIJK", "LMNOPQRSTUV", "WXYZ[\\]^_`a",
+      "bcdefghijkl", "mnopqrstuvw", "xyz{|}~",     " -12.345",    "  0.025",    "4141",
+      "14",          std::string(30, '4') + "1", "caf\xc3\xa9 \xe2\x82\xac", "  1",
+      "4",           "-0.14",       " -10.41",
+  };
+  grid->SetRowCount(static_cast<int>(texts.size() + 1) / 2 + 1);
+  grid->SetBounds(10, 10, 193, 19 * grid->RowCount() + 2);
+  form->SetClientSize(300, 19 * grid->RowCount() + 30);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    grid->SetCells(1 + static_cast<int>(i % 2), 1 + static_cast<int>(i / 2), texts[i]);
+  for (int r = 0; r < grid->RowCount(); ++r) grid->SetCells(0, r, texts[static_cast<std::size_t>(r) % texts.size()]);
+  grid->SetCells(1, 0, "X");
+  grid->SetCells(2, 0, "Y");
+  // A block of selected cells over rows 2 to 4 (without the focus frame).
+  mouseat(QEvent::MouseButtonPress, 1, 2);
+  mouseat(QEvent::MouseMove, 2, 4);
+  mouseat(QEvent::MouseButtonRelease, 2, 4);
+  grid->Widget()->clearFocus();
+  const QPalette pal = grid->Widget()->palette();
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(std::string(f.name) + " " + std::to_string(f.height));
+    TFont font;
+    font.Name = f.name;
+    font.Height = f.height;
+    grid->SetFont(font);
+    Application->ProcessMessages();
+    const QImage img = picture().convertToFormat(QImage::Format_RGB32);
+    const QFont qf = grid->Widget()->font();
+    const QFontMetrics fm(qf);
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      for (int c = 0; c < 3; ++c) {
+        const graphics::TRect cell = grid->CellRect(c, r);
+        const std::string t = grid->Cells(c, r);
+        SCOPED_TRACE("cell " + std::to_string(c) + "," + std::to_string(r) + " '" + t + "'");
+        const bool fixed = c == 0 || r == 0, marked = !fixed && r >= 2 && r <= 4;
+        const int w = cell.Right - cell.Left - 1, h = cell.Bottom - cell.Top - 1;
+        QImage want(w, h, QImage::Format_RGB32);
+        want.fill(fixed ? QColor(180, 180, 180) : marked ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+        {
+          QPainter p(&want);
+          p.setFont(qf);
+          p.setPen(marked ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+          p.setClipRect(0, 0, w, h);
+          p.drawText(2, (h - fm.height()) / 2 + fm.ascent(), QString::fromStdString(t));
+        }
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (img.pixel(cell.Left + x, cell.Top + y) != want.pixel(x, y)) ++differ;
+        EXPECT_EQ(differ, 0);
+      }
+    }
+  }
 }
 
 TEST_F(Grid, cells_outside_the_table_raise_the_range_error) {
