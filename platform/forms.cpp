@@ -763,7 +763,14 @@ class CellGlyphs {
       ++shown;
     }
     TileSet* set = tileset(back, ink, inner.height(), baseline);
-    const quint32* tile[maxslots + 1];
+    // Room for every tile of this text, so that the set never starts again
+    // half-way through it. Tiles are held as offsets: adding one may move
+    // the set's pixels, which would leave pointers to earlier ones dangling.
+    if (set->where.size() + maxslots + 1 > maxtiles) {
+      set->where.clear();
+      set->pixels.clear();
+    }
+    std::size_t tile[maxslots + 1];
     int tiles = 0;
     int prevreach = 0, prev = -1;
     for (int k = 0; k < shown; ++k) {
@@ -796,7 +803,7 @@ class CellGlyphs {
       const int from = std::max(x + slotcol_[k], inner.left());
       const int to = std::min(x + slotcol_[k + 1], inner.right() + 1);
       if (from >= to) continue;
-      const quint32* src = tile[k] + (from - x - slotcol_[k]);
+      const quint32* src = set->pixels.data() + tile[k] + (from - x - slotcol_[k]);
       auto* dst = reinterpret_cast<quint32*>(bits + static_cast<qsizetype>(inner.top()) * stride) + from;
       // Whole rows of tilestride pixels when they fit in the cell: the
       // pixels past the slot are the next tile's (written after this one)
@@ -893,15 +900,12 @@ class CellGlyphs {
     return r;
   }
 
-  const quint32* tileof(TileSet& s, int k, int c0, int c) {
+  // The offset of the tile in s.pixels, drawn and added when it is new.
+  std::size_t tileof(TileSet& s, int k, int c0, int c) {
     const std::uint32_t key = (static_cast<std::uint32_t>(k) << 16) | (static_cast<std::uint32_t>(c0 + 1) << 8) |
                               static_cast<std::uint32_t>(c);
     auto it = s.where.find(key);
     if (it == s.where.end()) {
-      if (s.where.size() >= maxtiles) {
-        s.where.clear();
-        s.pixels.clear();
-      }
       const QImage img = drawalone(s, k, c0, c);
       const std::size_t at = s.pixels.size();
       for (int y = 0; y < s.height; ++y) {
@@ -910,7 +914,7 @@ class CellGlyphs {
       }
       it = s.where.emplace(key, at).first;
     }
-    return s.pixels.data() + it->second;
+    return it->second;
   }
 
   bool ready_ = false;
