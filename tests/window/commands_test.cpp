@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/window/fixture.h"
+#include "tests/window/polygon.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -15,7 +16,9 @@ namespace {
 using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using Polygon = std::vector<fpoint>;
+using testpolygon::current;
+using testpolygon::load;
+using testpolygon::Polygon;
 
 // A: a closed square whose top edge lies on pixel row 350 (between grid
 // lines) from column 490 to 530 at the default origin; (510, 350) is on it.
@@ -28,15 +31,6 @@ constexpr int probex = 510;
 constexpr int probey = 350;
 constexpr TColor background = 0xF0FFFF;
 
-void load(const Polygon& p) {
-  for (std::size_t i = 0; i < p.size(); ++i) pointlist[i + 1] = p[i];
-  pointcount = static_cast<std::uint8_t>(p.size());
-}
-Polygon current() {
-  Polygon p;
-  for (int i = 1; i <= pointcount; ++i) p.push_back(pointlist[i]);
-  return p;
-}
 Polygon saved() {
   Polygon p;
   for (int i = 1; i <= Unit1::savedcount; ++i) p.push_back(Unit1::savedpoints[i]);

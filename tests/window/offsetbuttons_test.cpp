@@ -14,6 +14,7 @@
 
 #include "clock/clock_unit.h"
 #include "tests/window/fixture.h"
+#include "tests/window/polygon.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -21,21 +22,13 @@ namespace {
 using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using Polygon = std::vector<fpoint>;
+using testpolygon::current;
+using testpolygon::load;
+using testpolygon::Polygon;
 
 // Squares of side 2 world units with their closing copy, in both directions.
 const Polygon ccwsquare = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 const Polygon cwsquare = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
-
-void load(const Polygon& p) {
-  for (std::size_t i = 0; i < p.size(); ++i) pointlist[i + 1] = p[i];
-  pointcount = static_cast<std::uint8_t>(p.size());
-}
-Polygon current() {
-  Polygon p;
-  for (int i = 1; i <= pointcount; ++i) p.push_back(pointlist[i]);
-  return p;
-}
 
 // What k offset steps of the engine make of p, run on the side with the
 // window's hooks taken out; the working polygon is put back afterwards.
@@ -77,14 +70,7 @@ void logmessage(const std::string& text) {
 }
 
 Polygon engine_steps(const Polygon& p, bool expand, int k) {
-  const Polygon saved = current();
-  poly_unit::setwindowhooks(nullptr, nullptr);
-  load(p);
-  for (int i = 0; i < k; ++i) poly_unit::offsetpolygon(expand);
-  const Polygon out = current();
-  poly_unit::setwindowhooks(logredraw, logmessage);
-  load(saved);
-  return out;
+  return testpolygon::enginesteps(p, expand, k, logredraw, logmessage);
 }
 
 QWidget* widget(forms::TControl* c) { return c->Widget(); }

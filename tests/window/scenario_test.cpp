@@ -10,6 +10,7 @@
 
 #include "tests/forms/input.h"
 #include "tests/window/fixture.h"
+#include "tests/window/polygon.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -17,18 +18,13 @@ namespace {
 using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using Polygon = std::vector<fpoint>;
+using testpolygon::current;
+using testpolygon::Polygon;
 
 QWidget* area() { return Form1->PaintBox1->Widget(); }
 std::string message() { return Form1->msgtext->Caption(); }
 std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
 TColor screenpixel(int x, int y) { return Form1->PaintBox1->Surface().Canvas()->Pixel(x, y); }
-
-Polygon current() {
-  Polygon p;
-  for (int i = 1; i <= pointcount; ++i) p.push_back(pointlist[i]);
-  return p;
-}
 
 // A drag on the drawing area: rest on `from`, press, pass a point halfway,
 // arrive at `to`, release.
@@ -46,16 +42,7 @@ void drag(QPoint from, QPoint to) {
 // The engine's k steps of p, worked out on the side; the working polygon
 // and the window's hooks are put back.
 Polygon engine_steps(const Polygon& p, bool expand, int k) {
-  const Polygon keep = current();
-  poly_unit::setwindowhooks(nullptr, nullptr);
-  for (std::size_t i = 0; i < p.size(); ++i) pointlist[i + 1] = p[i];
-  pointcount = static_cast<std::uint8_t>(p.size());
-  for (int i = 0; i < k; ++i) poly_unit::offsetpolygon(expand);
-  const Polygon out = current();
-  for (std::size_t i = 0; i < keep.size(); ++i) pointlist[i + 1] = keep[i];
-  pointcount = static_cast<std::uint8_t>(keep.size());
-  poly_unit::setwindowhooks(Unit1::redrawall, Unit1::setmsg);
-  return out;
+  return testpolygon::enginesteps(p, expand, k, Unit1::redrawall, Unit1::setmsg);
 }
 
 // Holding an offset button: a timer that fires while the loop waits
