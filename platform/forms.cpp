@@ -1568,12 +1568,5 @@ void TApplication::DestroyMainForm() {
   if (forget) forget();
 }
 
-bool DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return true;
-  }
-  return false;
-}
 
 }  // namespace forms

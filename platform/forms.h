@@ -385,8 +385,4 @@ class TApplication : public TObject {
 
 extern TApplication* Application;
 
-// True when there is somewhere to show a window: DISPLAY or WAYLAND_DISPLAY
-// is set, or QT_QPA_PLATFORM names a platform explicitly.
-bool DisplayAvailable();
-
 }  // namespace forms

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "clock/clock_unit.h"
+#include "platform/display.h"
 #include "platform/forms.h"
 #include "window/Unit1.h"
 
@@ -86,7 +87,8 @@ long long median(std::vector<long long> v) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child") == 0) return child(argv[0]);
 
-  if (!forms::DisplayAvailable()) {
+  std::string why;
+  if (!forms::DisplayReachable(why)) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::printf("no display: measuring on Qt's offscreen platform\n");
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/display.h"
 #include "platform/forms.h"
 
 namespace {
@@ -42,7 +43,8 @@ std::string largerscreen() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests at build time may happen where there is no display.
-  if (!forms::DisplayAvailable()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::string why;
+  if (!forms::DisplayReachable(why)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::string config = largerscreen();
   static int qtargc = 1;
   static char* qtargv[] = {argv[0], nullptr};
