@@ -440,6 +440,8 @@ void offsetpolygon(bool expand) {
 
 const std::string& resulttext() { return lastresult; }
 
+std::string refusalwhere() { return std::string(); }
+
 void setwindowhooks(RedrawHook redraw, MessageHook message) {
   redrawhook = redraw;
   messagehook = message;

@@ -76,6 +76,10 @@ void offsetstep(bool expand);
 // The text the last offset step produced ("OK  time= 37 usecs", "wrong polygon" ...).
 const std::string& resulttext();
 
+// Where the last offset step was refused, in a short English phrase for the user
+// (the message line's tooltip, the stepper's "  at: " line); empty after an OK step.
+std::string refusalwhere();
+
 // The window's two operations the step ends with: the full redraw after a
 // successful step, and setting the message line's text. Without them
 // (nullptr, the default) the step's result is polystatus, resulttext() and pointlist.
