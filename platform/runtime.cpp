@@ -1,7 +1,8 @@
 #include "platform/runtime.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 namespace platform {
 
@@ -18,11 +19,14 @@ std::string formatfloat(long double v) {
   // digits, but the rounding to three decimals only needs the first four and
   // whether anything non-zero follows; 64 digits decide every tie exactly
   // for the values this program formats (singles and small extended values)
-  // and otherwise err only in the 64th place.
+  // and otherwise err only in the 64th place. to_chars writes them with a
+  // '.' whatever the process locale says (the toolkit sets the C library's
+  // locale from the user's environment), correctly rounded like printf.
   char buf[6000];
-  int n = std::snprintf(buf, sizeof buf, "%.64Lf", negative ? -v : v);
-  if (n <= 0 || n >= static_cast<int>(sizeof buf)) return "OVERFLOW";
-  std::string s(buf, static_cast<std::size_t>(n));
+  const auto [end, err] =
+      std::to_chars(buf, buf + sizeof buf, negative ? -v : v, std::chars_format::fixed, 64);
+  if (err != std::errc()) return "OVERFLOW";
+  std::string s(buf, end);
   const std::size_t dot = s.find('.');
   std::string intpart = s.substr(0, dot);
   std::string frac = s.substr(dot + 1, 3);

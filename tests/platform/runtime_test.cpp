@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -87,12 +88,26 @@ TEST(runtime, formatfloat_follows_the_pattern) {
       {1.0625L, "1.063"}, {-1.0625L, "-1.063"},  {0.1L, "0.1"},
       {static_cast<float>(0.025), "0.025"},      {-0.0L, "0"},
       {2.0604L, "2.06"}, {1e20L, "100000000000000000000"},
+      // Exact ties at the fourth decimal go away from zero; singles just
+      // either side of one (exact values checked with Python's Decimal:
+      // 999.9995f is 999.99951171875, -99.9995f is -99.99949645996...,
+      // 0.0005f is 0.00050000002..., 1.0005f is 1.00049996...).
+      {0.3125L, "0.313"}, {-2.4375L, "-2.438"},
+      {999.9995f, "1000"}, {-99.9995f, "-99.999"},
+      {0.0005f, "0.001"}, {1.0005f, "1"},
+      {1e-4940L, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.v));
     EXPECT_EQ(platform::formatfloat(c.v), c.text);
   }
   EXPECT_EQ(platform::formatfloat(std::numeric_limits<long double>::infinity()), "INF");
+  EXPECT_EQ(platform::formatfloat(-std::numeric_limits<long double>::infinity()), "-INF");
+  EXPECT_EQ(platform::formatfloat(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+  // The widest finite value still fits: all 4933 integer digits, no point.
+  const std::string widest = platform::formatfloat(std::numeric_limits<long double>::max());
+  EXPECT_EQ(widest.size(), 4933u);
+  EXPECT_EQ(widest.substr(0, 25), "1189731495357231765021263");
 }
 
 TEST(runtime, formatfloat_uses_the_decimal_separator) {
