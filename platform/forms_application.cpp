@@ -1,0 +1,126 @@
+// The application object, its message pump and the error boundary that
+// every call from the layer into the program's handlers passes.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPalette>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "platform/forms_private.h"
+#include "platform/runtime.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+// ---- the error boundary ----
+
+namespace {
+
+void report(TObject* sender, const std::exception& e) {
+  if (Application) {
+    Application->HandleException(sender, e);
+  } else {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
+}
+
+}  // namespace
+
+void guarded(TObject* sender, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    report(sender, e);
+  } catch (...) {
+    report(sender, platform::Exception("Unknown error"));
+  }
+}
+
+// ---- the message pump ----
+
+// Under the glib dispatcher events posted from inside a handler are only
+// delivered by the explicit sendPostedEvents.
+void pumpmessages() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+// ---- TApplication ----
+
+struct TApplication::Impl {
+  std::unique_ptr<QApplication> app;
+};
+
+TApplication::TApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  // Pixels are pixels: this must be settled before the application object
+  // exists, or an X server at 192 dpi doubles every size.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  impl_->app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QPalette pal = QApplication::palette();
+  pal.setColor(QPalette::Window, qcolor(graphics::clBtnFace));
+  pal.setColor(QPalette::Button, qcolor(graphics::clBtnFace));
+  pal.setColor(QPalette::WindowText, qcolor(graphics::clWindowText));
+  QApplication::setPalette(pal);
+  Application = this;
+  platform::setmessagepump(&pumpmessages);
+}
+
+TApplication::~TApplication() {
+  DestroyMainForm();
+  platform::setmessagepump(nullptr);
+  impl_->app.reset();
+  if (Application == this) Application = nullptr;
+}
+
+// Nothing to prepare beyond what the constructor did.
+void TApplication::Initialize() {}
+
+void TApplication::adopt(TForm* form, std::function<void()> forget) {
+  if (mainform_) return;
+  mainform_ = form;
+  forgetmain_ = std::move(forget);
+}
+
+void TApplication::Run() {
+  if (!mainform_) return;
+  mainform_->Show();
+  QApplication::exec();
+}
+
+void TApplication::ProcessMessages() { pumpmessages(); }
+
+void TApplication::HandleException(TObject* sender, const std::exception& e) {
+  if (OnException) {
+    try {
+      OnException(sender, e);
+    } catch (...) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+    return;
+  }
+  const QString title = mainform_ ? qstr(mainform_->Caption()) : QApplication::applicationName();
+  QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(e.what()), QMessageBox::Ok,
+                  mainform_ && mainform_->Widget()->isVisible() ? mainform_->Widget() : nullptr);
+  box.exec();
+}
+
+void TApplication::DestroyMainForm() {
+  if (!mainform_) return;
+  TForm* form = mainform_;
+  std::function<void()> forget = std::move(forgetmain_);
+  mainform_ = nullptr;
+  forgetmain_ = nullptr;
+  form->DoDestroy();
+  delete form;
+  if (forget) forget();
+}
+
+}  // namespace forms

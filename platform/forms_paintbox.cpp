@@ -1,0 +1,116 @@
+// The surface widget that shows a TBitmap (the form's and the paint box's
+// screens), and the paint box.
+//
+// Drawing on a surface's canvas outside a paint event repaints the changed
+// rectangle at once (a synchronous repaint that only copies the surface); a
+// paint event from the platform runs OnPaint first, then copies.
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <memory>
+
+#include "platform/forms_private.h"
+
+namespace forms {
+
+namespace {
+
+// Paint events of our surface widgets under way. While one runs, canvas
+// changes elsewhere only schedule a repaint: painting synchronously from
+// inside another widget's paint would re-enter Qt's repaint manager.
+int paintdepth = 0;
+
+}  // namespace
+
+// ---- SurfaceWidget ----
+
+SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
+  // We copy every pixel of the exposed area ourselves: no background
+  // erase by Qt, and no repaint of the parent beneath us.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void SurfaceWidget::changed(const TRect& r) {
+  if (inpaint_ || !surface_) return;  // the paint event copies after OnPaint
+  const QRect q = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).intersected(rect());
+  if (q.isEmpty() || !isVisible()) return;
+  if (paintdepth > 0) {
+    update(q);
+    return;
+  }
+  blit_ = q;
+  repaint(q);
+  blit_ = QRect();
+}
+
+void SurfaceWidget::platformrepaint() {
+  if (!surface_) return;
+  if (isVisible() && paintdepth == 0) {
+    repaint();
+  } else {
+    runpaint(rect());
+    if (isVisible()) update();
+  }
+}
+
+void SurfaceWidget::runpaint(const QRect& r) {
+  inpaint_ = true;
+  ++paintdepth;
+  platformpaint(r);
+  --paintdepth;
+  inpaint_ = false;
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* e) {
+  if (!surface_) return;
+  const QRect r = e->rect();
+  const bool copyonly = !blit_.isEmpty() && blit_.contains(r);
+  if (!copyonly) runpaint(r);
+  QPainter p(this);
+  p.drawImage(r.topLeft(), imageof(*surface_), r);
+}
+
+// ---- TPaintBox ----
+
+class PaintBoxWidget : public SurfaceWidget {
+ public:
+  PaintBoxWidget(TPaintBox* box, QWidget* parent) : SurfaceWidget(parent), box_(box) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  // The box keeps what was drawn last; OnPaint draws over it.
+  void platformpaint(const QRect&) override {
+    if (box_->OnPaint && !(box_->Owner() && box_->Owner()->Destroying()))
+      guarded(box_, [this] { box_->OnPaint(box_); });
+  }
+  void mousePressEvent(QMouseEvent* e) override { forwardpress(box_, e, 0); }
+  // A second quick press arrives as a double-click: it is a press.
+  void mouseDoubleClickEvent(QMouseEvent* e) override { forwardpress(box_, e, ssDouble); }
+  void mouseMoveEvent(QMouseEvent* e) override { forwardmove(box_, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { forwardrelease(box_, e); }
+
+ private:
+  TPaintBox* box_;
+};
+
+TPaintBox::TPaintBox(TForm* owner)
+    : TControl(owner, new PaintBoxWidget(this, parentof(owner))),
+      surface_(std::make_unique<TBitmap>()) {
+  auto* w = static_cast<PaintBoxWidget*>(widget_);
+  w->setsurface(surface_.get());
+  surface_->Canvas()->OnChange = [w](const TRect& r) { w->changed(r); };
+}
+
+// The surface follows the box's size; what it held stays in place.
+void TPaintBox::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  surface_->SetSize(width, height);
+}
+
+TCanvas* TPaintBox::Canvas() { return surface_->Canvas(); }
+const TBitmap& TPaintBox::Surface() const { return *surface_; }
+void TPaintBox::Paint() { static_cast<PaintBoxWidget*>(widget_)->platformrepaint(); }
+
+}  // namespace forms
