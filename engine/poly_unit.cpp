@@ -15,14 +15,15 @@ std::uint8_t pointcount = 0;
 platform::Array1<edgerec, maxpoints> edgelist;
 std::uint8_t edgecount = 0;
 std::uint8_t polystatus = 0;
-const platform::ArrayRange<const char*, 0, 5> polymessages = [] {
-  platform::ArrayRange<const char*, 0, 5> m;
+const platform::ArrayRange<const char*, 0, 6> polymessages = [] {
+  platform::ArrayRange<const char*, 0, 6> m;
   m[0] = "OK";
   m[1] = "insufficient points";
   m[2] = "polygon not closed";
   m[3] = "wrong polygon";
   m[4] = "duplicate point";
   m[5] = "intersecting edges";
+  m[6] = "polygon collapsed";
   return m;
 }();
 std::uint8_t isect_ok = 0;
@@ -375,6 +376,33 @@ void shiftedge(edgerec& edge, bool toright) {
 
 namespace {
 
+// The moved corners keep the polygon's shape when their signed area sum
+// (twice the area, by the shoelace rule) has the sign of the turn the
+// validation found and at least one edge still points the way it did
+// before the step. A shrink past the polygon's collapse fails one or the
+// other: the corners come out turned inside out, or mirrored through the
+// point they met at. Everything in extended, terms added in corner order;
+// a NaN anywhere fails the test.
+bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
+  extended area = 0;
+  int reversed = 0;
+  bool nan = false;
+  for (int i = 0; i + 1 < n; ++i) {
+    const extended x0 = after[i].x, y0 = after[i].y;
+    const extended x1 = after[i + 1].x, y1 = after[i + 1].y;
+    area = area + (x0 * y1 - x1 * y0);
+    const extended bx = static_cast<extended>(before[i + 1].x) - before[i].x;
+    const extended by = static_cast<extended>(before[i + 1].y) - before[i].y;
+    const extended dot = (x1 - x0) * bx + (y1 - y0) * by;
+    if (dot < 0)
+      ++reversed;
+    else if (!(dot >= 0))
+      nan = true;
+  }
+  const bool sameside = total > 0 ? area > 0 : area < 0;
+  return sameside && reversed < n - 1 && !nan;
+}
+
 // The validation sequence; polystatus is 0 on entry and holds the first
 // failing check's code on return. On success total is +360 or -360.
 void validate(float& total) {
@@ -416,8 +444,17 @@ void offsetstep(bool expand) {
   polystatus = 0;
   float total = 0;
   validate(total);
+  if (polystatus != 0) return;
+  const int n = pointcount;
+  fpoint* p = pointlist.data();
+  fpoint before[maxpoints];
+  std::memcpy(before, p, sizeof(fpoint) * static_cast<std::size_t>(n));
   // Right of travel exactly when expand equals a counter-clockwise turn.
-  if (polystatus == 0) offsetedges(expand == (total > 0));
+  offsetedges(expand == (total > 0));
+  if (!keepsshape(before, p, n, total)) {
+    std::memcpy(p, before, sizeof(fpoint) * static_cast<std::size_t>(n));
+    polystatus = 6;
+  }
 }
 
 void offsetpolygon(bool expand) {

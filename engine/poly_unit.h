@@ -33,7 +33,7 @@ extern std::uint8_t pointcount;
 extern platform::Array1<edgerec, maxpoints> edgelist;
 extern std::uint8_t edgecount;
 extern std::uint8_t polystatus;
-extern const platform::ArrayRange<const char*, 0, 5> polymessages;
+extern const platform::ArrayRange<const char*, 0, 6> polymessages;
 extern std::uint8_t isect_ok;
 extern float isect_s;
 extern float isect_t;

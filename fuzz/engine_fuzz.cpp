@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     if (poly_unit::pointcount != count) fail("vertex count changed");
-    if (poly_unit::polystatus > 5) fail("result code out of range");
+    if (poly_unit::polystatus > 6) fail("result code out of range");
     for (int i = count + 1; i <= 40; ++i)
       if (!samebits(poly_unit::pointlist[i].x, before[i].x) ||
           !samebits(poly_unit::pointlist[i].y, before[i].y))

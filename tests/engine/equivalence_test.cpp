@@ -219,7 +219,7 @@ points generate(Random& r) {
 
 struct Tally {
   long polygons = 0, steps = 0, snaps = 0;
-  long codes[6] = {};
+  long codes[7] = {};
 };
 
 // Runs the same steps on the engine and the reference, comparing after each.
@@ -276,13 +276,13 @@ TEST_F(equivalence, random_polygons_match_the_reference_bit_for_bit) {
     if (HasFatalFailure()) return;
   }
   RecordProperty("steps", static_cast<int>(tally.steps));
-  std::printf("polygons %ld, steps %ld, snaps %ld, codes 0..5: %ld %ld %ld %ld %ld %ld\n",
+  std::printf("polygons %ld, steps %ld, snaps %ld, codes 0..6: %ld %ld %ld %ld %ld %ld %ld\n",
               tally.polygons, tally.steps, tally.snaps, tally.codes[0], tally.codes[1],
-              tally.codes[2], tally.codes[3], tally.codes[4], tally.codes[5]);
+              tally.codes[2], tally.codes[3], tally.codes[4], tally.codes[5], tally.codes[6]);
   // The mix the generators are meant to give: every outcome, and many cases
   // that the tolerance decided.
   EXPECT_GT(tally.codes[0], 50000);
-  for (int code = 1; code <= 5; ++code) EXPECT_GT(tally.codes[code], 80) << code;
+  for (int code = 1; code <= 6; ++code) EXPECT_GT(tally.codes[code], 80) << code;
   EXPECT_GT(tally.snaps, 1000);
 }
 

@@ -213,10 +213,12 @@ TEST_F(offset_step, refusal_keeps_the_vertices_and_shows_only_its_text) {
 }
 
 TEST_F(offset_step, texts_of_the_result_codes) {
-  const char* const want[] = {"OK", "insufficient points", "polygon not closed",
-                              "wrong polygon", "duplicate point", "intersecting edges"};
-  for (int code = 0; code <= 5; ++code) EXPECT_STREQ(poly_unit::polymessages[code], want[code]);
-  EXPECT_THROW(poly_unit::polymessages[6], platform::ERangeError);
+  const char* const want[] = {"OK",           "insufficient points", "polygon not closed",
+                              "wrong polygon", "duplicate point",     "intersecting edges",
+                              "polygon collapsed"};
+  for (int code = 0; code <= 6; ++code) EXPECT_STREQ(poly_unit::polymessages[code], want[code]);
+  EXPECT_THROW(poly_unit::polymessages[7], platform::ERangeError);
+  EXPECT_THROW(poly_unit::polymessages[-1], platform::ERangeError);
 }
 
 TEST_F(offset_step, success_text_redraws_first_then_sets_the_message) {

@@ -139,6 +139,8 @@ void offsetpolygon(state& st, bool expand) {
     st.polystatus = 3;
     return;
   }
+  fpoint before[41];
+  for (int i = 1; i <= st.pointcount; ++i) before[i] = st.pointlist[i];
   bool toright = (expand != (total > 0)) != true;
   for (int i = 1; i <= st.edgecount; ++i) reference::shiftedge(st.edgelist[i], toright);
   for (int i = 1; i <= st.edgecount; ++i) {
@@ -154,6 +156,29 @@ void offsetpolygon(state& st, bool expand) {
     }
   }
   st.pointlist[st.pointcount] = st.pointlist[1];
+  // The moved corners must keep the shape: their shoelace sum has the sign
+  // of the turn, and not every edge turned round; else the step is undone.
+  extended area = 0;
+  int reversed = 0;
+  bool nan = false;
+  for (int i = 1; i <= st.pointcount - 1; ++i) {
+    const fpoint a = st.pointlist[i], b = st.pointlist[i + 1];
+    area = area + (static_cast<extended>(a.x) * static_cast<extended>(b.y) -
+                   static_cast<extended>(b.x) * static_cast<extended>(a.y));
+    const extended dot =
+        (static_cast<extended>(b.x) - static_cast<extended>(a.x)) *
+            (static_cast<extended>(before[i + 1].x) - static_cast<extended>(before[i].x)) +
+        (static_cast<extended>(b.y) - static_cast<extended>(a.y)) *
+            (static_cast<extended>(before[i + 1].y) - static_cast<extended>(before[i].y));
+    if (std::isnan(dot)) nan = true;
+    if (dot < 0) ++reversed;
+  }
+  bool kept = total > 0 ? area > 0 : area < 0;
+  if (reversed == st.pointcount - 1 || nan) kept = false;
+  if (!kept) {
+    for (int i = 1; i <= st.pointcount; ++i) st.pointlist[i] = before[i];
+    st.polystatus = 6;
+  }
 }
 
 }  // namespace reference
