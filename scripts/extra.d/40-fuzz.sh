@@ -19,3 +19,12 @@ clang++ -std=c++17 -O1 -g -ffp-contract=off -fno-omit-frame-pointer \
   "$root/clock/clock_unit.cpp" "$root/platform/runtime.cpp" -o "$out/engine_fuzz"
 "$out/engine_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
   "$out/scratch" "$root/fuzz/corpus"
+
+# The WKT reader, the same way: whatever it accepts must write and read back
+# bit-identical. Its own scratch folder, a shorter bound.
+mkdir -p "$out/cases_scratch"
+clang++ -std=c++17 -O1 -g -ffp-contract=off -fno-omit-frame-pointer \
+  -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all \
+  -I"$root" "$root/fuzz/cases_fuzz.cpp" "$root/cases/wkt.cpp" -o "$out/cases_fuzz"
+"$out/cases_fuzz" -max_total_time="${CASES_FUZZ_SECONDS:-30}" -timeout=10 -print_final_stats=1 \
+  "$out/cases_scratch" "$root/fuzz/cases_corpus"

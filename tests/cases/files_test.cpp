@@ -1,0 +1,199 @@
+// Whole-file reading with its size limit, and the atomic save with its
+// failures: the old file must stay whole and no temporary file may remain.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cases/wkt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// A private folder per test, removed afterwards.
+class wkt_files : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "cases-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(&templ[0]), nullptr);
+    dir = templ;
+  }
+  void TearDown() override {
+    cases::setwritefunction(nullptr);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(wkt_files, reading_stops_one_byte_past_the_limit) {
+  const std::string exact = dir + "/exact.wkt";
+  put(exact, std::string(cases::maxtextbytes, ' '));
+  const cases::textresult a = cases::readtextfile(exact);
+  EXPECT_TRUE(a.ok) << a.error;
+  EXPECT_EQ(a.text.size(), cases::maxtextbytes);
+
+  const std::string over = dir + "/over.wkt";
+  put(over, std::string(cases::maxtextbytes + 1, ' '));
+  const cases::textresult b = cases::readtextfile(over);
+  EXPECT_FALSE(b.ok);
+  EXPECT_EQ(b.error, over + " is larger than 1 MB");
+  EXPECT_TRUE(b.text.empty());
+
+  // An endless source is refused too, so nothing ever reads it whole.
+  const cases::textresult c = cases::readtextfile("/dev/zero");
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(c.error, "/dev/zero is larger than 1 MB");
+  const int fd = ::open("/dev/zero", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(cases::readtextfd(fd, "-").error, "- is larger than 1 MB");
+  ::close(fd);
+}
+
+TEST_F(wkt_files, reading_failures_say_why) {
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases_[] = {
+      {dir + "/missing.wkt", "cannot read " + dir + "/missing.wkt: No such file or directory"},
+      {dir, "cannot read " + dir + ": Is a directory"},
+  };
+  for (const Case& c : cases_) {
+    SCOPED_TRACE(c.path);
+    const cases::textresult r = cases::readtextfile(c.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+TEST_F(wkt_files, save_creates_replaces_and_follows_links) {
+  const std::string path = dir + "/polygon.wkt";
+  ASSERT_EQ(cases::savetextfile(path, "POINT (1 2)\n"), "");
+  EXPECT_EQ(slurp(path), "POINT (1 2)\n");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0666 & ~mask));
+
+  // A replaced file keeps its mode.
+  fs::permissions(path, static_cast<fs::perms>(0640));
+  ASSERT_EQ(cases::savetextfile(path, "LINESTRING EMPTY"), "");
+  EXPECT_EQ(slurp(path), "LINESTRING EMPTY");
+  EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0640));
+
+  // Through a link the file it names is replaced; the link stays a link.
+  const std::string link = dir + "/link.wkt";
+  fs::create_symlink("polygon.wkt", link);
+  ASSERT_EQ(cases::savetextfile(link, "POINT (3 4)"), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(slurp(path), "POINT (3 4)");
+  EXPECT_EQ(names(), (std::vector<std::string>{"link.wkt", "polygon.wkt"}));
+
+  // A bare name lands in the current folder.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  EXPECT_EQ(cases::savetextfile("bare.wkt", "POINT (5 6)"), "");
+  fs::current_path(here);
+  EXPECT_EQ(slurp(dir + "/bare.wkt"), "POINT (5 6)");
+}
+
+// A disk that fills up after the first bytes.
+long fulldisk(int fd, const void* data, std::size_t size) {
+  static bool first = true;
+  if (first && size > 4) {
+    first = false;
+    return ::write(fd, data, 4);
+  }
+  first = true;
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(wkt_files, failed_saves_keep_the_old_file_and_leave_nothing) {
+  const std::string path = dir + "/polygon.wkt";
+  const std::string old = "POLYGON ((0 0, 1 0, 1 1, 0 0))\n";
+  put(path, old);
+  const std::string afile = dir + "/afile";
+  put(afile, "x");
+  fs::create_directory(dir + "/sub");
+
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string error;
+  };
+  const Case cases_[] = {
+      {"folder missing", dir + "/nowhere/p.wkt",
+       "cannot write " + dir + "/nowhere/p.wkt: No such file or directory"},
+      {"folder is a file", afile + "/p.wkt", "cannot write " + afile + "/p.wkt: Not a directory"},
+      {"target is a folder", dir + "/sub", "cannot write " + dir + "/sub: Is a directory"},
+      {"empty name", "", "cannot write : No such file or directory"},
+  };
+  for (const Case& c : cases_) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cases::savetextfile(c.path, "POINT (1 2)"), c.error);
+  }
+
+  // The disk fills up part way: the reason, the old file whole, no temporary.
+  cases::setwritefunction(fulldisk);
+  EXPECT_EQ(cases::savetextfile(path, "LINESTRING (0 0, 1 0, 2 0)"),
+            "cannot write " + path + ": No space left on device");
+  cases::setwritefunction(nullptr);
+  EXPECT_EQ(slurp(path), old);
+
+  // A real refusal of the kernel: a file size limit below the text's size.
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 8;
+  void (*oldhandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string why = cases::savetextfile(path, "LINESTRING (0 0, 1 0, 2 0)");
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldhandler);
+  EXPECT_EQ(why, "cannot write " + path + ": File too large");
+  EXPECT_EQ(slurp(path), old);
+
+  // Without write permission on the folder (root may write anyway).
+  if (::geteuid() != 0) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(cases::savetextfile(path, "POINT (1 2)"),
+              "cannot write " + path + ": Permission denied");
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(slurp(path), old);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"afile", "polygon.wkt", "sub"}));
+}
+
+}  // namespace
