@@ -1,16 +1,28 @@
-// The press-and-hold offset loop on a 40-vertex polygon (a regular 39-gon
-// and its closing copy): steps per second while SpeedButton2 is held for
-// three seconds, next to the limit the 70 ms pause sets (1000 / 70 = 14.29
-// steps per second), and the cost of one pass outside the wait
-// (offsetpolygon with its own redraw, the loop's redrawall and filltable).
+// The press-and-hold offset loop on a 40-point polygon (a regular convex
+// 39-gon of radius 6 world units and its closing copy), held on
+// SpeedButton2 (expand) through the real press handler:
+//   cadence   steps per second, median of five 3-second holds, against the
+//             limit the 70 ms pause sets (1000 / 70 = 14.29);
+//   cpu       process CPU time over wall time during a 10-second hold, and
+//             with the window open and idle for 3 seconds;
+//   pass      one pass without its pause: the step with its redraw, the
+//             loop's own redrawall and filltable, and the message pumping
+//             that puts it on the screen (median and 90th percentile);
+// then the parts of a pass one at a time (Google Benchmark).
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM or DISPLAY says
+// otherwise (run it under xvfb-run for a real X server).
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,11 +34,10 @@ namespace {
 using poly_unit::pointcount;
 using poly_unit::pointlist;
 
-// Radius 5 world units around the origin: 200 pixels, so that hundreds of
-// one-pixel steps stay inside the drawing area and the table's number form.
 constexpr int sides = 39;
-constexpr double radius = 5.0;
-constexpr double holdseconds = 3.0;
+// 240 pixels: a 10-second hold (about 143 one-pixel steps) still fits the
+// drawing area around the origin.
+constexpr double radius = 6.0;
 constexpr double steplimit = 1000.0 / 70.0;
 
 void loadpolygon() {
@@ -42,65 +53,107 @@ void loadpolygon() {
 // Offset steps counted through the engine's message hook, which every step
 // calls once; the window's own operations still run.
 long stepcount = 0;
+long refusedcount = 0;
 void countingmessage(const std::string& text) {
   ++stepcount;
+  if (text.rfind("OK", 0) != 0) ++refusedcount;
   Unit1::setmsg(text);
 }
 void installcounting() { poly_unit::setwindowhooks(Unit1::redrawall, countingmessage); }
 
-void BM_hold_expand(benchmark::State& state) {
-  for (auto _ : state) {
-    loadpolygon();
-    installcounting();
-    stepcount = 0;
-    QWidget* button = Form1->SpeedButton2->Widget();
-    QTimer::singleShot(static_cast<int>(holdseconds * 1000), button,
-                       [button] { QTest::mouseRelease(button, Qt::LeftButton); });
-    const auto t0 = std::chrono::steady_clock::now();
-    QTest::mousePress(button, Qt::LeftButton);  // returns when the loop has ended
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    if (poly_unit::polystatus != 0) state.SkipWithError("the polygon was refused");
-    state.counters["steps"] = static_cast<double>(stepcount);
-    state.counters["steps_per_s"] = static_cast<double>(stepcount) / seconds;
-    state.counters["limit_per_s"] = steplimit;
-    // What each pass spends besides its 70 ms wait.
-    state.counters["work_ms_per_pass"] =
-        stepcount > 0 ? seconds * 1000.0 / static_cast<double>(stepcount) - 70.0 : 0.0;
-  }
+double cpuseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-BENCHMARK(BM_hold_expand)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_pass_outside_wait(benchmark::State& state) {
+double wallseconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? NAN : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? NAN : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+struct Hold {
+  long steps;
+  double seconds;
+  double cpu;
+};
+
+// Presses SpeedButton2 and releases it after the given time; the press
+// returns when the loop has ended.
+Hold hold(double seconds) {
+  loadpolygon();
+  installcounting();
+  Unit1::redrawall();
+  Unit1::filltable();
+  stepcount = refusedcount = 0;
+  QWidget* button = Form1->SpeedButton2->Widget();
+  QTimer::singleShot(static_cast<int>(seconds * 1000), button,
+                     [button] { QTest::mouseRelease(button, Qt::LeftButton); });
+  const double c0 = cpuseconds(), t0 = wallseconds();
+  QTest::mousePress(button, Qt::LeftButton);
+  const double t1 = wallseconds(), c1 = cpuseconds();
+  if (refusedcount != 0) std::printf("  !! %ld steps were refused\n", refusedcount);
+  return Hold{stepcount, t1 - t0, c1 - c0};
+}
+
+void printcadence() {
+  std::vector<double> rates;
+  std::printf("cadence: five 3 s holds of expand on the 39-gon\n");
+  for (int k = 0; k < 5; ++k) {
+    const Hold h = hold(3.0);
+    const double rate = static_cast<double>(h.steps) / h.seconds;
+    rates.push_back(rate);
+    std::printf("  hold %d: %ld steps in %.3f s = %.3f steps/s, %.3f ms a pass beyond 70 ms\n",
+                k + 1, h.steps, h.seconds, rate, h.seconds * 1000 / static_cast<double>(h.steps) - 70);
+  }
+  const double m = median(rates);
+  std::printf("  median %.3f steps/s, limit %.3f, ratio %.4f, %.3f ms a pass beyond 70 ms\n", m,
+              steplimit, m / steplimit, 1000 / m - 70);
+}
+
+void printcpu() {
+  const Hold h = hold(10.0);
+  std::printf("cpu: 10 s hold: %.3f s CPU over %.3f s wall = %.1f %% of one core (%ld steps)\n",
+              h.cpu, h.seconds, 100 * h.cpu / h.seconds, h.steps);
+  QEventLoop loop;
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  const double c0 = cpuseconds(), t0 = wallseconds();
+  loop.exec();
+  const double t1 = wallseconds(), c1 = cpuseconds();
+  std::printf("cpu: idle with the window open: %.4f s CPU over %.3f s wall = %.2f %%\n", c1 - c0,
+              t1 - t0, 100 * (c1 - c0) / (t1 - t0));
+}
+
+void printpass() {
   loadpolygon();
   installcounting();
   std::vector<double> samples;
-  samples.reserve(1 << 16);
   bool expand = true;
-  const std::uint64_t tiles0 = graphics::CopyTilesVisited();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  for (int k = 0; k < 3000; ++k) {
+    const double t0 = wallseconds();
     poly_unit::offsetpolygon(expand);
     Unit1::redrawall();
     Unit1::filltable();
-    samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    platform::processmessages();
+    samples.push_back((wallseconds() - t0) * 1e3);
     expand = !expand;  // grow and shrink in turn: the polygon stays where it is
   }
-  if (poly_unit::polystatus != 0) state.SkipWithError("the polygon was refused");
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_us"] = samples.empty() ? 0.0 : samples[samples.size() / 2];
-  // Tiles of 16 x 16 that the layer copies compared (the rest they knew to be equal).
-  state.counters["tiles_compared_per_pass"] =
-      samples.empty() ? 0.0
-                      : static_cast<double>(graphics::CopyTilesVisited() - tiles0) /
-                            static_cast<double>(samples.size());
+  std::printf("pass: step + redraws + table + pumping, 3000 passes: median %.3f ms, p90 %.3f ms\n",
+              median(samples), percentile(samples, 0.9));
 }
-BENCHMARK(BM_pass_outside_wait)->Unit(benchmark::kMicrosecond);
 
 // The parts of a pass, one at a time (warm caches: in the loop each pass
-// follows 70 ms of message pumping and runs slower than these).
+// follows 70 ms of waiting and runs slower than these).
 void BM_part_redrawall(benchmark::State& state) {
   loadpolygon();
   for (auto _ : state) Unit1::redrawall();
@@ -112,21 +165,6 @@ void BM_part_filltable(benchmark::State& state) {
   for (auto _ : state) Unit1::filltable();
 }
 BENCHMARK(BM_part_filltable)->Unit(benchmark::kMicrosecond);
-
-void BM_part_plotpolygon(benchmark::State& state) {
-  loadpolygon();
-  for (auto _ : state) Unit1::plotpolygon();
-}
-BENCHMARK(BM_part_plotpolygon)->Unit(benchmark::kMicrosecond);
-
-void BM_part_flushview(benchmark::State& state) {
-  loadpolygon();
-  for (auto _ : state) {
-    Unit1::markview(graphics::Rect(0, 0, 961, 801));
-    Unit1::flushview();
-  }
-}
-BENCHMARK(BM_part_flushview)->Unit(benchmark::kMicrosecond);
 
 void BM_part_step_alone(benchmark::State& state) {
   loadpolygon();
@@ -140,19 +178,40 @@ void BM_part_step_alone(benchmark::State& state) {
 }
 BENCHMARK(BM_part_step_alone)->Unit(benchmark::kMicrosecond);
 
+void BM_part_pump(benchmark::State& state) {
+  for (auto _ : state) platform::processmessages();
+}
+BENCHMARK(BM_part_pump)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   clock_unit::initialization();
   forms::TApplication app(argc, argv);
   forms::Application->Initialize();
   forms::Application->CreateForm(Form1);
   Form1->Show();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  std::printf("platform %s, %u ticks per microsecond\n",
+              QGuiApplication::platformName().toUtf8().constData(),
+              static_cast<unsigned>(clock_unit::ticksperusec));
+  bool parts = true, holds = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--holds-only") parts = false;
+    if (std::string(argv[i]) == "--parts-only") holds = false;
+  }
+  if (holds) {
+    printpass();
+    printcadence();
+    printcpu();
+  }
+  if (parts) {
+    int bargc = 1;
+    benchmark::Initialize(&bargc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
   forms::Application->DestroyMainForm();
   return 0;
 }
