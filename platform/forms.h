@@ -87,7 +87,7 @@ class TControl : public TObject {
   bool ShowHint() const;
   void SetShowHint(bool show);
   const TFont& Font() const { return font_; }
-  virtual void SetFont(const TFont& font);
+  void SetFont(const TFont& font);
   // Position in the tab order of the form's focusable controls.
   int TabOrder() const { return taborder_; }
   void SetTabOrder(int order);
@@ -142,7 +142,6 @@ class TLabel : public TControl {
   explicit TLabel(TForm* owner);
   std::string Caption() const;
   void SetCaption(const std::string& text);
-  void SetFont(const TFont& font) override;
   bool AutoSize = false;  // the layout's labels all have a fixed size
 };
 
@@ -154,7 +153,6 @@ class TSpeedButton : public TControl {
   explicit TSpeedButton(TForm* owner);
   std::string Caption() const;
   void SetCaption(const std::string& text);
-  void SetFont(const TFont& font) override;
   int GroupIndex() const { return groupindex_; }
   void SetGroupIndex(int g) { groupindex_ = g; }
   bool Down() const { return down_; }
@@ -201,7 +199,6 @@ class TStaticText : public TControl {
   explicit TStaticText(TForm* owner);
   std::string Caption() const;
   void SetCaption(const std::string& text);
-  void SetFont(const TFont& font) override;
 };
 
 // A push button: takes keyboard focus, Space and Enter click it.
@@ -210,7 +207,6 @@ class TBitBtn : public TControl {
   explicit TBitBtn(TForm* owner);
   std::string Caption() const;
   void SetCaption(const std::string& text);
-  void SetFont(const TFont& font) override;
   void SetFocus();
 };
 
@@ -258,7 +254,6 @@ class TStringGrid : public TControl {
   int Row() const;
   void SetCol(int c);
   void SetRow(int r);
-  void SetFont(const TFont& font) override;
   // The selected block; it always holds the current cell, and setting Col
   // or Row shrinks it to that cell.
   TGridRect Selection() const;
@@ -272,7 +267,6 @@ class TStringGrid : public TControl {
   TColor fixedcolor_ = graphics::clBtnFace;
   int defaultcolwidth_ = 64;
   int defaultrowheight_ = 24;
-  void restyle();
   friend class StringGridWidget;
 };
 
@@ -384,5 +378,33 @@ class TApplication : public TObject {
 };
 
 extern TApplication* Application;
+
+// ---- clipboard, file dialogs and form-wide keys (forms_clipboard.cpp) ----
+// What the window's clipboard and file commands need of the platform.
+
+// The clipboard's plain text; empty when it holds none.
+std::string ClipboardText();
+// Puts text on the clipboard as plain text (text/plain).
+void SetClipboardText(const std::string& text);
+
+enum class TFileDialogKind {
+  fdOpen,  // an existing file to read
+  fdSave,  // a file to write, new or not (".wkt" added to a bare name)
+};
+// Asks the user for a file with the platform's modal dialog, starting in
+// folder; the chosen path, or "" when the user cancelled.
+std::string AskFileName(TForm* owner, TFileDialogKind kind, const std::string& title,
+                        const std::string& folder);
+// Test seam: AskFileName asks this instead of the dialog; empty puts the
+// dialog back.
+using TAskFileName = std::function<std::string(TForm* owner, TFileDialogKind kind,
+                                               const std::string& title,
+                                               const std::string& folder)>;
+void SetAskFileName(TAskFileName ask);
+
+// Runs handler when keys ("Ctrl+C", "Ctrl+Shift+S") are pressed while the
+// form's window is active, whichever of its controls has the focus; once
+// per press (no auto-repeat), inside the error boundary. The form owns it.
+void AddShortcut(TForm* form, const std::string& keys, TNotifyEvent handler);
 
 }  // namespace forms

@@ -126,15 +126,11 @@ void cancelpress(TSpeedButton* b) { static_cast<SpeedButtonWidget*>(b->Widget())
 
 TSpeedButton::TSpeedButton(TForm* owner)
     : TControl(owner, new SpeedButtonWidget(this, parentof(owner))) {
-  TSpeedButton::SetFont(font_);
+  SetFont(font_);
 }
 std::string TSpeedButton::Caption() const { return caption_; }
 void TSpeedButton::SetCaption(const std::string& text) {
   caption_ = text;
-  widget_->update();
-}
-void TSpeedButton::SetFont(const TFont& font) {
-  TControl::SetFont(font);
   widget_->update();
 }
 
@@ -186,7 +182,7 @@ class BitBtnWidget : public Forwarding<QPushButton> {
 TBitBtn::TBitBtn(TForm* owner) : TControl(owner, new BitBtnWidget(this, parentof(owner))) {
   auto* b = static_cast<BitBtnWidget*>(widget_);
   QObject::connect(b, &QAbstractButton::clicked, b, [this] { DoClick(); });
-  TBitBtn::SetFont(font_);
+  SetFont(font_);
 }
 std::string TBitBtn::Caption() const {
   return static_cast<QPushButton*>(widget_)->text().toStdString();
@@ -194,7 +190,6 @@ std::string TBitBtn::Caption() const {
 void TBitBtn::SetCaption(const std::string& text) {
   static_cast<QPushButton*>(widget_)->setText(qstr(text));
 }
-void TBitBtn::SetFont(const TFont& font) { TControl::SetFont(font); }
 void TBitBtn::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
 }  // namespace forms

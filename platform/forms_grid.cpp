@@ -628,13 +628,8 @@ void checkcell(const StringGridWidget* t, int col, int row) {
 // from here on.
 TStringGrid::TStringGrid(TForm* owner) : TControl(owner, new StringGridWidget(this, parentof(owner))) {
   gridof(widget_)->resizetable(5, 5);
-  TStringGrid::SetFont(font_);
+  SetFont(font_);
   gridof(widget_)->setcurrent(fixedcols_, fixedrows_, false);
-}
-
-// Everything is painted again in the new look.
-void TStringGrid::restyle() {
-  gridof(widget_)->keepcurrent();
 }
 
 int TStringGrid::ColCount() const { return gridof(widget_)->cols(); }
@@ -643,11 +638,11 @@ int TStringGrid::RowCount() const { return gridof(widget_)->rows(); }
 void TStringGrid::SetRowCount(int n) { gridof(widget_)->resizetable(ColCount(), std::max(n, 1)); }
 void TStringGrid::SetFixedCols(int n) {
   fixedcols_ = n;
-  restyle();
+  gridof(widget_)->keepcurrent();
 }
 void TStringGrid::SetFixedRows(int n) {
   fixedrows_ = n;
-  restyle();
+  gridof(widget_)->keepcurrent();
 }
 void TStringGrid::SetFixedColor(TColor c) {
   fixedcolor_ = c;
@@ -701,10 +696,6 @@ void TStringGrid::SetRow(int r) {
   StringGridWidget* t = gridof(widget_);
   if (r < fixedrows_ || r >= t->rows()) platform::raiserange();
   t->setcurrent(std::max(Col(), fixedcols_), r, false);
-}
-void TStringGrid::SetFont(const TFont& font) {
-  TControl::SetFont(font);
-  widget_->update();
 }
 TGridRect TStringGrid::Selection() const { return gridof(widget_)->selection(); }
 TRect TStringGrid::CellRect(int col, int row) const {

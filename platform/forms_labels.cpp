@@ -29,11 +29,10 @@ QLabel* plainlabel(QLabel* l) {
 
 TLabel::TLabel(TForm* owner) : TControl(owner, new Forwarding<QLabel>(this, parentof(owner))) {
   plainlabel(labelof(widget_));
-  TLabel::SetFont(font_);
+  SetFont(font_);
 }
 std::string TLabel::Caption() const { return labelof(widget_)->text().toStdString(); }
 void TLabel::SetCaption(const std::string& text) { labelof(widget_)->setText(qstr(text)); }
-void TLabel::SetFont(const TFont& font) { TControl::SetFont(font); }
 
 // ---- TStaticText ----
 
@@ -44,11 +43,10 @@ TStaticText::TStaticText(TForm* owner)
   l->setLineWidth(1);
   l->setIndent(1);
   l->setFocusPolicy(Qt::NoFocus);
-  TStaticText::SetFont(font_);
+  SetFont(font_);
 }
 std::string TStaticText::Caption() const { return labelof(widget_)->text().toStdString(); }
 void TStaticText::SetCaption(const std::string& text) { labelof(widget_)->setText(qstr(text)); }
-void TStaticText::SetFont(const TFont& font) { TControl::SetFont(font); }
 
 // ---- TImage ----
 

@@ -16,9 +16,6 @@ std::uint8_t editmode = 0;
 
 namespace {
 
-// The drawing area and both layers: 961 x 801 pixels, 32 bits per pixel.
-constexpr int areawidth = 961;
-constexpr int areaheight = 801;
 // The table lists vertices 1..40 under a header row.
 constexpr int tablerows = 41;
 // Corner coordinates of a frame are tested against the 16-bit unsigned
@@ -54,7 +51,22 @@ void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n) {
 }
 
 void setmsg(const std::string& text) {
-  if (Form1 && Form1->msgtext) Form1->msgtext->SetCaption(text);
+  if (!Form1 || !Form1->msgtext) return;
+  Form1->msgtext->SetCaption(text);
+  // The tooltip belongs to the refusal it explains.
+  if (Form1->msgtext->ShowHint()) {
+    Form1->msgtext->SetShowHint(false);
+    Form1->msgtext->SetHint("");
+  }
+}
+
+void stepmsg(const std::string& text) {
+  setmsg(text);
+  if (poly_unit::polystatus == 0 || !Form1 || !Form1->msgtext) return;
+  const std::string where = poly_unit::refusalwhere();
+  if (where.empty()) return;
+  Form1->msgtext->SetHint(where);
+  Form1->msgtext->SetShowHint(true);
 }
 
 void resetstate() {
@@ -77,6 +89,7 @@ void resetstate() {
   viewdirty = TRect{};
   viewdirtyset = false;
   lastrect = TRect{};
+  currentfile.clear();
 }
 
 }  // namespace Unit1
@@ -264,23 +277,24 @@ TForm1::TForm1() {
   BitBtn1->OnClick = notify(this, &TForm1::BitBtn1Click);
 
   // The engine's step ends with a full redraw and its text on the message line.
-  poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::setmsg);
+  poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
+  Unit1::bindfilekeys(this);
 }
 
 void TForm1::FormCreate(TObject*) {
   using namespace Unit1;
-  PaintBox1->SetWidth(areawidth);
-  PaintBox1->SetHeight(areaheight);
+  PaintBox1->SetWidth(layout::areawidth);
+  PaintBox1->SetHeight(layout::areaheight);
   poly_unit::pointcount = 0;
   pointsgrid->SetRowCount(tablerows);
   basebmp = new TBitmap();
   basebmp->PixelFormat = graphics::TPixelFormat::pf32bit;
-  basebmp->SetWidth(areawidth);
-  basebmp->SetHeight(areaheight);
+  basebmp->SetWidth(layout::areawidth);
+  basebmp->SetHeight(layout::areaheight);
   viewbmp = new TBitmap();
   viewbmp->PixelFormat = graphics::TPixelFormat::pf32bit;
-  viewbmp->SetWidth(areawidth);
-  viewbmp->SetHeight(areaheight);
+  viewbmp->SetWidth(layout::areawidth);
+  viewbmp->SetHeight(layout::areaheight);
   basedirtyset = false;
   viewdirtyset = false;
   drawbackground();

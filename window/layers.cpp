@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "window/Unit1.h"
+#include "window/layout.h"
 
 using poly_unit::pointcount;
 using poly_unit::pointlist;
@@ -28,9 +29,9 @@ std::uint8_t savedcount = 0;
 
 namespace {
 
-// Size of the drawing area and of both layers.
-constexpr int areawidth = 961;
-constexpr int areaheight = 801;
+using layout::areaheight;
+using layout::areawidth;
+
 // The ruling: a line every 20 pixels, the darker ones on multiples of 40
 // (one world unit), where the axes also lie.
 constexpr int gridstep = 20;
@@ -50,22 +51,7 @@ TCanvas* screen() { return Form1->PaintBox1->Canvas(); }
 // The bounds of a segment from (x1, y1) to (x2, y2) drawn two pixels wide:
 // one pixel beyond the smaller end, up to and including the larger end.
 TRect spanrect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  TRect r;
-  if (x1 < x2) {
-    r.Left = x1 - 1;
-    r.Right = x2 + 1;
-  } else {
-    r.Left = x2 - 1;
-    r.Right = x1 + 1;
-  }
-  if (y1 < y2) {
-    r.Top = y1 - 1;
-    r.Bottom = y2 + 1;
-  } else {
-    r.Top = y2 - 1;
-    r.Bottom = y1 + 1;
-  }
-  return r;
+  return Rect(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 1, std::max(y1, y2) + 1);
 }
 
 // No rectangle counts as empty here: every edge takes part.
@@ -212,6 +198,6 @@ void drawpointer() {
 // before the layers exist, or after they are freed, shows nothing new.
 void TForm1::PaintBox1Paint(TObject*) {
   if (Unit1::viewbmp == nullptr) return;
-  const TRect all = graphics::Rect(0, 0, 961, 801);
+  const TRect all = graphics::Rect(0, 0, layout::areawidth, layout::areaheight);
   PaintBox1->Canvas()->CopyRect(all, *Unit1::viewbmp->Canvas(), all);
 }

@@ -214,7 +214,7 @@ const Grid pointsgrid = {3, 41, 1, 1, clActiveBorder, 20, 19, {20, 86, 83}};
 
 // clang-format off
 const std::vector<Control> controls = {
-  make("PaintBox1",    Kind::PaintBox,    16,   64,  961, 801),
+  make("PaintBox1",    Kind::PaintBox,    16,   64,  areawidth, areaheight),
   make("Label2",       Kind::Label,       1040, 20,  35,  16).withtext("points"),
   make("drawbtn",      Kind::SpeedButton, 16,   16,  73,  25).withtext("draw").withhint("draw polygon")
                                                              .withfont(modefont).ingroup(1).isdown(),
@@ -226,11 +226,11 @@ const std::vector<Control> controls = {
   make("yposlabel",    Kind::Label,       912,  35,  65,  20).withfont(coordfont),
   make("crsr1",        Kind::Image,       32,   80,  10,  10).withpicture(sprite1).hidden().seethrough(),
   make("crsr2",        Kind::Image,       56,   80,  10,  10).withpicture(sprite2).hidden().seethrough(),
-  make("Vbox",         Kind::PaintBox,    985,  64,  16,  801).withtag(2),
-  make("Hbox",         Kind::PaintBox,    16,   872, 961, 16).withtag(1),
+  make("Vbox",         Kind::PaintBox,    985,  64,  16,  areaheight).withtag(2),
+  make("Hbox",         Kind::PaintBox,    16,   872, areawidth, 16).withtag(1),
   make("SpeedButton1", Kind::SpeedButton, 264,  5,   54,  54).withpicture(glyph1).withtag(1),
   make("SpeedButton2", Kind::SpeedButton, 328,  5,   54,  54).withpicture(glyph2).withtag(2),
-  make("msgtext",      Kind::StaticText,  16,   904, 961, 25).withfont(msgfont).withtaborder(0),
+  make("msgtext",      Kind::StaticText,  16,   904, areawidth, 25).withfont(msgfont).withtaborder(0),
   make("clearbtn",     Kind::BitBtn,      472,  16,  57,  25).withtext("clear").withhint("clear drawing")
                                                              .withfont(clearfont).withtaborder(1),
   make("pointsgrid",   Kind::StringGrid,  1016, 45,  193, 828).withfont(coordfont).withgrid(pointsgrid)

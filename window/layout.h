@@ -37,6 +37,12 @@ struct Font {
   TColor color;
 };
 
+// The drawing area, PaintBox1, and both drawing layers: its width and
+// height in pixels. The rulers beside and below it and the message line
+// share its length.
+constexpr int areawidth = 961;
+constexpr int areaheight = 801;
+
 enum class Kind { PaintBox, Label, SpeedButton, Image, StaticText, BitBtn, StringGrid };
 
 // The settings of the points table.

@@ -36,19 +36,7 @@ Polygon saved() {
   for (int i = 1; i <= Unit1::savedcount; ++i) p.push_back(Unit1::savedpoints[i]);
   return p;
 }
-void expect_same(const Polygon& got, const Polygon& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE("vertex " + std::to_string(i + 1));
-    EXPECT_EQ(got[i].x, want[i].x);
-    EXPECT_EQ(got[i].y, want[i].y);
-  }
-}
 
-std::string message() { return Form1->msgtext->Caption(); }
-std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
-TColor basepixel(int x, int y) { return Unit1::basebmp->Canvas()->Pixel(x, y); }
-TColor screenpixel(int x, int y) { return Form1->PaintBox1->Surface().Canvas()->Pixel(x, y); }
 
 // One click on an offset button: press, and the release queued so that the
 // loop's first wait delivers it.
@@ -144,10 +132,10 @@ TEST_F(CommandTest, snapshot_life_cycle_row_by_row) {
     const bool greyonA = c.heldafter && c.savedafter == &squarea && current().size() == 5 &&
                          current()[0].x != squarea[0].x;
     if (greyonA) {
-      EXPECT_EQ(basepixel(probex, probey), graphics::clGray);
+      EXPECT_EQ(base(probex, probey), graphics::clGray);
     }
     if (!c.heldafter) {
-      EXPECT_NE(basepixel(probex, probey), graphics::clGray);
+      EXPECT_NE(base(probex, probey), graphics::clGray);
     }
   }
   EXPECT_TRUE(errors.empty());
@@ -164,8 +152,8 @@ TEST_F(CommandTest, save_hold_reload_restores_exact_coordinates_and_keeps_refere
   const Polygon grown = current();
   EXPECT_NE(grown[0].x, squarea[0].x);
   // The grey reference stays at the saved place while the polygon grows.
-  EXPECT_EQ(basepixel(probex, probey), graphics::clGray);
-  EXPECT_EQ(screenpixel(probex, probey), graphics::clGray);
+  EXPECT_EQ(base(probex, probey), graphics::clGray);
+  EXPECT_EQ(screen(probex, probey), graphics::clGray);
   const std::string shown = cell(1, 1);
   EXPECT_EQ(shown, Unit1::coordtext(grown[0].x));
 
@@ -174,11 +162,11 @@ TEST_F(CommandTest, save_hold_reload_restores_exact_coordinates_and_keeps_refere
   expect_same(current(), squarea);
   expect_same(saved(), squarea);
   EXPECT_EQ(cell(1, 1), shown) << "the table still shows the grown polygon";
-  EXPECT_EQ(basepixel(probex, probey), graphics::clBlack) << "the polygon is back on A";
+  EXPECT_EQ(base(probex, probey), graphics::clBlack) << "the polygon is back on A";
 
   // The snapshot survived the reload: one more step uncovers it again.
   offsetclick(Form1->SpeedButton2);
-  EXPECT_EQ(basepixel(probex, probey), graphics::clGray);
+  EXPECT_EQ(base(probex, probey), graphics::clGray);
   EXPECT_EQ(cell(1, 1), Unit1::coordtext(pointlist[1].x)) << "the loop rewrote the table";
   click(Form1->BitBtn1);
   expect_same(current(), squarea);
@@ -214,8 +202,8 @@ TEST_F(CommandTest, reload_without_snapshot_empties_polygon_and_leaves_table) {
     EXPECT_EQ(cell(2, 3), shown);
     // The empty plot still marks vertex 1 where slot 1 points.
     const TPoint p = Unit1::pointtopixel(squareb[0]);
-    EXPECT_EQ(basepixel(p.X, p.Y), graphics::clBlack);
-    EXPECT_EQ(basepixel(Unit1::pointtopixel(squareb[1]).X, p.Y), background)
+    EXPECT_EQ(base(p.X, p.Y), graphics::clBlack);
+    EXPECT_EQ(base(Unit1::pointtopixel(squareb[1]).X, p.Y), background)
         << "no edge, no other marker";
   }
 }
@@ -266,7 +254,7 @@ TEST_F(CommandTest, undo_without_effect_on_polygon) {
   click(Form1->undoBtn);
   EXPECT_EQ(pointcount, 0);
   EXPECT_EQ(message(), "kept");
-  EXPECT_EQ(screenpixel(5, 5), graphics::clRed) << "nothing is redrawn";
+  EXPECT_EQ(screen(5, 5), graphics::clRed) << "nothing is redrawn";
 }
 
 TEST_F(CommandTest, clear_empties_everything_but_origin_and_mode) {
@@ -299,10 +287,10 @@ TEST_F(CommandTest, clear_empties_everything_but_origin_and_mode) {
   EXPECT_TRUE(Form1->modifyBtn->Down());
   // Only the background and the axes: no marker, not even on the origin.
   const TPoint corner = Unit1::pointtopixel(squarea[1]);
-  EXPECT_EQ(screenpixel(corner.X, corner.Y), background);
-  EXPECT_EQ(screenpixel(601, 401), background);
-  EXPECT_EQ(screenpixel(600, 10), graphics::clBlue);
-  EXPECT_EQ(screenpixel(probex, probey), background);
+  EXPECT_EQ(screen(corner.X, corner.Y), background);
+  EXPECT_EQ(screen(601, 401), background);
+  EXPECT_EQ(screen(600, 10), graphics::clBlue);
+  EXPECT_EQ(screen(probex, probey), background);
 
   click(Form1->BitBtn1);
   EXPECT_EQ(pointcount, 0) << "no snapshot after a clear";
@@ -314,8 +302,8 @@ TEST_F(CommandTest, repaint_redraws_and_leaves_table_and_message) {
   Unit1::setmsg("kept");
   Form1->PaintBox1->Canvas()->SetPixel(5, 5, graphics::clRed);
   click(Form1->repaintBtn);
-  EXPECT_NE(screenpixel(5, 5), graphics::clRed);
-  EXPECT_EQ(screenpixel(probex, probey), graphics::clBlack);
+  EXPECT_NE(screen(5, 5), graphics::clRed);
+  EXPECT_EQ(screen(probex, probey), graphics::clBlack);
   EXPECT_EQ(cell(1, 2), "kept");
   EXPECT_EQ(message(), "kept");
   expect_same(current(), squarea);

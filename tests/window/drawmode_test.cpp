@@ -21,40 +21,12 @@ using Unit1::fpoint;
 constexpr TColor black = graphics::clBlack;
 constexpr TColor background = 0xF0FFFF;
 
-using Pixel = std::pair<int, int>;
-
-class DrawModeTest : public WindowTest {
+class DrawModeTest : public DrawingAreaTest {
  public:
-  TPaintBox* box() const { return Form1->PaintBox1; }
-  void to(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    lastx = x;
-    lasty = y;
-    move(box(), x, y, m);
-  }
-  void down() { press(box(), lastx, lasty); }
-  void up() { release(box(), lastx, lasty); }
-  // Press at a, drag over the path, release at its last point.
-  void gesture(Pixel a, const std::vector<Pixel>& path) {
-    to(a.first, a.second);
-    down();
-    for (const Pixel& p : path) to(p.first, p.second);
-    up();
-  }
   // An open polygon drawn with the pointer, vertex by vertex.
   void drawpath(const std::vector<Pixel>& pixels) {
     gesture(pixels[0], {pixels[1]});
     for (std::size_t i = 2; i < pixels.size(); ++i) gesture(pixels[i - 1], {pixels[i]});
-  }
-  // A polygon put straight into the list, drawn and tabled.
-  static void load(const std::vector<Pixel>& pixels) {
-    pointcount = 0;
-    for (const Pixel& p : pixels) pointlist[++pointcount] = at(p.first, p.second);
-    Unit1::filltable();
-    Unit1::redrawall();
-  }
-  static fpoint at(int x, int y) {
-    return {Unit1::pixeltoworldx(static_cast<std::int16_t>(x)),
-            Unit1::pixeltoworldy(static_cast<std::int16_t>(y))};
   }
   static void expectlist(const std::vector<Pixel>& pixels) {
     ASSERT_EQ(pointcount, pixels.size());
@@ -70,15 +42,8 @@ class DrawModeTest : public WindowTest {
       EXPECT_EQ(cell(1, static_cast<int>(pixels.size() + 1)), "");
     }
   }
-  static std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
-  static TColor base(int x, int y) { return pixel(*Unit1::basebmp, x, y); }
-  static TColor view(int x, int y) { return pixel(*Unit1::viewbmp, x, y); }
-  static TColor screen(int x, int y) { return pixel(Form1->PaintBox1->Surface(), x, y); }
   // The sprite's pixel (1, 0): black in crsr1, red in crsr2.
   static TColor spritecorner() { return screen(Unit1::mousex - 3, Unit1::mousey - 4); }
-
-  int lastx = 0;
-  int lasty = 0;
 };
 
 TEST_F(DrawModeTest, pointer_snaps_to_ten_pixels_with_hysteresis) {

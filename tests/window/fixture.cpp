@@ -116,3 +116,52 @@ graphics::TColor WindowTest::screenpixelof(forms::TControl* c, int x, int y) {
   const QRgb rgb = img.pixel(0, 0);
   return graphics::RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
+
+// ---- what the window shows ----
+
+void expect_same(const testpolygon::Polygon& got, const testpolygon::Polygon& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("vertex " + std::to_string(i + 1));
+    EXPECT_EQ(got[i].x, want[i].x);
+    EXPECT_EQ(got[i].y, want[i].y);
+  }
+}
+
+void WindowTest::expect_table(const testpolygon::Polygon& shown) {
+  for (int r = 1; r <= 40; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const bool used = r <= static_cast<int>(shown.size());
+    EXPECT_EQ(cell(1, r), used ? Unit1::coordtext(shown[static_cast<std::size_t>(r) - 1].x) : "");
+    EXPECT_EQ(cell(2, r), used ? Unit1::coordtext(shown[static_cast<std::size_t>(r) - 1].y) : "");
+  }
+}
+
+// ---- DrawingAreaTest ----
+
+void DrawingAreaTest::to(int x, int y, Qt::KeyboardModifiers m) {
+  lastx = x;
+  lasty = y;
+  move(box(), x, y, m);
+}
+void DrawingAreaTest::down() { press(box(), lastx, lasty); }
+void DrawingAreaTest::up() { release(box(), lastx, lasty); }
+
+void DrawingAreaTest::gesture(Pixel a, const std::vector<Pixel>& path) {
+  to(a);
+  down();
+  for (const Pixel& p : path) to(p);
+  up();
+}
+
+Unit1::fpoint DrawingAreaTest::at(int x, int y) {
+  return {Unit1::pixeltoworldx(static_cast<std::int16_t>(x)),
+          Unit1::pixeltoworldy(static_cast<std::int16_t>(y))};
+}
+
+void DrawingAreaTest::load(const std::vector<Pixel>& pixels) {
+  poly_unit::pointcount = 0;
+  for (const Pixel& p : pixels) poly_unit::pointlist[++poly_unit::pointcount] = at(p);
+  Unit1::filltable();
+  Unit1::redrawall();
+}

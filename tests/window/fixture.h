@@ -41,13 +41,22 @@
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "tests/window/polygon.h"
 #include "window/Unit1.h"
+
+// A pixel of the drawing area, (x, y).
+using Pixel = std::pair<int, int>;
+
+// Both polygons hold the same singles, vertex by vertex.
+void expect_same(const testpolygon::Polygon& got, const testpolygon::Polygon& want);
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -88,4 +97,43 @@ class WindowTest : public ::testing::Test {
   // A pixel as it is on the screen now (read back from the window system),
   // in the control's own pixels, as TColor.
   static graphics::TColor screenpixelof(forms::TControl* c, int x, int y);
+
+  // What the window shows: a cell of the table, the message line, and
+  // pixels of the base layer, the view layer and PaintBox1's screen surface.
+  static std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
+  static std::string message() { return Form1->msgtext->Caption(); }
+  static graphics::TColor base(int x, int y) { return pixel(*Unit1::basebmp, x, y); }
+  static graphics::TColor view(int x, int y) { return pixel(*Unit1::viewbmp, x, y); }
+  static graphics::TColor screen(int x, int y) { return pixel(Form1->PaintBox1->Surface(), x, y); }
+  static graphics::TColor base(Pixel p) { return base(p.first, p.second); }
+  static graphics::TColor view(Pixel p) { return view(p.first, p.second); }
+  // The table lists shown row by row (the coordinates' texts) and nothing
+  // below it.
+  static void expect_table(const testpolygon::Polygon& shown);
+};
+
+// Tests of PaintBox1: gestures with the pointer, polygons given by pixel
+// positions, and reading the layers, the screen surface and the table.
+//   to(100, 100); down(); to(200, 100); up();   // a drag, each step a real event
+//   gesture({100, 100}, {{200, 100}});            // the same in one call
+class DrawingAreaTest : public WindowTest {
+ public:
+  static forms::TPaintBox* box() { return Form1->PaintBox1; }
+  // Moves the pointer over the box; down and up press and release the
+  // left button where the last move left it.
+  void to(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier);
+  void to(Pixel p) { to(p.first, p.second); }
+  void down();
+  void up();
+  // Press at a, drag over the path, release at its last point.
+  void gesture(Pixel a, const std::vector<Pixel>& path);
+
+  // The vertex whose pixel position is (x, y) at the current origin.
+  static Unit1::fpoint at(int x, int y);
+  static Unit1::fpoint at(Pixel p) { return at(p.first, p.second); }
+  // A polygon put straight into the list, drawn and tabled.
+  static void load(const std::vector<Pixel>& pixels);
+
+  int lastx = 0;
+  int lasty = 0;
 };

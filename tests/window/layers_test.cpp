@@ -21,17 +21,7 @@ constexpr TColor blue = graphics::clBlue;
 constexpr TColor black = graphics::clBlack;
 constexpr TColor grey = graphics::clGray;
 
-class LayersTest : public WindowTest {
- public:
-  static TColor base(int x, int y) { return pixel(*Unit1::basebmp, x, y); }
-  static TColor view(int x, int y) { return pixel(*Unit1::viewbmp, x, y); }
-  static TColor screen(int x, int y) { return pixel(Form1->PaintBox1->Surface(), x, y); }
-  // The vertex whose pixel position is (x, y) at the default origin.
-  static Unit1::fpoint at(int x, int y) {
-    return {Unit1::pixeltoworldx(static_cast<std::int16_t>(x)),
-            Unit1::pixeltoworldy(static_cast<std::int16_t>(y))};
-  }
-};
+class LayersTest : public DrawingAreaTest {};
 
 TEST_F(LayersTest, start_shows_ruled_background_with_default_axes) {
   struct Case {

@@ -19,39 +19,17 @@ using Unit1::fpoint;
 constexpr TColor black = graphics::clBlack;
 constexpr TColor oldgrey = 0xA0A0A0;
 
-using Pixel = std::pair<int, int>;
-
 // The square (200,200) (400,200) (400,400) (200,400), open and closed.
 const std::vector<Pixel> opensquare = {{200, 200}, {400, 200}, {400, 400}, {200, 400}};
 const std::vector<Pixel> closedsquare = {{200, 200}, {400, 200}, {400, 400}, {200, 400}, {200, 200}};
 
-class ModifyModeTest : public WindowTest {
+class ModifyModeTest : public DrawingAreaTest {
  public:
   void SetUp() override {
-    WindowTest::SetUp();
+    DrawingAreaTest::SetUp();
     click(Form1->modifyBtn);
     ASSERT_EQ(Unit1::editmode, 1);
   }
-  TPaintBox* box() const { return Form1->PaintBox1; }
-  void to(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    lastx = x;
-    lasty = y;
-    move(box(), x, y, m);
-  }
-  void to(Pixel p) { to(p.first, p.second); }
-  void down() { press(box(), lastx, lasty); }
-  void up() { release(box(), lastx, lasty); }
-  static void load(const std::vector<Pixel>& pixels) {
-    pointcount = 0;
-    for (const Pixel& p : pixels) pointlist[++pointcount] = at(p.first, p.second);
-    Unit1::filltable();
-    Unit1::redrawall();
-  }
-  static fpoint at(int x, int y) {
-    return {Unit1::pixeltoworldx(static_cast<std::int16_t>(x)),
-            Unit1::pixeltoworldy(static_cast<std::int16_t>(y))};
-  }
-  static fpoint at(Pixel p) { return at(p.first, p.second); }
   static void expectvertex(int i, Pixel p) {
     SCOPED_TRACE("vertex " + std::to_string(i));
     const fpoint v = at(p);
@@ -60,15 +38,6 @@ class ModifyModeTest : public WindowTest {
     EXPECT_EQ(cell(1, i), Unit1::coordtext(v.x));
     EXPECT_EQ(cell(2, i), Unit1::coordtext(v.y));
   }
-  static std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
-  static TColor base(int x, int y) { return pixel(*Unit1::basebmp, x, y); }
-  static TColor view(int x, int y) { return pixel(*Unit1::viewbmp, x, y); }
-  static TColor screen(int x, int y) { return pixel(Form1->PaintBox1->Surface(), x, y); }
-  static TColor base(Pixel p) { return base(p.first, p.second); }
-  static TColor view(Pixel p) { return view(p.first, p.second); }
-
-  int lastx = 0;
-  int lasty = 0;
 };
 
 TEST_F(ModifyModeTest, dragging_an_inner_vertex_moves_both_its_edges) {

@@ -34,14 +34,6 @@ const Polygon cwsquare = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
 // window's hooks taken out; the working polygon is put back afterwards.
 Polygon engine_steps(const Polygon& p, bool expand, int k);
 
-void expect_same(const Polygon& got, const Polygon& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE("vertex " + std::to_string(i + 1));
-    EXPECT_EQ(got[i].x, want[i].x);  // exact: the loop adds nothing to the engine's singles
-    EXPECT_EQ(got[i].y, want[i].y);
-  }
-}
 
 // Counts what the engine hands to the window at the end of each step: its
 // own redraw after a success and the result text; optionally acts after a
@@ -74,8 +66,6 @@ Polygon engine_steps(const Polygon& p, bool expand, int k) {
 }
 
 QWidget* widget(forms::TControl* c) { return c->Widget(); }
-std::string message() { return Form1->msgtext->Caption(); }
-std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
 
 void later(const std::function<void()>& f) { QTimer::singleShot(0, f); }
 
@@ -127,17 +117,9 @@ class OffsetButtonTest : public WindowTest {
     Form1->pointsgrid->SetCol(2);
     Form1->pointsgrid->SetRow(7);
   }
+  // The table shows p, with the current cell back at the top.
   void expecttable(const Polygon& p) {
-    for (int r = 1; r <= 40; ++r) {
-      SCOPED_TRACE("row " + std::to_string(r));
-      if (r <= static_cast<int>(p.size())) {
-        EXPECT_EQ(cell(1, r), Unit1::coordtext(p[r - 1].x));
-        EXPECT_EQ(cell(2, r), Unit1::coordtext(p[r - 1].y));
-      } else {
-        EXPECT_EQ(cell(1, r), "");
-        EXPECT_EQ(cell(2, r), "");
-      }
-    }
+    expect_table(p);
     EXPECT_EQ(Form1->pointsgrid->Col(), 1);
     EXPECT_EQ(Form1->pointsgrid->Row(), 1);
   }

@@ -13,13 +13,8 @@ using poly_unit::pointcount;
 using poly_unit::pointlist;
 using Unit1::fpoint;
 
-class PointEditTest : public WindowTest {
+class PointEditTest : public DrawingAreaTest {
  public:
-  static std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
-  static fpoint at(int x, int y) {
-    return {Unit1::pixeltoworldx(static_cast<std::int16_t>(x)),
-            Unit1::pixeltoworldy(static_cast<std::int16_t>(y))};
-  }
   static void pointer(int x, int y) {
     Unit1::mousex = x;
     Unit1::mousey = y;

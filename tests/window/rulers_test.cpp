@@ -16,7 +16,6 @@ constexpr TColor axisblue = graphics::clBlue;
 
 TColor screenpixel(int x, int y) { return Form1->PaintBox1->Surface().Canvas()->Pixel(x, y); }
 TColor strippixel(TPaintBox* strip, int x, int y) { return strip->Surface().Canvas()->Pixel(x, y); }
-std::string message() { return Form1->msgtext->Caption(); }
 
 // A mark on the screen that only a redraw of the drawing area wipes.
 constexpr int markx = 5;

@@ -22,9 +22,6 @@ using testpolygon::current;
 using testpolygon::Polygon;
 
 QWidget* area() { return Form1->PaintBox1->Widget(); }
-std::string message() { return Form1->msgtext->Caption(); }
-std::string cell(int col, int row) { return Form1->pointsgrid->Cells(col, row); }
-TColor screenpixel(int x, int y) { return Form1->PaintBox1->Surface().Canvas()->Pixel(x, y); }
 
 // A drag on the drawing area: rest on `from`, press, pass a point halfway,
 // arrive at `to`, release.
@@ -72,23 +69,7 @@ void offsetclick(forms::TControl* button) {
   QTest::mousePress(w, Qt::LeftButton);
 }
 
-void expect_polygon(const Polygon& want) {
-  const Polygon got = current();
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE("vertex " + std::to_string(i + 1));
-    EXPECT_EQ(got[i].x, want[i].x);
-    EXPECT_EQ(got[i].y, want[i].y);
-  }
-}
-void expect_table(const Polygon& shown) {
-  for (int r = 1; r <= 40; ++r) {
-    SCOPED_TRACE("row " + std::to_string(r));
-    const bool used = r <= static_cast<int>(shown.size());
-    EXPECT_EQ(cell(1, r), used ? Unit1::coordtext(shown[r - 1].x) : "");
-    EXPECT_EQ(cell(2, r), used ? Unit1::coordtext(shown[r - 1].y) : "");
-  }
-}
+void expect_polygon(const Polygon& want) { expect_same(current(), want); }
 bool isoktext(const std::string& t) {
   return t.rfind("OK  time= ", 0) == 0 && t.size() > 16 &&
          t.compare(t.size() - 6, 6, " usecs") == 0;
@@ -118,8 +99,8 @@ TEST_F(ScenarioTest, draw_expand_shrink_save_move_origin_reload) {
   EXPECT_TRUE(Unit1::lastisfirst());
   expect_table(square);
   EXPECT_EQ(message(), "welcome at the Marendo") << "drawing writes no message";
-  EXPECT_EQ(screenpixel(480, 360), graphics::clBlack) << "the top edge is drawn";
-  EXPECT_EQ(screenpixel(440, 360), graphics::clBlack) << "a corner marker";
+  EXPECT_EQ(screen(480, 360), graphics::clBlack) << "the top edge is drawn";
+  EXPECT_EQ(screen(440, 360), graphics::clBlack) << "a corner marker";
 
   // Expand: hold the button for three steps.
   const Polygon grown = engine_steps(square, true, 3);
@@ -129,8 +110,8 @@ TEST_F(ScenarioTest, draw_expand_shrink_save_move_origin_reload) {
   expect_table(grown);
   EXPECT_EQ(cell(1, 1), " -1.075");
   EXPECT_EQ(cell(2, 1), "  1.075");
-  EXPECT_EQ(screenpixel(480, 357), graphics::clBlack) << "the top edge three pixels up";
-  EXPECT_NE(screenpixel(480, 360), graphics::clBlack);
+  EXPECT_EQ(screen(480, 357), graphics::clBlack) << "the top edge three pixels up";
+  EXPECT_NE(screen(480, 360), graphics::clBlack);
   EXPECT_FALSE(Unit1::repeating);
 
   // Shrink: one click.
@@ -140,7 +121,7 @@ TEST_F(ScenarioTest, draw_expand_shrink_save_move_origin_reload) {
   EXPECT_TRUE(isoktext(message())) << message();
   expect_table(shrunk);
   EXPECT_EQ(cell(1, 1), " -1.05");
-  EXPECT_EQ(screenpixel(480, 358), graphics::clBlack);
+  EXPECT_EQ(screen(480, 358), graphics::clBlack);
 
   // Save: the snapshot lies under the polygon.
   QTest::mouseClick(Form1->saveBtn->Widget(), Qt::LeftButton);
@@ -153,8 +134,8 @@ TEST_F(ScenarioTest, draw_expand_shrink_save_move_origin_reload) {
   offsetclick(Form1->SpeedButton2);
   expect_polygon(later);
   expect_table(later);
-  EXPECT_EQ(screenpixel(480, 357), graphics::clBlack);
-  EXPECT_EQ(screenpixel(480, 358), graphics::clGray);
+  EXPECT_EQ(screen(480, 357), graphics::clBlack);
+  EXPECT_EQ(screen(480, 358), graphics::clGray);
 
   // Move the origin 120 pixels to the right on the ruler: polygon, grey
   // outline and vertical axis move with it, the coordinates stay.
@@ -163,10 +144,10 @@ TEST_F(ScenarioTest, draw_expand_shrink_save_move_origin_reload) {
   EXPECT_EQ(message(), "600");
   expect_polygon(later);
   expect_table(later);
-  EXPECT_EQ(screenpixel(600, 100), graphics::clBlue);
-  EXPECT_EQ(screenpixel(600, 357), graphics::clBlack);
-  EXPECT_EQ(screenpixel(600, 358), graphics::clGray);
-  EXPECT_NE(screenpixel(480, 357), graphics::clBlack);
+  EXPECT_EQ(screen(600, 100), graphics::clBlue);
+  EXPECT_EQ(screen(600, 357), graphics::clBlack);
+  EXPECT_EQ(screen(600, 358), graphics::clGray);
+  EXPECT_NE(screen(480, 357), graphics::clBlack);
 
   // Reload: the saved coordinates exactly, drawn at the new origin; the
   // table waits for its next writer.
@@ -175,8 +156,8 @@ TEST_F(ScenarioTest, draw_expand_shrink_save_move_origin_reload) {
   expect_polygon(shrunk);
   expect_table(later);
   EXPECT_EQ(Unit1::savedcount, 5);
-  EXPECT_EQ(screenpixel(600, 358), graphics::clBlack);
-  EXPECT_NE(screenpixel(600, 356), graphics::clBlack);
+  EXPECT_EQ(screen(600, 358), graphics::clBlack);
+  EXPECT_NE(screen(600, 356), graphics::clBlack);
   EXPECT_TRUE(errors.empty());
 }
 
