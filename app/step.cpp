@@ -236,7 +236,7 @@ class stepper {
       const int code = poly_unit::polystatus;
       line = std::to_string(k);
       line += ' ';
-      line += static_cast<char>('0' + code);
+      line += std::to_string(code);
       line += ' ';
       line += poly_unit::resulttext();
       line += timing;

@@ -306,6 +306,13 @@ readresult parse(std::string_view text, int firstline) {
 
 const char* const toolarge = "the text is larger than 1 MB";
 
+// Editors on some systems start a UTF-8 file with a byte order mark; it is
+// no part of the text, and columns count from after it, as an editor shows them.
+std::string_view withoutbom(std::string_view text) {
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+  return text;
+}
+
 }  // namespace
 
 std::string writewkt(const fpoint* pts, int count) {
@@ -338,7 +345,7 @@ std::string writewkt(const std::vector<fpoint>& pts) {
 
 readresult readwkt(std::string_view text) {
   if (text.size() > maxtextbytes) return refused(toolarge, 0, 0);
-  return parse(text, 1);
+  return parse(withoutbom(text), 1);
 }
 
 std::vector<wktline> readwktlines(std::string_view text) {
@@ -347,6 +354,7 @@ std::vector<wktline> readwktlines(std::string_view text) {
     out.push_back(wktline{0, refused(toolarge, 0, 0)});
     return out;
   }
+  text = withoutbom(text);
   int line = 1;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -19,7 +19,8 @@
 // each read straight to the nearest single. So every written list reads back
 // bit-identical. A LINESTRING whose last point equals its first gives the
 // same list as the POLYGON with that ring. Lines whose first non-blank
-// character is '#' are comments.
+// character is '#' are comments. A UTF-8 byte order mark at the start is
+// skipped; columns count from after it.
 //
 // Refusals. Nothing is returned but the reason and its position, line and
 // column, both 1-based, the column counted in bytes:

@@ -96,6 +96,7 @@ TEST(wkt_read, accepted_texts_and_their_lists) {
        {{0.03f, 0.5f}, {1, -0.0f}, {20, -1}, {0, 1}}},
       {"the extremes of the single", "LINESTRING (3.4028235e+38 -3.4028235e38, 1e-45 -1.4e-45)",
        {{big, -big}, {tiny, -tiny}}},
+      {"byte order mark", "\xEF\xBB\xBFPOINT (1 2)", {{1, 2}}},
       {"a subnormal that is not the smallest", "POINT (1e-40 0)", {{1e-40f, 0}}},
       {"zero with a huge exponent is still zero", "POINT (0e99999999999 -0e-99999)",
        {{0, -0.0f}}},
@@ -163,6 +164,9 @@ TEST(wkt_read, refusals_name_the_reason_and_where) {
       {"point not closed", "POINT (1 2", "expected ')' at 1:11"},
       {"polygon without inner bracket", "POLYGON (0 0, 1 0, 1 1, 0 0)", "expected '(' at 1:10"},
       {"polygon not closed", "POLYGON ((0 0, 1 0, 1 1, 0 0)", "expected ')' at 1:30"},
+      {"columns count after a byte order mark", "\xEF\xBB\xBFPOINT (1 2", "expected ')' at 1:11"},
+      {"a byte order mark inside the text", "POINT (1 2)\n\xEF\xBB\xBFPOINT (3 4)",
+       "expected the end of the text at 2:1"},
       {"trailing text", "POINT (1 2) x", "expected the end of the text at 1:13"},
       {"no comment after a geometry", "POINT (1 2) # note", "expected the end of the text at 1:13"},
       {"second geometry", "POINT (1 2)\nPOINT (3 4)", "expected the end of the text at 2:1"},
@@ -205,6 +209,7 @@ TEST(wkt_lines, one_geometry_per_line_with_its_line_number) {
       "linestring (0 0, 1 1)\r\n"
       "POINT (1 2\n"
       "POLYGON ((0 0, 1 0, 1 1, 0 0))";
+  const std::string bom = "\xEF\xBB\xBF";
   const std::vector<cases::wktline> lines = cases::readwktlines(text);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].line, 2);
@@ -219,6 +224,12 @@ TEST(wkt_lines, one_geometry_per_line_with_its_line_number) {
   EXPECT_EQ(lines[3].line, 8);
   EXPECT_TRUE(lines[3].result.ok);
   EXPECT_EQ(lines[3].result.points.size(), 4u);
+
+  const std::vector<cases::wktline> withbom = cases::readwktlines(bom + text);
+  ASSERT_EQ(withbom.size(), 4u);
+  EXPECT_EQ(withbom[0].line, 2);
+  EXPECT_EQ(withbom[2].result.error, "expected ')' at 7:11");
+  EXPECT_EQ(cases::readwktlines(bom + "POINT (1 2").at(0).result.error, "expected ')' at 1:11");
 
   EXPECT_TRUE(cases::readwktlines("").empty());
   EXPECT_TRUE(cases::readwktlines("\n# only a comment\n\n").empty());
