@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds, starts the program
 # make test  installs what is missing, builds, runs every test
+# make package  builds the Debian package in the build folder
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -10,9 +11,10 @@ PACKAGES = g++ cmake ninja-build make pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev libboost-dev \
   xvfb xauth x11-utils xdotool imagemagick desktop-file-utils \
   clang libclang-rt-14-dev \
-  locales libxcb1-dev
+  locales libxcb1-dev \
+  lintian appstream dpkg-dev file
 
-.PHONY: all deps build run test check bench install clean
+.PHONY: all deps build run test check bench install package clean
 
 all: build
 
@@ -37,6 +39,10 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package (stripped, Depends computed), left in the build folder.
+package: build
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -1,23 +1,39 @@
 #!/bin/sh
 # Installs into a scratch prefix and checks the tree a desktop expects:
-# the executable, the menu entry (validated) and the icon.
+# both programs, the menu entry (validated), the icons, the AppStream
+# metadata and the manual pages, all under the one application id.
 set -e
 build="$1"
+id=org.marendo.marendo
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail=0
-for f in bin/marendo share/applications/marendo.desktop share/icons/hicolor/64x64/apps/marendo.png \
-         share/icons/hicolor/48x48/apps/marendo.png; do
+want="bin/marendo share/applications/$id.desktop share/metainfo/$id.metainfo.xml
+      share/man/man1/marendo.1.gz share/man/man1/marendo-step.1.gz
+      share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/64x64/apps/$id.png
+      share/icons/hicolor/128x128/apps/$id.png"
+if [ -e "$build/app/marendo-step" ]; then
+  want="$want bin/marendo-step"
+else
+  echo "NOTE: marendo-step is not built yet: not looked for"
+fi
+for f in $want; do
   if [ -e "$prefix/$f" ]; then echo "installed: $f"; else echo "MISSING: $f"; fail=1; fi
 done
-[ -x "$prefix/bin/marendo" ] || { echo "bin/marendo is not executable"; fail=1; }
+for exe in "$prefix"/bin/*; do
+  [ -x "$exe" ] || { echo "$exe is not executable"; fail=1; }
+done
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$prefix/share/applications/marendo.desktop" && echo "desktop entry valid"
+  if desktop-file-validate "$prefix/share/applications/$id.desktop"; then
+    echo "desktop entry valid"
+  else
+    fail=1
+  fi
 else
   echo "desktop-file-validate not found: validation skipped"
 fi
 if command -v identify >/dev/null 2>&1; then
-  identify "$prefix/share/icons/hicolor/64x64/apps/marendo.png"
+  identify "$prefix/share/icons/hicolor/64x64/apps/$id.png"
 fi
 exit $fail
