@@ -1,0 +1,125 @@
+#!/bin/sh
+# The program started where it cannot show its window: each time exactly one
+# line on stderr saying what is wrong and what to do, and exit status 1 (no
+# abort, no black window). Where it can (a 24-bit X server, the offscreen
+# platform), it starts and keeps running until it is stopped.
+set -e
+build="$(cd "$1" && pwd)"
+exe="$build/app/marendo"
+[ -x "$exe" ] || { echo "FAIL: $exe is missing"; exit 1; }
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb not found: the display checks are skipped"
+  exit 0
+fi
+
+work="$(mktemp -d)"
+pids=""
+cleanup() {
+  for p in $pids $(cat "$work"/*.pid 2>/dev/null); do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# An X server on a free display number (Xvfb chooses it); prints the number.
+# It runs in a command substitution: its process id goes to a file.
+startx() {  # name, screen geometry
+  mkfifo "$work/$1.fd"
+  Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$work/$1.fd" >"$work/$1.log" 2>&1 &
+  echo $! >"$work/$1.pid"
+  read -r n <"$work/$1.fd"
+  [ -n "$n" ] || { echo "FAIL: Xvfb $2 did not start" >&2; cat "$work/$1.log" >&2; exit 1; }
+  echo "$n"
+}
+deep="$(startx deep 1280x1024x24)"
+shallow="$(startx shallow 1280x1024x8)"
+echo "Xvfb: 24-bit on :$deep, 8-bit on :$shallow"
+
+# A Wayland socket file that nobody listens on (bound, then the binder exits).
+mkdir -m 700 "$work/runtime"
+perl -MSocket -e 'socket(my $s, PF_UNIX, SOCK_STREAM, 0) or die; bind($s, pack_sockaddr_un($ARGV[0])) or die' \
+  "$work/runtime/wayland-stale"
+
+# The program under a clean display environment plus the given settings.
+clean="-u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE
+  -u QT_QPA_PLATFORM_PLUGIN_PATH -u QT_PLUGIN_PATH"
+start() {
+  # shellcheck disable=SC2086
+  timeout -k 5 60 env $clean XDG_RUNTIME_DIR="$work/runtime" "$@" "$exe"
+}
+
+fail=0
+refused() {  # what, expected line ("" for any line starting "marendo: "), settings...
+  what="$1"
+  want="$2"
+  shift 2
+  status=0
+  start "$@" >"$work/out" 2>"$work/err" || status=$?
+  lines="$(wc -l <"$work/err")"
+  got="$(cat "$work/err")"
+  if [ "$status" != 1 ]; then
+    echo "FAIL: $what: exit status $status, want 1"; sed 's/^/  /' "$work/err"; fail=1
+  elif [ "$lines" != 1 ]; then
+    echo "FAIL: $what: $lines lines on stderr, want 1"; sed 's/^/  /' "$work/err"; fail=1
+  elif [ -n "$want" ] && [ "$got" != "$want" ]; then
+    echo "FAIL: $what: said '$got', want '$want'"; fail=1
+  elif [ -z "$want" ] && [ "${got#marendo: }" = "$got" ]; then
+    echo "FAIL: $what: said '$got'"; fail=1
+  else
+    echo "ok: $what: $got"
+  fi
+}
+
+runs() {  # what, settings...: still running after two seconds (calibration is 0.5 s)
+  what="$1"
+  shift
+  start "$@" >"$work/out" 2>"$work/err" &
+  app=$!
+  pids="$pids $app"
+  sleep 2
+  if kill -0 "$app" 2>/dev/null; then
+    echo "ok: $what: running"
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+  else
+    status=0
+    wait "$app" || status=$?
+    echo "FAIL: $what: ended with status $status"; sed 's/^/  /' "$work/err"; fail=1
+  fi
+}
+
+refused "nothing listens at localhost:5" \
+  "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY" \
+  DISPLAY=localhost:5
+refused "DISPLAY=garbage" \
+  "marendo: DISPLAY=garbage is not an X display name; set DISPLAY to one such as :0" \
+  DISPLAY=garbage
+refused "a screen the server does not have" \
+  "marendo: the X display :$deep.3 has no screen 3; set DISPLAY to a screen it has, such as :$deep.0" \
+  DISPLAY=":$deep.3"
+refused "xcb chosen without DISPLAY" \
+  "marendo: QT_QPA_PLATFORM asks for X (xcb) but DISPLAY is not set; set DISPLAY to a running X server such as :0" \
+  QT_QPA_PLATFORM=xcb
+refused "an 8-bit X screen" \
+  "marendo: the X display :$shallow has 8-bit colour and the window needs 24 bits; start the X server with a 24-bit screen" \
+  DISPLAY=":$shallow"
+refused "nothing set" \
+  "marendo: no display found (DISPLAY is not set); start it in a desktop session, set DISPLAY, or run it under xvfb-run"
+
+# Whether the toolkit's Wayland plugin is here decides which reason comes first.
+plugins="$(ls /usr/lib/*/qt6/plugins/platforms/libqwayland*.so 2>/dev/null || true)"
+if [ -z "$plugins" ]; then
+  noplugin="marendo: the toolkit's Wayland platform plugin is not installed; install it (Debian: qt6-wayland) or use X: set QT_QPA_PLATFORM=xcb and DISPLAY"
+  refused "wayland chosen, no plugin" "$noplugin" QT_QPA_PLATFORM=wayland DISPLAY=":$deep"
+  refused "stale Wayland socket, no DISPLAY" "$noplugin" WAYLAND_DISPLAY=wayland-stale
+else
+  refused "stale Wayland socket, no DISPLAY" \
+    "marendo: no Wayland compositor answers at $work/runtime/wayland-stale; start it in a running desktop session or set DISPLAY to an X server" \
+    WAYLAND_DISPLAY=wayland-stale
+fi
+refused "WAYLAND_DISPLAY names no file, no DISPLAY" "" WAYLAND_DISPLAY=wayland-none
+
+runs "a 24-bit X server" DISPLAY=":$deep"
+runs "the offscreen platform" QT_QPA_PLATFORM=offscreen
+runs "wayland first, then X" QT_QPA_PLATFORM="wayland;xcb" DISPLAY=":$deep"
+runs "a stale Wayland socket beside a 24-bit X server" WAYLAND_DISPLAY=wayland-stale DISPLAY=":$deep"
+exit $fail
