@@ -12,42 +12,24 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cases/wkt.h"
+#include "tests/cases/tempfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using casestest::put;
+using casestest::slurp;
 
-void put(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-// A private folder per test, removed afterwards.
-class wkt_files : public ::testing::Test {
+class wkt_files : public casestest::TempFolderTest {
  protected:
-  std::string dir;
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "cases-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(&templ[0]), nullptr);
-    dir = templ;
-  }
   void TearDown() override {
     cases::setwritefunction(nullptr);
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;

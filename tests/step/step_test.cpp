@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
+#include "tests/cases/tempfolder.h"
 
 namespace {
 
@@ -32,35 +32,10 @@ struct run_result {
   std::string err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using casestest::slurp;
 
-void put(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-class stepper : public ::testing::Test {
+class stepper : public casestest::TempFolderTest {
  protected:
-  std::string dir;
-
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "step-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(&templ[0]), nullptr);
-    dir = templ;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string file(const std::string& name, const std::string& text) {
-    const std::string path = dir + "/" + name;
-    put(path, text);
-    return path;
-  }
-
   // Runs the program with args, input on standard input, and an environment
   // of PATH alone; stdout may be sent elsewhere (such as /dev/full).
   run_result run(const std::vector<std::string>& args, const std::string& input = "",
