@@ -53,11 +53,16 @@ class stepper : public casestest::TempFolderTest {
     std::vector<char*> argv;
     for (std::string& a : argv0) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {&path[0], nullptr};
+    // No DISPLAY, no locale; a sanitizer build's settings pass through.
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
     pid_t pid = 0;
     run_result r;
-    if (posix_spawn(&pid, STEP_PROGRAM, &actions, nullptr, argv.data(), envp) != 0) return r;
+    if (posix_spawn(&pid, STEP_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) return r;
     posix_spawn_file_actions_destroy(&actions);
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
