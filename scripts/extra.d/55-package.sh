@@ -82,13 +82,16 @@ top="$(gzip -dc "$root/usr/share/doc/marendo/changelog.Debian.gz" | sed -n '1s/^
 for exe in "$root"/usr/bin/*; do
   if ldd "$exe" | grep -q 'not found'; then ldd "$exe"; bad "$(basename "$exe") misses a library"; fi
 done
-if [ "$step_built" = 1 ]; then
-  if out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/marendo-step" --version 2>&1)"; then
-    echo "unpacked marendo-step --version: $out"
-    echo "$out" | grep -qF "${version%-*}" || bad "marendo-step --version does not say ${version%-*}"
+# Both stripped programs answer --version from the unpacked tree, no display.
+programs=marendo
+[ "$step_built" = 1 ] && programs="marendo marendo-step"
+for p in $programs; do
+  if out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$p" --version 2>&1)"; then
+    echo "unpacked $p --version: $out"
+    echo "$out" | grep -qF "${version%-*}" || bad "$p --version does not say ${version%-*}"
   else
-    echo "$out"; bad "unpacked marendo-step --version"
+    echo "$out"; bad "unpacked $p --version"
   fi
-fi
+done
 [ "$fail" = 0 ] && echo "package checks passed"
 exit $fail
