@@ -1,7 +1,9 @@
 #!/bin/sh
 # The whole test suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (signed overflow and float-to-int overflow
-# included); any report fails the run.
+# included), then its window test binaries again under a real X server
+# (Xvfb, the xcb platform); any report fails the run. The suppression files
+# name only third-party libraries, each with its reason.
 set -e
 build="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -9,7 +11,38 @@ san="${build}-sanitize"
 cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARENDO_SANITIZE=ON \
   -DMARENDO_BENCH=OFF >/dev/null
 cmake --build "$san" -j "$(nproc 2>/dev/null || echo 2)"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$root/scripts/asan-x11.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$san" && ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 900
+(cd "$san" && ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 900)
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb not found: the sanitizer window tests under a real X server are skipped"
+  exit 0
+fi
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+read -r number <"$work/displayfd"
+[ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$number"
+export QT_QPA_PLATFORM=xcb
+echo "sanitizer window tests under X on $DISPLAY"
+binaries="$(cd "$san" && ctest -N -V -L qt 2>/dev/null | sed -n 's/^.*Test command: \([^ ]*\).*$/\1/p' | sort -u)"
+[ -n "$binaries" ] || { echo "no window test binaries found in $san"; exit 1; }
+fail=0
+for b in $binaries; do
+  echo "== $(basename "$b") under X, sanitized"
+  if ! timeout -k 10 1200 "$b" --gtest_brief=1; then
+    echo "FAIL: $(basename "$b") under X, sanitized"
+    fail=1
+  fi
+done
+exit $fail
