@@ -81,8 +81,18 @@ class parser {
   char peek() const { return atend() ? '\0' : text_[pos_]; }
   int column(std::size_t at) const { return static_cast<int>(at - linestart_) + 1; }
 
+  // A place on the current line, as an offset into the text.
   [[noreturn]] void refuseat(std::size_t at, const std::string& reason) const {
     throw refusal{reason, line_, column(at)};
+  }
+  // A place kept from earlier, perhaps on an earlier line.
+  struct mark {
+    int line;
+    int column;
+  };
+  mark here() const { return mark{line_, column(pos_)}; }
+  [[noreturn]] void refuseat(const mark& at, const std::string& reason) const {
+    throw refusal{reason, at.line, at.column};
   }
   [[noreturn]] void refuse(const std::string& reason) const { refuseat(pos_, reason); }
 
@@ -170,7 +180,7 @@ class parser {
 
   void ring(std::vector<fpoint>& pts) {
     expect('(', "'('");
-    std::size_t lastat = 0;
+    mark lastat{0, 0};
     pointsuntilclose(pts, &lastat);
     if (pts.size() < 4) refuseat(pos_ - 1, "a polygon ring needs at least 4 points");
     const fpoint& a = pts.front();
@@ -180,13 +190,13 @@ class parser {
   }
 
   // Points separated by ',' up to and including the ')'. lastat receives
-  // the position of the last point.
-  void pointsuntilclose(std::vector<fpoint>& pts, std::size_t* lastat = nullptr) {
+  // the place of the last point.
+  void pointsuntilclose(std::vector<fpoint>& pts, mark* lastat = nullptr) {
     for (;;) {
       skipblank();
       if (static_cast<int>(pts.size()) == maxpoints)
         refuse("the point list holds at most " + std::to_string(maxpoints) + " points");
-      if (lastat) *lastat = pos_;
+      if (lastat) *lastat = here();
       pts.push_back(onepoint());
       skipblank();
       if (peek() == ')') {

@@ -170,6 +170,8 @@ TEST(wkt_read, refusals_name_the_reason_and_where) {
       {"trailing text", "POINT (1 2) x", "expected the end of the text at 1:13"},
       {"no comment after a geometry", "POINT (1 2) # note", "expected the end of the text at 1:13"},
       {"second geometry", "POINT (1 2)\nPOINT (3 4)", "expected the end of the text at 2:1"},
+      {"the open ring's last point is named on its own line",
+       "POLYGON ((0 0, 1 0,\n  1 1, 0 1\n  )\n)", "the polygon ring is not closed at 2:8"},
       {"position on a later line", "# header\nLINESTRING (0 0,\n  1 0,\n  1 1 1)",
        "Z and M coordinates are not supported at 4:7"},
   };
