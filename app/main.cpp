@@ -1,5 +1,6 @@
-// The program's entry: the start-up order made explicit. The command line is
-// not read; the toolkit gets only the program's name.
+// The program's entry: the start-up order made explicit. The command line
+// is read first: --help and --version answer without a display; the toolkit
+// gets only the program's name.
 #include <cstdio>
 #include <string>
 
@@ -7,8 +8,31 @@
 #include "platform/display.h"
 #include "platform/forms.h"
 #include "window/Unit1.h"
+#include "window/commandline.h"
 
-int main(int, char** argv) {
+namespace {
+
+// Prints text to standard output; false when it could not be written.
+bool print(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const commandline::options o = commandline::readoptions(argc, argv);
+  switch (o.action) {
+    case commandline::options::help:
+      return print(commandline::usage()) ? 0 : 1;
+    case commandline::options::version:
+      return print(commandline::version() + "\n") ? 0 : 1;
+    case commandline::options::bad:
+      std::fprintf(stderr, "marendo: %s\nTry 'marendo --help' for more information.\n",
+                   o.error.c_str());
+      return 2;
+    case commandline::options::run:
+      break;
+  }
   // Where the toolkit cannot show the window it would abort or show a black
   // one; say in one line what is wrong and what to do instead.
   std::string why;
@@ -23,6 +47,7 @@ int main(int, char** argv) {
   forms::TApplication application(qtargc, qtargv);
   forms::Application->Initialize();
   forms::Application->CreateForm(Form1);
+  commandline::openatstart(o);
   forms::Application->Run();
   return 0;
 }

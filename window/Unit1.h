@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/poly_unit.h"
 #include "platform/forms.h"
@@ -88,8 +89,12 @@ using poly_unit::fpoint;
 // ---- main window (window/Unit1.cpp) ----
 extern std::uint8_t editmode;  // 0 draw mode, 1 modify mode
 void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n);
-// The message line's text: the one writer every Part uses.
+// The message line's text: its one writer. It also ends the tooltip a
+// refused step left on the message line.
 void setmsg(const std::string& text);
+// The engine's message hook: the step's text, and after a refused step
+// where it was refused as the message line's tooltip.
+void stepmsg(const std::string& text);
 
 // ---- screen mapping and number text (window/mapping.cpp) ----
 extern std::int16_t originx;
@@ -158,6 +163,27 @@ void moveymarker(std::int16_t v);
 // ---- press-and-hold offset buttons (window/offsetbuttons.cpp) ----
 extern bool repeating;
 void repeatoffset(bool expand);
+
+// ---- clipboard and file commands (window/filecommands.cpp) ----
+// The file last opened or saved, "" before the first: Ctrl+S saves to it.
+extern std::string currentfile;
+// Binds Ctrl+C, Ctrl+V, Ctrl+O, Ctrl+S and Ctrl+Shift+S on the form.
+void bindfilekeys(forms::TForm* form);
+void copycommand();    // Ctrl+C: the point list as WKT text to the clipboard
+void pastecommand();   // Ctrl+V: the clipboard's WKT text becomes the point list
+void opencommand();    // Ctrl+O: asks for a file, then openfile
+void savecommand();    // Ctrl+S: savefile to currentfile (asks the first time)
+void saveascommand();  // Ctrl+Shift+S: asks for a file, then savefile
+// The point list from the WKT file at path, or the reason on the message
+// line and nothing changed; true when it was opened.
+bool openfile(const std::string& path);
+// The point list into the file at path, atomically; the outcome on the
+// message line; true when it was saved.
+bool savefile(const std::string& path);
+// Why the drawing and the table cannot show pts as the point list at the
+// current origin (a corner beyond the 16-bit pixel range, a coordinate the
+// table cannot format), naming the corner; "" when they can.
+std::string unshowable(const std::vector<fpoint>& pts);
 
 // Puts every module variable of the window back to its start value (for
 // tests that build a fresh window).

@@ -1,0 +1,80 @@
+// What the window's clipboard and file commands take from the platform: the
+// clipboard's plain text, the open and save dialogs, and key combinations
+// that reach the form whichever of its controls has the focus.
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStringList>
+
+#include <utility>
+
+#include "platform/forms_private.h"
+
+namespace forms {
+
+// ---- the clipboard ----
+
+std::string ClipboardText() {
+  QClipboard* c = QGuiApplication::clipboard();
+  return c ? c->text(QClipboard::Clipboard).toStdString() : std::string();
+}
+
+void SetClipboardText(const std::string& text) {
+  if (QClipboard* c = QGuiApplication::clipboard())
+    c->setText(QString::fromStdString(text), QClipboard::Clipboard);
+}
+
+// ---- the file dialogs ----
+
+namespace {
+
+// File names are bytes on this system; the dialog speaks QString.
+std::string pathof(const QString& name) { return QFile::encodeName(name).toStdString(); }
+QString nameof(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string realdialog(TForm* owner, TFileDialogKind kind, const std::string& title,
+                       const std::string& folder) {
+  QFileDialog d(owner ? owner->Widget() : nullptr, qstr(title), nameof(folder),
+                QStringLiteral("WKT files (*.wkt);;All files (*)"));
+  if (kind == TFileDialogKind::fdOpen) {
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setDefaultSuffix(QStringLiteral("wkt"));
+  }
+  if (d.exec() != QDialog::Accepted) return std::string();
+  const QStringList files = d.selectedFiles();
+  return files.isEmpty() ? std::string() : pathof(files.first());
+}
+
+TAskFileName askfilename;  // empty: the real dialog
+
+}  // namespace
+
+std::string AskFileName(TForm* owner, TFileDialogKind kind, const std::string& title,
+                        const std::string& folder) {
+  if (askfilename) return askfilename(owner, kind, title, folder);
+  return realdialog(owner, kind, title, folder);
+}
+
+void SetAskFileName(TAskFileName ask) { askfilename = std::move(ask); }
+
+// ---- form-wide keys ----
+
+void AddShortcut(TForm* form, const std::string& keys, TNotifyEvent handler) {
+  QWidget* w = form->Widget();
+  auto* s = new QShortcut(QKeySequence(qstr(keys), QKeySequence::PortableText), w);
+  s->setContext(Qt::WindowShortcut);
+  // Held down, a key runs its command once: a repeated open would stack dialogs.
+  s->setAutoRepeat(false);
+  QObject::connect(s, &QShortcut::activated, w, [form, handler = std::move(handler)] {
+    if (handler && !form->Destroying()) guarded(form, [&] { handler(form); });
+  });
+}
+
+}  // namespace forms

@@ -1,0 +1,72 @@
+// The file named on the command line, opened as the program's entry does
+// it: the window is created (layout, FormCreate), then the file is opened,
+// then the window is shown and its first paint shows the polygon.
+#include <QtTest/QTest>
+
+#include <string>
+#include <vector>
+
+#include "tests/files/files.h"
+#include "window/Unit1.h"
+#include "window/commandline.h"
+
+namespace {
+
+using testfiles::FilesTest;
+
+// What main does between the application object and its message loop.
+void startwindow(const std::vector<const char*>& args) {
+  forms::Application->DestroyMainForm();
+  Unit1::resetstate();
+  poly_unit::pointcount = 0;
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) poly_unit::pointlist[i] = poly_unit::fpoint{0, 0};
+  std::vector<const char*> argv = {"marendo"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(nullptr);
+  const commandline::options o = commandline::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
+  forms::Application->CreateForm(Form1);
+  commandline::openatstart(o);
+  Form1->Show();
+}
+
+TEST_F(FilesTest, the_file_argument_is_open_when_the_window_first_shows) {
+  const std::string file = path("start.wkt");
+  writefile(file, "POLYGON ((0.25 0.25, 1.25 0.25, 1.25 1.25, 0.25 1.25, 0.25 0.25))\n");
+  startwindow({file.c_str()});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
+  pump();
+  EXPECT_EQ(Form1->msgtext->Caption(), "opened 5 points from start.wkt");
+  EXPECT_EQ(poly_unit::pointcount, 5);
+  EXPECT_EQ(Unit1::currentfile, file);
+  EXPECT_EQ(Form1->pointsgrid->Cells(1, 2), Unit1::coordtext(1.25f));
+  // The first corner's marker, pixel (490, 390), on the drawing area's screen.
+  Form1->PaintBox1->Paint();
+  EXPECT_EQ(pixel(Form1->PaintBox1->Surface(), 490, 390), graphics::clBlack);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FilesTest, a_file_argument_that_fails_leaves_the_window_as_it_starts) {
+  startwindow({});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
+  pump();
+  Form1->PaintBox1->Paint();
+  const std::vector<std::uint32_t> plain(Form1->PaintBox1->Surface().Bits(),
+                                         Form1->PaintBox1->Surface().Bits() + 961 * 801);
+  EXPECT_EQ(Form1->msgtext->Caption(), "welcome at the Marendo");
+
+  const std::string missing = path("missing.wkt");
+  startwindow({missing.c_str()});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
+  pump();
+  EXPECT_EQ(Form1->msgtext->Caption(),
+            "open failed: cannot read " + missing + ": No such file or directory");
+  EXPECT_EQ(poly_unit::pointcount, 0);
+  EXPECT_EQ(Unit1::currentfile, "");
+  Form1->PaintBox1->Paint();
+  const std::vector<std::uint32_t> shown(Form1->PaintBox1->Surface().Bits(),
+                                         Form1->PaintBox1->Surface().Bits() + 961 * 801);
+  EXPECT_TRUE(shown == plain);
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
