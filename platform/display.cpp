@@ -103,9 +103,8 @@ std::string lower(std::string s) {
 
 bool iswayland(const std::string& platform) { return platform.compare(0, 7, "wayland") == 0; }
 
-// The toolkit's platform names in the order it tries them. Without
-// QT_QPA_PLATFORM it tries Wayland first when the session looks like one
-// (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland), then X.
+// The platform names QT_QPA_PLATFORM lists ("wayland;xcb", "offscreen:
+// configfile=..."), options dropped, in lower case as the toolkit matches them.
 std::vector<std::string> chosenplatforms(const DisplaySystem& system) {
   std::vector<std::string> names;
   for (const std::string& item : split(value(system, "QT_QPA_PLATFORM"), ';')) {
@@ -115,6 +114,9 @@ std::vector<std::string> chosenplatforms(const DisplaySystem& system) {
   return names;
 }
 
+// The toolkit's platform names in the order it tries them. Without
+// QT_QPA_PLATFORM it tries Wayland first when the session looks like one
+// (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland), then X.
 std::vector<std::string> platforms(const DisplaySystem& system) {
   std::vector<std::string> names = chosenplatforms(system);
   if (!names.empty()) return names;
@@ -144,9 +146,7 @@ std::vector<std::string> pluginfolders(const DisplaySystem& system) {
 // plugin serves from inside it; the file names follow them).
 bool hasplugin(const DisplaySystem& system, const std::string& platform) {
   const std::vector<std::string> folders = pluginfolders(system);
-#ifndef MARENDO_QT_PLUGINS
   if (folders.empty()) return true;  // nowhere to look: leave it to the toolkit
-#endif
   for (const std::string& folder : folders) {
     for (const std::string& file : system.pluginfiles(folder)) {
       if (iswayland(platform) ? file.compare(0, 11, "libqwayland") == 0
