@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -54,6 +55,21 @@ constexpr extended stepdistance = 0.025L;
 RedrawHook redrawhook = nullptr;
 MessageHook messagehook = nullptr;
 std::string lastresult;
+
+// Where the last refusal was, noted by the check that refused (a few plain
+// stores, inside the timed stretch); refusalwhere() words it afterwards.
+struct Refusal {
+  int first = 0;   // the point count, a corner or an edge number
+  int second = 0;  // the other corner or edge
+  fpoint a{};      // the point or points concerned
+  fpoint b{};
+  float turn = 0;         // whole degrees
+  long double area = 0;   // the moved corners' shoelace sum
+  bool everyedge = false; // every moved edge runs the other way
+  bool nan = false;       // a moved corner is no number
+  bool expand = false;
+};
+Refusal refusal;
 
 // The extended arctangent and square root cost about 150 and 30 cycles.
 // The double ones are several times cheaper and land so close to the
@@ -147,11 +163,17 @@ bool edgesadjacent(std::uint16_t i, std::uint16_t j) {
 void checkshape() {
   if (pointcount < 3) {
     polystatus = 1;
+    refusal.first = pointcount;
     return;
   }
   const fpoint& first = pointlist[1];
   const fpoint& last = pointlist[pointcount];
-  if (first.x != last.x || first.y != last.y) polystatus = 2;
+  if (first.x != last.x || first.y != last.y) {
+    polystatus = 2;
+    refusal.first = pointcount;
+    refusal.a = first;
+    refusal.b = last;
+  }
 }
 
 void buildedges() {
@@ -179,8 +201,9 @@ constexpr int padded = maxpoints + lanes;
 
 // Repeated corners: the start points of edges 1..n-1 compared pairwise for
 // exact equality of singles (so -0 equals 0 and NaN equals nothing), four
-// pairs per comparison. True when two of them coincide.
-bool hasrepeatedcorner(const edgerec* e, int corners) {
+// pairs per comparison. True when two of them coincide; one and other are
+// then their 0-based numbers, the first such pair in the order i, j.
+bool hasrepeatedcorner(const edgerec* e, int corners, int& one, int& other) {
   alignas(16) float px[padded];
   alignas(16) float py[padded];
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -198,7 +221,12 @@ bool hasrepeatedcorner(const edgerec* e, int corners) {
     for (int j = i + 1; j < corners; j += lanes) {
       const __m128 same = _mm_and_ps(_mm_cmpeq_ps(ax, _mm_loadu_ps(px + j)),
                                      _mm_cmpeq_ps(ay, _mm_loadu_ps(py + j)));
-      if (_mm_movemask_ps(same) != 0) return true;
+      const int mask = _mm_movemask_ps(same);
+      if (mask != 0) {
+        one = i;
+        other = j + __builtin_ctz(static_cast<unsigned>(mask));
+        return true;
+      }
     }
   }
   return false;
@@ -303,8 +331,9 @@ void buildboxes(const edgerec* e, int count, boxes& b) {
 
 // Crossing edges: every pair of edges that are not neighbours, in the order
 // i ascending, then j ascending; a pair whose boxes are apart cannot meet
-// and is passed over. True at the first pair that meets on both edges.
-bool hascrossing(const edgerec* e, int count) {
+// and is passed over. True at the first pair that meets on both edges;
+// first and second are then their 0-based numbers.
+bool hascrossing(const edgerec* e, int count, int& first, int& second) {
   boxes b;
   buildboxes(e, count, b);
   for (int i = 0; i + 2 < count; ++i) {
@@ -325,8 +354,11 @@ bool hascrossing(const edgerec* e, int count) {
         const int j = j0 + __builtin_ctz(mask);
         mask &= mask - 1;
         intersectlines(e[i], e[j]);
-        if (isect_ok == 1 && isect_s >= 0 && isect_s <= 1 && isect_t >= 0 && isect_t <= 1)
+        if (isect_ok == 1 && isect_s >= 0 && isect_s <= 1 && isect_t >= 0 && isect_t <= 1) {
+          first = i;
+          second = j;
           return true;
+        }
       }
     }
   }
@@ -339,11 +371,19 @@ void checkedges() {
   const int n = pointcount;
   if (n < 2 || n > maxpoints || edgecount > maxpoints) platform::raiserange();
   const edgerec* e = edgelist.data();
-  if (hasrepeatedcorner(e, n - 1)) {
+  int i = 0, j = 0;
+  if (hasrepeatedcorner(e, n - 1, i, j)) {
     polystatus = 4;
+    refusal.first = i + 1;
+    refusal.second = j + 1;
+    refusal.a = fpoint{e[i].x, e[i].y};
     return;
   }
-  if (hascrossing(e, edgecount)) polystatus = 5;
+  if (hascrossing(e, edgecount, i, j)) {
+    polystatus = 5;
+    refusal.first = i + 1;
+    refusal.second = j + 1;
+  }
 }
 
 double totalturn() {
@@ -383,6 +423,8 @@ namespace {
 // other: the corners come out turned inside out, or mirrored through the
 // point they met at. Everything in extended, terms added in corner order;
 // a NaN anywhere fails the test.
+}  // namespace
+
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
   extended area = 0;
   int reversed = 0;
@@ -400,8 +442,14 @@ bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
       nan = true;
   }
   const bool sameside = total > 0 ? area > 0 : area < 0;
-  return sameside && reversed < n - 1 && !nan;
+  if (sameside && reversed < n - 1 && !nan) return true;
+  refusal.area = area;
+  refusal.everyedge = reversed == n - 1;
+  refusal.nan = nan || std::isnan(area);
+  return false;
 }
+
+namespace {
 
 // The validation sequence; polystatus is 0 on entry and holds the first
 // failing check's code on return. On success total is +360 or -360.
@@ -412,7 +460,10 @@ void validate(float& total) {
   checkedges();
   if (polystatus != 0) return;
   total = turndegrees(totalturn());
-  if (std::fabs(total) != 360) polystatus = 3;
+  if (std::fabs(total) != 360) {
+    polystatus = 3;
+    refusal.turn = total;
+  }
 }
 
 // Moves every edge, then puts each vertex where its moved edge meets the
@@ -454,6 +505,7 @@ void offsetstep(bool expand) {
   if (!keepsshape(before, p, n, total)) {
     std::memcpy(p, before, sizeof(fpoint) * static_cast<std::size_t>(n));
     polystatus = 6;
+    refusal.expand = expand;
   }
 }
 
@@ -477,7 +529,53 @@ void offsetpolygon(bool expand) {
 
 const std::string& resulttext() { return lastresult; }
 
-std::string refusalwhere() { return std::string(); }
+namespace {
+
+// Shortest text that reads back to the same value; no locale takes part.
+template <typename T>
+std::string number(T v) {
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string point(const fpoint& p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
+
+std::string count(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string refusalwhere() {
+  const Refusal& r = refusal;
+  switch (polystatus) {
+    case 1:
+      return count(r.first, "point", "points") + "; at least 3 are needed";
+    case 2:
+      return "the first point " + point(r.a) + " and the last, point " +
+             std::to_string(r.first) + " " + point(r.b) + ", differ";
+    case 3:
+      return "the whole turn is " +
+             (std::isnan(r.turn) ? std::string("not a number") : number(r.turn) + " degrees") +
+             "; one full turn, 360 or -360 degrees, is needed";
+    case 4:
+      return "corners " + std::to_string(r.first) + " and " + std::to_string(r.second) +
+             " are the same point " + point(r.a);
+    case 5:
+      return "edge " + std::to_string(r.first) + " (corner " + std::to_string(r.first) + " to " +
+             std::to_string(r.first + 1) + ") meets edge " + std::to_string(r.second) +
+             " (corner " + std::to_string(r.second) + " to " + std::to_string(r.second + 1) + ")";
+    case 6: {
+      const std::string what = r.expand ? "the grown polygon collapsed: " : "the shrunk polygon collapsed: ";
+      if (r.nan) return what + "its corners came out as no number";
+      if (r.everyedge) return what + "every edge turned round";
+      return what + "its signed area came out " + number(static_cast<double>(r.area / 2));
+    }
+    default:
+      return std::string();
+  }
+}
 
 void setwindowhooks(RedrawHook redraw, MessageHook message) {
   redrawhook = redraw;

@@ -73,6 +73,15 @@ void offsetpolygon(bool expand);
 // readings, no text, no window operations (for benchmarks).
 void offsetstep(bool expand);
 
+// The offset step's last check, on its own (for benchmarks): true when the
+// n moved corners `after` (the closing copy counted) keep the shape of the
+// n corners `before` the step: their shoelace sum, in extended and in corner
+// order, has the sign of the whole turn `total` (+360 or -360), not every
+// edge runs the other way, and no NaN took part. A shrink past the
+// polygon's collapse fails it; the step is then undone and refused with
+// code 6.
+bool keepsshape(const fpoint* before, const fpoint* after, int n, float total);
+
 // The text the last offset step produced ("OK  time= 37 usecs", "wrong polygon" ...).
 const std::string& resulttext();
 

@@ -75,12 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (std::strcmp(poly_unit::resulttext().c_str(),
                       poly_unit::polymessages[poly_unit::polystatus]) != 0)
         fail("refusal text is not the code's text");
+      if (poly_unit::refusalwhere().empty()) fail("a refusal without its place");
     } else {
       if (!wasclosed) fail("an open polygon was offset");
       const fpoint& a = poly_unit::pointlist[1];
       const fpoint& b = poly_unit::pointlist[count];
       if (!samebits(a.x, b.x) || !samebits(a.y, b.y)) fail("closed polygon opened");
       if (poly_unit::resulttext().rfind("OK  time= ", 0) != 0) fail("success text");
+      if (!poly_unit::refusalwhere().empty()) fail("a place after a good step");
     }
   }
   return 0;

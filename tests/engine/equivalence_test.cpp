@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/engine/reference.h"
@@ -257,6 +258,21 @@ void compare(const points& start, Random& r, Tally& tally) {
                     samebits(a.len, b.len))
             << "edge " << i;
       }
+    }
+    // The same pair of corners or edges, the first in the checks' order.
+    const std::string i = std::to_string(ref.first), j = std::to_string(ref.second);
+    const std::string where = poly_unit::refusalwhere();
+    if (ref.polystatus == 4) {
+      ASSERT_EQ(where.rfind("corners " + i + " and " + j + " are the same point (", 0), 0u)
+          << where;
+    }
+    if (ref.polystatus == 5) {
+      ASSERT_EQ(where, "edge " + i + " (corner " + i + " to " + std::to_string(ref.first + 1) +
+                           ") meets edge " + j + " (corner " + j + " to " +
+                           std::to_string(ref.second + 1) + ")");
+    }
+    if (ref.polystatus == 0) {
+      ASSERT_EQ(where, "");
     }
     if (ref.polystatus != 0) ++refused;
     if (alternate) expand = !expand;

@@ -94,6 +94,8 @@ void checkedges(state& st) {
     for (int j = i + 1; j <= st.pointcount - 1; ++j)
       if (st.edgelist[i].x == st.edgelist[j].x && st.edgelist[i].y == st.edgelist[j].y) {
         st.polystatus = 4;
+        st.first = i;
+        st.second = j;
         return;
       }
   for (int i = 1; i <= st.edgecount - 1; ++i)
@@ -103,6 +105,8 @@ void checkedges(state& st) {
       if (st.isect_ok == 1 && st.isect_s >= 0 && st.isect_s <= 1 && st.isect_t >= 0 &&
           st.isect_t <= 1) {
         st.polystatus = 5;
+        st.first = i;
+        st.second = j;
         return;
       }
     }

@@ -22,6 +22,9 @@ struct state {
   std::uint8_t isect_ok = 0;
   float isect_s = 0;
   float isect_t = 0;
+  // The two corners that coincide (code 4) or the two edges that meet (5).
+  int first = 0;
+  int second = 0;
   // Calls of intersectlines whose tolerance moved a parameter to 0 or 1:
   // shows how often the snapping took part.
   long snaps = 0;
