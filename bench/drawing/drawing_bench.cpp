@@ -3,7 +3,15 @@
 //   (plotpolygon and flushbase, layer to layer) and the copy to the screen;
 // - one pointer move during a drag in draw mode and in modify mode, the
 //   rubber band's restore and redraw plus the sprite;
-// - filltable with 40 vertices.
+// - filltable with 40 vertices;
+// - 80 table cells changed and shown: filltable of one 40-vertex polygon
+//   after another whose coordinates all differ, then the grid's repaint of
+//   the changed cells (the table's part of a hold pass);
+// - the cell texts alone, 80 of them drawn into an image: drawText, a
+//   QStaticText laid out anew per text (the texts change at every step)
+//   a QStaticText kept per cell, and one picture per character slot taken
+//   from QPixmapCache (a lower bound for a library-cached tile: it ignores
+//   glyphs that reach into the next slot).
 // Each benchmark reports the median time of one call and the pixels it
 // touched: the sum of the areas written in the two layers and copied to the
 // drawing area's screen surface, as the canvases report them.
@@ -13,8 +21,20 @@
 // requested, so what is timed is the program's work and the raster layer.
 #include <benchmark/benchmark.h>
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QRegion>
+#include <QStaticText>
+#include <QString>
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -162,6 +182,113 @@ void BM_filltable(benchmark::State& state) {
   timed(state, false, [] { Unit1::filltable(); });
 }
 BENCHMARK(BM_filltable)->Unit(benchmark::kMicrosecond);
+
+// Two zigzags 3 pixels apart: every coordinate text differs. The time of
+// filltable (the texts made and set) and of painting the 80 changed cells.
+void BM_table_cells_shown(benchmark::State& state) {
+  loadzigzag(40);
+  forms::Application->ProcessMessages();
+  // The 80 cells painted at once, as the widget's own paint event after a
+  // pass would (the platform may hold a repaint back for its next frame).
+  QWidget* grid = Form1->pointsgrid->Widget();
+  const graphics::TRect first = Form1->pointsgrid->CellRect(1, 1), last = Form1->pointsgrid->CellRect(2, 40);
+  const QRegion cells(QRect(QPoint(first.Left, first.Top), QPoint(last.Right - 1, last.Bottom - 1)));
+  QImage shot(grid->size(), QImage::Format_RGB32);
+  int shift = 0;
+  std::vector<double> us, texts, shown;
+  for (auto _ : state) {
+    shift = 3 - shift;
+    for (int k = 0; k < 40; ++k)
+      pointlist[k + 1] = {Unit1::pixeltoworldx(static_cast<std::int16_t>(vertexx(k) + shift)),
+                          Unit1::pixeltoworldy(static_cast<std::int16_t>(vertexy(k) + shift))};
+    const auto t0 = std::chrono::steady_clock::now();
+    Unit1::filltable();
+    const auto t1 = std::chrono::steady_clock::now();
+    grid->render(&shot, QPoint(), cells);
+    const auto t2 = std::chrono::steady_clock::now();
+    us.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+    texts.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    shown.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["median_us"] = median(us);
+  state.counters["filltable_us"] = median(texts);  // the texts made and set
+  state.counters["paint_us"] = median(shown);      // the changed cells painted and shown
+}
+BENCHMARK(BM_table_cells_shown)->Unit(benchmark::kMicrosecond);
+
+// The 80 texts of a table, as coordtext writes them, for step k.
+std::vector<QString> celltexts(int k) {
+  std::vector<QString> t;
+  for (int i = 0; i < 80; ++i)
+    t.push_back(QString::fromStdString(Unit1::coordtext(static_cast<float>(i - 40) * 0.37f + 0.001f * static_cast<float>(k))));
+  return t;
+}
+
+// How: 0 drawText, 1 QStaticText made per text, 2 QStaticText kept per
+// cell, 3 a QPixmapCache picture per character and slot.
+void BM_cell_texts(benchmark::State& state) {
+  const int how = static_cast<int>(state.range(0));
+  QWidget* grid = Form1->pointsgrid->Widget();
+  const QFont font = grid->font();
+  const QFontMetrics fm(font);
+  QImage img(193, 828, QImage::Format_RGB32);
+  std::vector<QStaticText> kept(80);
+  for (QStaticText& s : kept) s.setTextFormat(Qt::PlainText);
+  std::vector<std::vector<QString>> steps = {celltexts(0), celltexts(1)};
+  int k = 0;
+  std::vector<double> us;
+  for (auto _ : state) {
+    k = 1 - k;
+    const std::vector<QString>& texts = steps[static_cast<std::size_t>(k)];
+    img.fill(Qt::white);
+    const auto t0 = std::chrono::steady_clock::now();
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int i = 0; i < 80; ++i) {
+      const int x = 23 + (i % 2) * 80, y = 20 + (i / 2) * 19;
+      p.setClipRect(x - 2, y, 79, 18);
+      if (how == 0) {
+        p.drawText(x, y + (18 - fm.height()) / 2 + fm.ascent(), texts[static_cast<std::size_t>(i)]);
+      } else if (how == 1) {
+        QStaticText s(texts[static_cast<std::size_t>(i)]);
+        s.setTextFormat(Qt::PlainText);
+        p.drawStaticText(x, y + (18 - fm.height()) / 2, s);
+      } else if (how == 2) {
+        QStaticText& s = kept[static_cast<std::size_t>(i)];
+        s.setText(texts[static_cast<std::size_t>(i)]);
+        p.drawStaticText(x, y + (18 - fm.height()) / 2, s);
+      } else {
+        const QString& t = texts[static_cast<std::size_t>(i)];
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QStringLiteral("0"));
+        for (int j = 0; j < t.size(); ++j) {
+          const QString key = QStringLiteral("cell-%1-%2").arg(j).arg(t[j].unicode());
+          QPixmap tile;
+          if (!QPixmapCache::find(key, &tile)) {
+            tile = QPixmap(8, 18);
+            tile.fill(Qt::white);
+            QPainter tp(&tile);
+            tp.setFont(font);
+            tp.setPen(Qt::black);
+            tp.drawText(QPointF(j * advance - std::floor(j * advance), (18 - fm.height()) / 2 + fm.ascent()), QString(t[j]));
+            tp.end();
+            QPixmapCache::insert(key, tile);
+          }
+          p.drawPixmap(x + static_cast<int>(std::floor(j * advance)), y, tile);
+        }
+      }
+    }
+    p.end();
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us.empty() ? 0.0 : us[us.size() / 2];
+}
+BENCHMARK(BM_cell_texts)->ArgName("how")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
