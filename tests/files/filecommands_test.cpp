@@ -254,6 +254,39 @@ TEST_F(FilesTest, the_pixel_range_is_the_one_at_the_current_origin) {
   EXPECT_TRUE(errors.empty());  // no redraw met a range error
 }
 
+// The plot draws more than the text: the snapshot, and for an empty list
+// the marker of slot 1. Left out of range by an origin move (every redraw
+// fails there already), they refuse the paste rather than let it half happen.
+TEST_F(FilesTest, a_paste_is_refused_while_the_rest_of_the_plot_cannot_be_drawn) {
+  struct Case {
+    const char* name;
+    Points held;
+    bool snapshot;
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"the snapshot", {{0.0f, 0.0f}, {800.0f, 0.0f}, {800.0f, 1.0f}}, true, "POINT (1 1)",
+       "paste refused: saved corner 2 (800 0) lies outside the drawing"},
+      {"slot 1 under an empty list", {{800.0f, 0.0f}, {1.0f, 1.0f}}, false, "LINESTRING EMPTY",
+       "paste refused: the old corner 1 (800 0) lies outside the drawing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Unit1::originx = 480;
+    show(c.held);
+    Unit1::savedcount = 0;
+    if (c.snapshot) click(Form1->saveBtn);
+    Unit1::originx = 920;  // 800 * 40 + 920 = 32920: beyond 16 bits
+    setclipboard(c.text);
+    const WindowState before = capture();
+    ctrl(Form1->clearbtn, Qt::Key_V);
+    EXPECT_EQ(msgline(), c.said);
+    expectsame(before, capture());
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 // ---- open ----
 
 TEST_F(FilesTest, open_reads_the_file_chosen_in_the_dialog) {
