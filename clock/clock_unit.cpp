@@ -2,6 +2,7 @@
 
 #include <x86intrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -35,6 +36,15 @@ TickSource ticksource = nullptr;
 // start-up takes the nearest value that still converts.
 constexpr std::uint16_t slowestusable = 1;
 constexpr std::uint16_t fastestusable = 65535;
+// What a counter that ran backwards leaves: the value at program load.
+constexpr std::uint16_t initialrate = 2400;
+
+// The wait stops sleeping this long before its deadline and spins the
+// rest: the window's wait wakes in whole milliseconds, rounded down, and
+// its timer may fire up to a millisecond late.
+constexpr std::int64_t spinmicroseconds = 1500;
+// One sleep at most, so that a long wait still looks at the counter.
+constexpr std::int64_t longestsleep = 1000000;
 
 }  // namespace
 
@@ -92,6 +102,14 @@ void waitms(std::uint32_t ms) {
         platform::sub64(static_cast<std::int64_t>(readcycles()), static_cast<std::int64_t>(c0)));
     const double p = static_cast<double>(static_cast<extended>(us) * 0.001L);
     if (!(static_cast<double>(ms) > p)) return;
+    // Until the next message, or until a little before the deadline; the
+    // counter decides when the wait is over, so the last stretch spins.
+    // A scripted counter's time is not the real one: it never sleeps.
+    if (cyclesource == nullptr) {
+      const std::int64_t left = static_cast<std::int64_t>(ms) * 1000 - us - spinmicroseconds;
+      if (left > 0)
+        platform::waitformessages(static_cast<std::uint32_t>(std::min(left, longestsleep)));
+    }
   }
 }
 
@@ -103,6 +121,10 @@ void initialization() {
     // the counter difference overflowed: keep a value that converts.
     if (calibrationquotient > fastestusable) ticksperusec = fastestusable;
   }
+  // A negative quotient, also one above -1 that truncates to 0 and passes
+  // the range test, means the counter ran backwards: the measurement says
+  // nothing, so the initial rate stays.
+  if (calibrationquotient < 0) ticksperusec = initialrate;
   if (ticksperusec < slowestusable) ticksperusec = slowestusable;
 }
 

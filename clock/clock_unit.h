@@ -1,5 +1,5 @@
 // Module clock_unit: the processor's time-stamp counter, calibrated once
-// against the millisecond tick, and a busy wait that keeps the window alive.
+// against the millisecond tick, and a wait that keeps the window alive.
 //
 // readcycles() returns ticks of the time-stamp counter, not necessarily
 // processor cycles: on current x86-64 processors the counter runs at a
@@ -14,9 +14,10 @@
 // and guarantees a positive ticksperusec afterwards, so that cyclestousec
 // never divides by zero:
 //   quotient above 65535            -> 65535 (the nearest usable value)
-//   quotient below 1 (stored as 0)  -> 1     (the nearest usable value)
-//   counter ran backwards, counter difference overflowed, or no number
-//                                   -> keeps the initial 2400
+//   quotient from 0 to below 1      -> 1     (the nearest usable value)
+//   any negative quotient (the counter ran backwards, also by less than
+//   one tick per microsecond), counter difference overflowed, or no number
+//                                   -> the initial 2400
 // The millisecond counter may pass its 32-bit limit during the measurement:
 // elapsed is the unsigned 32-bit difference m1 - m0, so it stays correct
 // across the wrap.
@@ -38,6 +39,14 @@ std::uint64_t readcycles();
 std::uint32_t gettickcount();
 void calibrateclock();
 std::int32_t cyclestousec(std::int64_t d);
+// Pumps the window's messages until at least ms milliseconds have passed
+// by the counter: at least once, also for 0 ms; it ends at the first test
+// after which cyclestousec of the elapsed ticks reaches ms * 1000. Between
+// tests it sleeps until the next message arrives or until shortly before
+// the deadline (platform::waitformessages), then spins the last stretch,
+// so a held button costs little processor time and the pause stays exact.
+// Under scripted counter sources it never sleeps. Nested calls are
+// independent: each has its own start reading.
 void waitms(std::uint32_t ms);
 
 // The module's initialisation: calibrates the clock (at least half a second).

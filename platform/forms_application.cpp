@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +51,24 @@ void pumpmessages() {
   QCoreApplication::sendPostedEvents();
 }
 
+namespace {
+
+// The clock's wait between its tests: blocks in the event dispatcher until
+// an event arrives or the time is up, in whole milliseconds rounded down
+// (the clock spins what is left), and dispatches what came like the pump.
+void waitforevents(std::uint32_t maxmicroseconds) {
+  const int ms = static_cast<int>(maxmicroseconds / 1000u);
+  if (!QCoreApplication::instance() || ms <= 0) return;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  deadline.start(ms);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+}  // namespace
+
 // ---- TApplication ----
 
 struct TApplication::Impl {
@@ -71,11 +90,13 @@ TApplication::TApplication(int& argc, char** argv) : impl_(std::make_unique<Impl
   QApplication::setPalette(pal);
   Application = this;
   platform::setmessagepump(&pumpmessages);
+  platform::setwaithook(&waitforevents);
 }
 
 TApplication::~TApplication() {
   DestroyMainForm();
   platform::setmessagepump(nullptr);
+  platform::setwaithook(nullptr);
   impl_->app.reset();
   if (Application == this) Application = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <system_error>
 
 namespace platform {
@@ -64,5 +65,19 @@ PumpFunction currentpump = &nopump;
 
 void setmessagepump(PumpFunction pump) { currentpump = pump ? pump : &nopump; }
 void processmessages() { currentpump(); }
+
+namespace {
+void sleepfor(std::uint32_t maxmicroseconds) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(maxmicroseconds / 1000000u);
+  ts.tv_nsec = static_cast<long>(maxmicroseconds % 1000000u) * 1000L;
+  // A signal ends the sleep early, which the caller allows for.
+  clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, nullptr);
+}
+WaitFunction currentwait = &sleepfor;
+}  // namespace
+
+void setwaithook(WaitFunction wait) { currentwait = wait ? wait : &sleepfor; }
+void waitformessages(std::uint32_t maxmicroseconds) { currentwait(maxmicroseconds); }
 
 }  // namespace platform

@@ -136,4 +136,12 @@ using PumpFunction = void (*)();
 void setmessagepump(PumpFunction pump);  // nullptr restores the default
 void processmessages();
 
+// What the clock's wait does between its tests: block until a message
+// arrives or maxmicroseconds have passed, whichever comes first (it may
+// return earlier; it dispatches what arrived). Until the window layer
+// installs one it sleeps for the whole time, there being no messages.
+using WaitFunction = void (*)(std::uint32_t maxmicroseconds);
+void setwaithook(WaitFunction wait);  // nullptr restores the default
+void waitformessages(std::uint32_t maxmicroseconds);
+
 }  // namespace platform

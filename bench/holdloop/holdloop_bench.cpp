@@ -54,12 +54,33 @@ void loadpolygon() {
 // calls once; the window's own operations still run.
 long stepcount = 0;
 long refusedcount = 0;
+// Per pass of a hold: from the wait's last pump to the step's redraw, and
+// the step's redraw itself.
+std::vector<double> beforeredraw, inredraw;
+// When the last pump returned, and per pass the time from the wait's last
+// pump to the end of the next step (the loop's redrawall and filltable,
+// then the step with its redraw): the work of a pass outside its wait.
+double lastpump = 0;
+std::vector<double> outsidewait;
+double wallseconds();
+double median(std::vector<double> v);
 void countingmessage(const std::string& text) {
   ++stepcount;
   if (text.rfind("OK", 0) != 0) ++refusedcount;
+  if (lastpump > 0) outsidewait.push_back((wallseconds() - lastpump) * 1e3);
   Unit1::setmsg(text);
 }
-void installcounting() { poly_unit::setwindowhooks(Unit1::redrawall, countingmessage); }
+void timedpump() {
+  forms::Application->ProcessMessages();
+  lastpump = wallseconds();
+}
+void timedredraw() {
+  const double t0 = wallseconds();
+  if (lastpump > 0) beforeredraw.push_back((t0 - lastpump) * 1e3);
+  Unit1::redrawall();
+  inredraw.push_back((wallseconds() - t0) * 1e3);
+}
+void installcounting() { poly_unit::setwindowhooks(timedredraw, countingmessage); }
 
 double cpuseconds() {
   timespec ts{};
@@ -96,6 +117,10 @@ Hold hold(double seconds) {
   Unit1::redrawall();
   Unit1::filltable();
   stepcount = refusedcount = 0;
+  lastpump = 0;
+  outsidewait.clear();
+  beforeredraw.clear();
+  inredraw.clear();
   QWidget* button = Form1->SpeedButton2->Widget();
   QTimer::singleShot(static_cast<int>(seconds * 1000), button,
                      [button] { QTest::mouseRelease(button, Qt::LeftButton); });
@@ -117,6 +142,11 @@ void printcadence() {
                 k + 1, h.steps, h.seconds, rate, h.seconds * 1000 / static_cast<double>(h.steps) - 70);
   }
   const double m = median(rates);
+  std::printf("  of which the loop's redrawall and filltable and the step up to its redraw: "
+              "median %.3f ms; the step's redraw: median %.3f ms\n",
+              median(beforeredraw), median(inredraw));
+  std::printf("  outside the wait, from its last pump to the end of the next step: median %.3f ms\n",
+              median(outsidewait));
   std::printf("  median %.3f steps/s, limit %.3f, ratio %.4f, %.3f ms a pass beyond 70 ms\n", m,
               steplimit, m / steplimit, 1000 / m - 70);
 }
@@ -132,6 +162,21 @@ void printcpu() {
   const double t1 = wallseconds(), c1 = cpuseconds();
   std::printf("cpu: idle with the window open: %.4f s CPU over %.3f s wall = %.2f %%\n", c1 - c0,
               t1 - t0, 100 * (c1 - c0) / (t1 - t0));
+}
+
+// waitms(70) on its own, with the window open: how far past 70 ms it ends.
+void printwait() {
+  std::vector<double> over;
+  const double c0 = cpuseconds(), w0 = wallseconds();
+  for (int k = 0; k < 30; ++k) {
+    const double t0 = wallseconds();
+    clock_unit::waitms(70);
+    over.push_back((wallseconds() - t0) * 1e3 - 70);
+  }
+  const double w1 = wallseconds(), c1 = cpuseconds();
+  std::printf("wait: waitms(70) alone, 30 times: median %.3f ms past 70, max %.3f ms, %.1f %% CPU\n",
+              median(over), *std::max_element(over.begin(), over.end()),
+              100 * (c1 - c0) / (w1 - w0));
 }
 
 void printpass() {
@@ -193,6 +238,8 @@ int main(int argc, char** argv) {
   forms::Application->Initialize();
   forms::Application->CreateForm(Form1);
   Form1->Show();
+  // The window's own pump, with a note of when it last returned.
+  platform::setmessagepump(&timedpump);
   std::printf("platform %s, %u ticks per microsecond\n",
               QGuiApplication::platformName().toUtf8().constData(),
               static_cast<unsigned>(clock_unit::ticksperusec));
@@ -202,6 +249,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--parts-only") holds = false;
   }
   if (holds) {
+    printwait();
     printpass();
     printcadence();
     printcpu();

@@ -42,6 +42,7 @@ class ClockTest : public ::testing::Test {
   static void reset() {
     clock_unit::setclocksources(nullptr, nullptr);
     platform::setmessagepump(nullptr);
+    platform::setwaithook(nullptr);
     clock_unit::ticksperusec = 2400;
     pumps = 0;
   }
@@ -188,7 +189,120 @@ TEST_F(calibration, strict_range_test_and_the_start_up_fallbacks) {
   }
 }
 
+TEST_F(calibration, a_counter_that_ran_backwards_keeps_the_initial_rate) {
+  // 500 ms of tick: the quotient is the counter difference / 500,000.
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> cycles;
+    bool rangeerror;  // of calibrateclock itself
+    std::uint16_t afterinit;
+  };
+  const Case cases[] = {
+      {"-1.000002: below -1", {500001, 0}, true, 2400},
+      {"-1 exactly", {500000, 0}, true, 2400},
+      {"-0.5: truncates to 0 and passes the range test", {250000, 0}, false, 2400},
+      {"-0.000002: one tick back", {1, 0}, false, 2400},
+      {"0: the counter stood still", {5, 5}, false, 1},
+      {"0.000002: one tick forward", {0, 1}, false, 1},
+      {"0.5", {0, 250000}, false, 1},
+      {"1", {0, 500000}, false, 1},
+      {"2.5", {0, 1250000}, false, 2},
+  };
+  const std::vector<std::uint32_t> ticks = {7, 8, 8, 508};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script(ticks, c.cycles);
+    bool raised = false;
+    try {
+      clock_unit::calibrateclock();
+    } catch (const platform::ERangeError&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, c.rangeerror);
+    clock_unit::ticksperusec = 2400;  // the value at program load
+    script(ticks, c.cycles);
+    clock_unit::initialization();
+    EXPECT_EQ(clock_unit::ticksperusec, c.afterinit);
+  }
+}
+
 class wait_ms : public ClockTest {};
+
+// What the wait asked of the wait hook, and when by the counter.
+struct Sleep {
+  std::int32_t elapsed;   // microseconds since the wait began, at the request
+  std::uint32_t request;  // the longest it may block
+};
+std::vector<Sleep> sleeps;
+std::uint64_t waitstart = 0;
+bool sleepforreal = true;
+void recordingwait(std::uint32_t us) {
+  const std::int64_t d = static_cast<std::int64_t>(clock_unit::readcycles() - waitstart);
+  sleeps.push_back({clock_unit::cyclestousec(d), us});
+  // Each sleep follows its own pass's pump: none is skipped before it.
+  EXPECT_EQ(pumps, static_cast<int>(sleeps.size()));
+  // Every other request returns at once, as when a message arrives.
+  if (sleepforreal && sleeps.size() % 2 == 1) {
+    platform::setwaithook(nullptr);
+    platform::waitformessages(us);
+    platform::setwaithook(&recordingwait);
+  }
+}
+
+TEST_F(wait_ms, sleeps_between_tests_and_never_past_the_deadline) {
+  platform::setmessagepump(&countingpump);
+  platform::setwaithook(&recordingwait);
+  for (std::uint32_t ms : {1u, 5u, 40u}) {
+    SCOPED_TRACE(ms);
+    sleeps.clear();
+    pumps = 0;
+    waitstart = clock_unit::readcycles();
+    clock_unit::waitms(ms);
+    const std::int32_t took = clock_unit::cyclestousec(
+        static_cast<std::int64_t>(clock_unit::readcycles() - waitstart));
+    EXPECT_GE(took, static_cast<std::int32_t>(ms * 1000));
+    // Every pass pumps; the passes that spin the last stretch do not sleep.
+    EXPECT_GT(pumps, static_cast<int>(sleeps.size()));
+    // The last stretch before the deadline is spun, never slept through.
+    for (const Sleep& sl : sleeps)
+      EXPECT_LE(static_cast<std::int64_t>(sl.elapsed) + sl.request,
+                static_cast<std::int64_t>(ms) * 1000 - 1000)
+          << sl.elapsed << " + " << sl.request;
+    if (ms >= 5) {
+      EXPECT_GE(sleeps.size(), 1u) << "it slept";
+    }
+  }
+  platform::setwaithook(nullptr);
+}
+
+TEST_F(wait_ms, scripted_counters_never_sleep) {
+  platform::setmessagepump(&countingpump);
+  sleeps.clear();
+  platform::setwaithook(&recordingwait);
+  script({0}, {0, 2400, 2400ull * 35000, 2400ull * 69999, 2400ull * 70001});
+  clock_unit::waitms(70);
+  EXPECT_EQ(pumps, 4);
+  EXPECT_TRUE(sleeps.empty());
+  platform::setwaithook(nullptr);
+}
+
+TEST_F(wait_ms, zero_milliseconds_with_the_real_counter_pumps_once_and_never_sleeps) {
+  platform::setmessagepump(&countingpump);
+  sleeps.clear();
+  platform::setwaithook(&recordingwait);
+  clock_unit::waitms(0);
+  EXPECT_EQ(pumps, 1);
+  EXPECT_TRUE(sleeps.empty());
+  platform::setwaithook(nullptr);
+}
+
+TEST(wait_hook, without_a_window_it_sleeps_the_whole_time) {
+  platform::setwaithook(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  platform::waitformessages(3000);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::microseconds(3000));
+  platform::waitformessages(0);  // returns
+}
 
 TEST_F(wait_ms, zero_pumps_once) {
   platform::setmessagepump(&countingpump);
