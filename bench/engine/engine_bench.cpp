@@ -1,5 +1,6 @@
-// The offset step against two geometry libraries on four shapes, and the
-// accuracy of the calibrated cycle clock.
+// The offset step against two geometry libraries on four shapes, the
+// step's collapse check on its own, and the accuracy of the calibrated
+// cycle clock.
 //
 // Ours: the timed stretch of offsetpolygon (validation + offset), one call
 // per iteration, always from the original shape. The plain reference loops (every pair of edges tested in full)
@@ -79,6 +80,27 @@ void BM_ours(benchmark::State& state, const Shape* shape, bool expand) {
     benchmark::DoNotOptimize(poly_unit::pointlist.data()[n - 1]);
   }
   if (refused != 0) state.SkipWithError("a step was refused");
+}
+
+// The step's last check alone (the shape kept, not collapsed), on the
+// corners before and after one step of the shape: the part of BM_ours that
+// the collapse rule adds.
+void BM_check(benchmark::State& state, const Shape* shape, bool expand) {
+  load(shape->pts);
+  const points before = shape->pts;
+  poly_unit::offsetstep(expand);
+  if (poly_unit::polystatus != 0) state.SkipWithError("a step was refused");
+  const points after(poly_unit::pointlist.data(),
+                     poly_unit::pointlist.data() + shape->pts.size());
+  // The whole turn the validation found: +360 for these counter-clockwise shapes.
+  const float total = 360;
+  const int n = static_cast<int>(before.size());
+  long refused = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(before.data());
+    refused += !poly_unit::keepsshape(before.data(), after.data(), n, total);
+  }
+  if (refused != 0) state.SkipWithError("the check refused a good step");
 }
 
 void BM_reference(benchmark::State& state, const Shape* shape, bool expand) {
@@ -217,12 +239,12 @@ void printcalibration() {
 
 int main(int argc, char** argv) {
   clock_unit::initialization();
-  const char* kinds[] = {"ours", "reference", "clipper", "boost"};
+  const char* kinds[] = {"ours", "reference", "clipper", "boost", "check"};
   void (*runs[])(benchmark::State&, const Shape*, bool) = {BM_ours, BM_reference, BM_clipper,
-                                                           BM_boost};
+                                                           BM_boost, BM_check};
   for (const Shape& s : shapes())
     for (const char* way : {"out", "in"})
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < 5; ++k)
         benchmark::RegisterBenchmark((std::string(kinds[k]) + "/" + s.name + "/" + way).c_str(),
                                      runs[k], &s, way[0] == 'o')
             ->Repetitions(5)
@@ -233,20 +255,22 @@ int main(int argc, char** argv) {
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nMedian per call (ns) and ratio ours / other:\n");
-  std::printf("  %-13s %9s %9s %9s %9s %8s %8s %8s\n", "shape", "ours", "reference", "clipper",
-              "boost", "/ref", "/clipper", "/boost");
+  std::printf("\nMedian per call (ns) and ratio ours / other; the collapse check alone and its"
+              " share of ours:\n");
+  std::printf("  %-13s %9s %9s %9s %9s %8s %8s %8s %7s %7s\n", "shape", "ours", "reference",
+              "clipper", "boost", "/ref", "/clipper", "/boost", "check", "share");
   for (const Shape& s : shapes()) {
     for (const char* way : {"out", "in"}) {
-      double t[4];
-      for (int k = 0; k < 4; ++k) {
+      double t[5];
+      for (int k = 0; k < 5; ++k) {
         const auto it =
             reporter.medians.find(std::string(kinds[k]) + "/" + s.name + "/" + way);
         t[k] = it == reporter.medians.end() ? NAN : it->second;
       }
       const std::string label = std::string(s.name) + " " + way;
-      std::printf("  %-13s %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f\n", label.c_str(), t[0],
-                  t[1], t[2], t[3], t[0] / t[1], t[0] / t[2], t[0] / t[3]);
+      std::printf("  %-13s %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f %7.1f %7.3f\n",
+                  label.c_str(), t[0], t[1], t[2], t[3], t[0] / t[1], t[0] / t[2], t[0] / t[3],
+                  t[4], t[4] / t[0]);
     }
   }
   printareas();
