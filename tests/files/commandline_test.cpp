@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,10 @@ std::string slurp(int fd) {
   return s;
 }
 
-// The built program with args and an environment of PATH alone: no
-// DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
-Outcome runprogram(const std::vector<std::string>& args) {
+// The built program with args and an environment without any display:
+// PATH and the sanitizers' settings alone (no DISPLAY, no WAYLAND_DISPLAY,
+// no QT_QPA_PLATFORM). Standard output goes to stdoutpath when given.
+Outcome runprogram(const std::vector<std::string>& args, const char* stdoutpath = nullptr) {
   Outcome o;
   char outname[] = "/tmp/marendo-cli-out-XXXXXX";
   char errname[] = "/tmp/marendo-cli-err-XXXXXX";
@@ -85,14 +87,21 @@ Outcome runprogram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::string path = "PATH=/usr/bin:/bin";
-  char* envp[] = {path.data(), nullptr};
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, outfd, 1);
+  if (stdoutpath)
+    posix_spawn_file_actions_addopen(&fa, 1, stdoutpath, O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_adddup2(&fa, outfd, 1);
   posix_spawn_file_actions_adddup2(&fa, errfd, 2);
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp) == 0) {
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
     int st = 0;
     ::waitpid(pid, &st, 0);
     o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
@@ -144,22 +153,8 @@ TEST(command_line, help_that_cannot_be_written_fails) {
   const int full = ::open("/dev/full", O_WRONLY);
   if (full < 0) GTEST_SKIP() << "no /dev/full here";
   ::close(full);
-  std::vector<std::string> words = {MARENDO_PROGRAM, "--help"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
-  std::string path = "PATH=/usr/bin:/bin";
-  char* envp[] = {path.data(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp), 0);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  posix_spawn_file_actions_destroy(&fa);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 1);
+  EXPECT_EQ(runprogram({"--help"}, "/dev/full").status, 1);
+  EXPECT_EQ(runprogram({"--version"}, "/dev/full").status, 1);
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // point list as a reload does, Ctrl+O and Ctrl+S read and write files
 // through the (replaced) file dialog; every refusal and failure says why on
 // the message line and leaves slots, count, snapshot, table and pixels alone.
+#include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -457,6 +462,65 @@ TEST_F(FilesTest, a_failed_save_leaves_the_old_file_whole_and_says_so) {
   struct stat st;
   ASSERT_EQ(::stat(path("pipe.wkt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(errors.empty());
+}
+
+// Without the test's answers the commands ask the platform's own file
+// dialog: an open dialog for Ctrl+O, a save dialog that adds ".wkt" for
+// Ctrl+Shift+S. The test answers it as a user would, from a timer.
+TEST_F(FilesTest, the_commands_ask_the_real_file_dialog) {
+  forms::SetAskFileName(nullptr);
+  struct Seen {
+    int tries = 0;
+    QString title;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    bool found = false;
+  };
+  // Picks name in the dialog once it is up; gives up (closing whatever is
+  // modal) after two seconds, so a missing dialog cannot hang the test.
+  auto answer = [this](const std::shared_ptr<Seen>& seen, const std::string& name) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [seen, name, poll] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+        seen->found = true;
+        seen->title = d->windowTitle();
+        seen->mode = d->acceptMode();
+        // Typed into the file name field, which has the focus, then taken.
+        auto* field = d->findChild<QLineEdit*>("fileNameEdit");
+        if (field) {
+          field->setText(QString::fromStdString(name));
+          static_cast<QDialog*>(d)->accept();  // QFileDialog::accept, as its button does
+        }
+        if (d->isVisible()) d->reject();  // the name was not taken: the test fails, not hangs
+        return;
+      }
+      if (++seen->tries > 100) {
+        if (modal) modal->close();
+        return;
+      }
+      QTimer::singleShot(20, qApp, *poll);
+    };
+    after(20, *poll);
+  };
+  writefile(path("in.wkt"), squaretext);
+
+  auto opened = std::make_shared<Seen>();
+  answer(opened, path("in.wkt"));
+  ctrl(Form1->clearbtn, Qt::Key_O);
+  ASSERT_TRUE(opened->found);
+  EXPECT_EQ(opened->title.toStdString(), "open polygon");
+  EXPECT_EQ(opened->mode, QFileDialog::AcceptOpen);
+  EXPECT_EQ(msgline(), "opened 5 points from in.wkt");
+
+  auto saved = std::make_shared<Seen>();
+  answer(saved, path("out"));
+  ctrl(Form1->clearbtn, Qt::Key_S, true);
+  ASSERT_TRUE(saved->found);
+  EXPECT_EQ(saved->title.toStdString(), "save polygon");
+  EXPECT_EQ(saved->mode, QFileDialog::AcceptSave);
+  EXPECT_EQ(msgline(), "saved 5 points to out.wkt");
+  EXPECT_EQ(readfile(path("out.wkt")), std::string(squaretext) + "\n");
   EXPECT_TRUE(errors.empty());
 }
 
