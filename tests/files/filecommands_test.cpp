@@ -475,33 +475,34 @@ TEST_F(FilesTest, the_commands_ask_the_real_file_dialog) {
     QString title;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     bool found = false;
+    std::function<void()> poll;  // holds the poll; the poll holds Seen weakly
   };
   // Picks name in the dialog once it is up; gives up (closing whatever is
   // modal) after two seconds, so a missing dialog cannot hang the test.
   auto answer = [this](const std::shared_ptr<Seen>& seen, const std::string& name) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, name, poll] {
+    seen->poll = [weak = std::weak_ptr<Seen>(seen), name] {
+      const std::shared_ptr<Seen> s = weak.lock();
+      if (!s) return;
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* d = qobject_cast<QFileDialog*>(modal)) {
-        seen->found = true;
-        seen->title = d->windowTitle();
-        seen->mode = d->acceptMode();
+        s->found = true;
+        s->title = d->windowTitle();
+        s->mode = d->acceptMode();
         // Typed into the file name field, which has the focus, then taken.
-        auto* field = d->findChild<QLineEdit*>("fileNameEdit");
-        if (field) {
+        if (auto* field = d->findChild<QLineEdit*>("fileNameEdit")) {
           field->setText(QString::fromStdString(name));
           static_cast<QDialog*>(d)->accept();  // QFileDialog::accept, as its button does
         }
         if (d->isVisible()) d->reject();  // the name was not taken: the test fails, not hangs
         return;
       }
-      if (++seen->tries > 100) {
+      if (++s->tries > 100) {
         if (modal) modal->close();
         return;
       }
-      QTimer::singleShot(20, qApp, *poll);
+      QTimer::singleShot(20, qApp, s->poll);
     };
-    after(20, *poll);
+    after(20, seen->poll);
   };
   writefile(path("in.wkt"), squaretext);
 
