@@ -54,8 +54,8 @@ std::string usage() {
          "with the clipboard's text, Ctrl+O opens a file, Ctrl+S saves to the\n"
          "file last opened or saved, Ctrl+Shift+S saves to a file it asks for.\n"
          "\n"
-         "  --help     print this text and exit\n"
-         "  --version  print the version and exit\n";
+         "  -h, --help  print this text and exit\n"
+         "  --version   print the version and exit\n";
 }
 
 std::string version() { return std::string("marendo ") + MARENDO_VERSION; }
