@@ -63,6 +63,8 @@ FakeSystem machine() {
   m.xservers[":8"] = {XScreenProbe::answered, 0, 8};
   m.xservers[":9"] = {XScreenProbe::answered, 0, 32};
   m.xservers["garbage"] = {XScreenProbe::badname, 0, 0};
+  m.xservers["host.example:1"] = {XScreenProbe::answered, 0, 24};
+  m.xservers["host.example:1.2"] = {XScreenProbe::noscreen, 2, 0};
   m.sockets["/run/user/1000/stale"] = SocketProbe::stale;
   m.sockets["/run/user/1000/live"] = SocketProbe::listening;
   m.sockets["/run/user/1000/wayland-0"] = SocketProbe::listening;
@@ -105,6 +107,12 @@ TEST(display, decides_like_the_toolkit_would_start) {
        {{"DISPLAY", ":7.3"}},
        false,
        "the X display :7.3 has no screen 3; set DISPLAY to a screen it has, such as :7.0"},
+      {"remote display answers", {{"DISPLAY", "host.example:1"}}, true, ""},
+      {"remote display, no such screen",
+       {{"DISPLAY", "host.example:1.2"}},
+       false,
+       "the X display host.example:1.2 has no screen 2; set DISPLAY to a screen it has, "
+       "such as host.example:1.0"},
       {"8-bit screen",
        {{"DISPLAY", ":8"}},
        false,
