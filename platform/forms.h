@@ -2,7 +2,8 @@
 // Qt 6 Widgets. Names and members follow what the program uses of the
 // original library: Caption, Tag, Down, GroupIndex, Hint, Cells, ColWidths,
 // OnMouseDown ... Properties are getter/setter pairs (Caption(), SetCaption()).
-// Pixels are pixels: no high-DPI scaling. Every call from the layer into a
+// Pixels are logical pixels: on a desktop scaled by a whole number n each
+// one shows as an n x n block. Every call from the layer into a
 // handler passes one error boundary (TApplication::HandleException).
 #pragma once
 
@@ -305,7 +306,11 @@ class TForm : public TObject {
 
   void Show();
   void Close();
+  // The client area's widget, parent of every control's widget.
   QWidget* Widget() const { return widget_; }
+  // The top-level window: the client itself, or on a screen too small for
+  // it the scrolling window that holds it.
+  QWidget* Window() const;
 
   // Controls register themselves here; the form owns them.
   void AddControl(TControl* c);
@@ -340,7 +345,8 @@ class TForm : public TObject {
 
 class TApplication : public TObject {
  public:
-  // Makes the Qt application object (after switching off high-DPI scaling).
+  // Makes the Qt application object, following the desktop's scale rounded
+  // down to a whole number.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 

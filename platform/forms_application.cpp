@@ -76,11 +76,8 @@ struct TApplication::Impl {
 };
 
 TApplication::TApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
-  // Pixels are pixels: this must be settled before the application object
-  // exists, or an X server at 192 dpi doubles every size.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qunsetenv("QT_SCALE_FACTOR");
-  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  // Settled before the application object exists: a whole-number scale.
+  followdesktopscale();
   impl_->app = std::make_unique<QApplication>(argc, argv);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QPalette pal = QApplication::palette();
@@ -131,6 +128,7 @@ void TApplication::HandleException(TObject* sender, const std::exception& e) {
   QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(e.what()), QMessageBox::Ok,
                   mainform_ && mainform_->Widget()->isVisible() ? mainform_->Widget() : nullptr);
   box.exec();
+  if (mainform_) aftererrorbox(mainform_);
 }
 
 void TApplication::DestroyMainForm() {

@@ -3,6 +3,7 @@
 // control, whose handlers then run inside the error boundary.
 #include <QPalette>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,25 +49,46 @@ bool buttonof(Qt::MouseButton q, TMouseButton& b) {
   }
 }
 
-QPoint posof(const QMouseEvent* e) { return e->position().toPoint(); }
+namespace {
+QPoint floored(QPointF p) {
+  return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+}  // namespace
+
+QPoint posof(const QMouseEvent* e) { return floored(e->position()); }
+
+// On a scaled desktop the pointer falls inside a block of n x n device
+// pixels: it maps to the logical pixel of that block, rounded down. A child
+// widget's position() may come already rounded to nearest; the position in
+// the window keeps the fraction, so it is the one to floor, less where the
+// widget lies in the window now (the scroll position of a scrolling window
+// included). An event made by hand that carries only the widget's own
+// position (its window position the same) is taken as it is.
+QPoint posof(const QWidget* w, const QMouseEvent* e) {
+  const QPoint offset = w->mapTo(w->window(), QPoint(0, 0));
+  const QPointF inwidget = e->scenePosition() - QPointF(offset);
+  const QPointF d = inwidget - e->position();
+  if (std::abs(d.x()) <= 0.5 && std::abs(d.y()) <= 0.5) return floored(inwidget);
+  return floored(e->position());
+}
 
 void forwardpress(TControl* c, const QMouseEvent* e, TShiftState extra) {
   TMouseButton b;
   if (!c->OnMouseDown || !buttonof(e->button(), b)) return;
-  const QPoint p = posof(e);
+  const QPoint p = posof(c->Widget(), e);
   c->DoMouseDown(b, shiftof(e->modifiers(), e->buttons()) | extra, p.x(), p.y());
 }
 
 void forwardmove(TControl* c, const QMouseEvent* e) {
   if (!c->OnMouseMove) return;
-  const QPoint p = posof(e);
+  const QPoint p = posof(c->Widget(), e);
   c->DoMouseMove(shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void forwardrelease(TControl* c, const QMouseEvent* e) {
   TMouseButton b;
   if (!c->OnMouseUp || !buttonof(e->button(), b)) return;
-  const QPoint p = posof(e);
+  const QPoint p = posof(c->Widget(), e);
   c->DoMouseUp(b, shiftof(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 

@@ -1,38 +1,132 @@
 // The main window: a fixed-size top-level widget whose client area is a
-// TBitmap surface, and the list of controls it owns.
+// TBitmap surface, and the list of controls it owns. On a screen too small
+// for it the client area is shown inside a scrolling window instead; the
+// client itself (its size, its pixels, the place of every control in it)
+// stays as it is.
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/forms_private.h"
 
 namespace forms {
 
+namespace {
+
+// Buttons held when the window closes are let go: their releases may
+// never come.
+void letgoall(const TForm* form) {
+  for (TControl* c : form->Controls())
+    if (auto* b = dynamic_cast<TSpeedButton*>(c)) cancelpress(b);
+}
+
+// A fixed-size window is never maximised, whoever asks (some platforms
+// ignore the size limits when maximising).
+void staynormal(QWidget* w, const QEvent* e, bool fixed) {
+  const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (e->type() == QEvent::WindowStateChange && fixed && (w->windowState() & big))
+    w->setWindowState(w->windowState() & ~big);
+}
+
+}  // namespace
+
+// The window around the client area on a screen smaller than the form:
+// scroll bars where the client does not fit, no frame of its own, so that
+// the client's pixels are shown one for one.
+class ScrollingWindow : public QScrollArea {
+ public:
+  explicit ScrollingWindow(TForm* form) : form_(form) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+  // The native window now: the window system may then tell its frame.
+  void makewindow() { create(); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    letgoall(form_);
+    QScrollArea::closeEvent(e);
+  }
+  void changeEvent(QEvent* e) override {
+    QScrollArea::changeEvent(e);
+    staynormal(this, e, true);  // only a fixed-size form scrolls
+  }
+
+ private:
+  TForm* form_;
+};
+
+namespace {
+
+// The size of a window that shows a client of size c inside an area a:
+// the client itself when it fits, else as much of it as fits with a scroll
+// bar along each side that needs one (a bar may make the other side need
+// one too).
+QSize scrolledsize(QSize c, QSize a, int bar, bool& scrolls) {
+  bool wide = c.width() > a.width(), tall = c.height() > a.height();
+  for (int i = 0; i < 2; ++i) {
+    wide = wide || (tall && c.width() + bar > a.width());
+    tall = tall || (wide && c.height() + bar > a.height());
+  }
+  scrolls = wide || tall;
+  return QSize(std::min(c.width() + (tall ? bar : 0), a.width()),
+               std::min(c.height() + (wide ? bar : 0), a.height()));
+}
+
+}  // namespace
+
 class FormWidget : public SurfaceWidget {
  public:
   explicit FormWidget(TForm* form) : SurfaceWidget(nullptr), form_(form) {}
 
- protected:
-  // Buttons held when the window closes are let go: their releases may
-  // never come.
-  void closeEvent(QCloseEvent* e) override {
-    for (TControl* c : form_->Controls())
-      if (auto* b = dynamic_cast<TSpeedButton*>(c)) cancelpress(b);
-    SurfaceWidget::closeEvent(e);
+  // The window frame counts against the available area too, as far as the
+  // window system tells it before the window is shown. The window is made
+  // (not shown) here for that.
+  void fitscreen(const QRect& available) {
+    create();
+    QMargins frame;
+    if (QWindow* w = windowHandle()) frame = w->frameMargins();
+    const QSize area(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool scrolls = false;
+    const QSize fitted = scrolledsize(size(), area, bar, scrolls);
+    if (!scrolls) return;
+    auto* top = new ScrollingWindow(form_);
+    top->setWindowTitle(windowTitle());
+    top->setWindowIcon(windowIcon());
+    top->setPalette(palette());
+    top->setFont(font());
+    top->setWidget(this);  // the client keeps its fixed size and place in the area
+    setAutoFillBackground(false);  // every pixel is ours, as before
+    top->setFixedSize(fitted);
+    form_->applyflags();
+    top->makewindow();
   }
 
-  // A fixed-size window is never maximised, whoever asks (some platforms
-  // ignore the size limits when maximising).
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    letgoall(form_);
+    SurfaceWidget::closeEvent(e);
+  }
   void changeEvent(QEvent* e) override {
     SurfaceWidget::changeEvent(e);
-    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (e->type() == QEvent::WindowStateChange && form_->borderstyle_ == TBorderStyle::bsSingle &&
-        (windowState() & big))
-      setWindowState(windowState() & ~big);
+    if (isWindow()) staynormal(this, e, form_->borderstyle_ == TBorderStyle::bsSingle);
   }
 
   // The exposed area is erased in the form's colour, then OnPaint draws.
@@ -49,6 +143,63 @@ class FormWidget : public SurfaceWidget {
  private:
   TForm* form_;
 };
+
+// While an error box is up the rest of the window sees no pointer event, so
+// a release then never reaches a button held before the box came: every
+// held button is let go here, as its release would have (a hold loop that
+// is still running ends after the pass under way).
+void aftererrorbox(TForm* form) { letgoall(form); }
+
+// ---- the desktop's scale ----
+
+namespace {
+
+// A scale factor rounded down to a whole number, at least 1; empty when
+// the text is no number.
+std::string wholefactor(const std::string& text) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, v);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return {};
+  return std::to_string(std::max(1, static_cast<int>(std::min(std::floor(v), 64.0))));
+}
+
+// The variable's factors rounded down: one number, or a list of numbers or
+// name=number separated by ';'. Entries that are no number are dropped.
+void floorvariable(const char* name) {
+  if (!qEnvironmentVariableIsSet(name)) return;
+  const std::string text = qEnvironmentVariable(name).toStdString();
+  std::string out;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = text.find(';', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string entry = text.substr(from, to - from);
+    const std::size_t eq = entry.rfind('=');
+    const std::string factor = wholefactor(eq == std::string::npos ? entry : entry.substr(eq + 1));
+    if (!factor.empty()) {
+      if (!out.empty()) out += ';';
+      out += (eq == std::string::npos ? std::string() : entry.substr(0, eq + 1)) + factor;
+    }
+    from = to + 1;
+  }
+  if (out.empty())
+    qunsetenv(name);
+  else
+    qputenv(name, QByteArray::fromStdString(out));
+}
+
+}  // namespace
+
+// Before the application object exists: every way the desktop's scale
+// reaches the toolkit gives a whole number, rounded down (1.5 gives 1), so
+// that each logical pixel is an exact block of device pixels.
+void followdesktopscale() {
+  floorvariable("QT_SCALE_FACTOR");
+  floorvariable("QT_SCREEN_SCALE_FACTORS");
+  qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
 
 // ---- TForm ----
 
@@ -67,11 +218,14 @@ TForm::~TForm() {
   surface_->Canvas()->OnChange = nullptr;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) delete *it;
   controls_.clear();
-  delete widget_;
+  delete widget_->window();  // the scrolling window, when there is one, holds the client
 }
 
 std::string TForm::Caption() const { return widget_->windowTitle().toStdString(); }
-void TForm::SetCaption(const std::string& text) { widget_->setWindowTitle(qstr(text)); }
+void TForm::SetCaption(const std::string& text) {
+  widget_->setWindowTitle(qstr(text));
+  widget_->window()->setWindowTitle(qstr(text));
+}
 int TForm::ClientWidth() const { return widget_->width(); }
 int TForm::ClientHeight() const { return widget_->height(); }
 
@@ -107,9 +261,10 @@ void TForm::applyflags() {
   if (bordericons_ & biMinimize) f |= Qt::WindowMinimizeButtonHint;
   if ((bordericons_ & biMaximize) && borderstyle_ == TBorderStyle::bsSizeable)
     f |= Qt::WindowMaximizeButtonHint;
-  const bool visible = widget_->isVisible();
-  widget_->setWindowFlags(f);
-  if (visible) widget_->show();
+  QWidget* top = widget_->window();
+  const bool visible = top->isVisible();
+  top->setWindowFlags(f);
+  if (visible) top->show();
 }
 
 void TForm::SetPosition(TPosition p) { position_ = p; }
@@ -135,23 +290,35 @@ TCanvas* TForm::Canvas() { return surface_->Canvas(); }
 const TBitmap& TForm::Surface() const { return *surface_; }
 void TForm::Paint() { static_cast<FormWidget*>(widget_)->platformrepaint(); }
 
-// Centred on the screen the first time it is shown, but never with its
-// top-left corner off the screen (a screen smaller than the window).
+// The first time it is shown: a fixed-size form too big for the screen's
+// available area goes into a scrolling window that fits it, and the window
+// is centred when asked, never with its top-left corner off the screen.
 void TForm::Show() {
-  if (!shown_ && position_ == TPosition::poScreenCenter) {
+  if (!shown_) {
     QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
+    QWidget* top = widget_;
+    if (screen && borderstyle_ == TBorderStyle::bsSingle) {
+      static_cast<FormWidget*>(widget_)->fitscreen(screen->availableGeometry());
+      top = widget_->window();
+    }
+    if (screen && position_ == TPosition::poScreenCenter) {
       const QRect a = screen->availableGeometry();
-      widget_->move(std::max(a.x(), a.x() + (a.width() - widget_->width()) / 2),
-                    std::max(a.y(), a.y() + (a.height() - widget_->height()) / 2));
+      const QMargins m = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
+      const QSize f = top->size().grownBy(m);  // the frame as far as it is known
+      top->move(std::max(a.x(), a.x() + (a.width() - f.width()) / 2),
+                std::max(a.y(), a.y() + (a.height() - f.height()) / 2));
     }
   }
   shown_ = true;
+  QWidget* top = widget_->window();
   widget_->show();
-  widget_->activateWindow();
+  top->show();
+  top->activateWindow();
 }
 
-void TForm::Close() { widget_->close(); }
+QWidget* TForm::Window() const { return widget_->window(); }
+
+void TForm::Close() { widget_->window()->close(); }
 
 void TForm::AddControl(TControl* c) { controls_.push_back(c); }
 
@@ -168,7 +335,7 @@ void TForm::DoCreate() {
 void TForm::DoDestroy() {
   if (destroying_) return;
   destroying_ = true;
-  widget_->hide();
+  widget_->window()->hide();
   if (OnDestroy) guarded(this, [this] { OnDestroy(this); });
 }
 

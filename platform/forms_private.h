@@ -50,8 +50,11 @@ QImage transparentimage(const TBitmap& b, bool transparent);
 
 // ---- the one path from a widget's pointer events to its control ----
 
-// The pointer's position in the widget's own pixels.
+// The pointer's position in the widget's own pixels, rounded down.
 QPoint posof(const QMouseEvent* e);
+// The same, for an event w received: on a scaled desktop the logical pixel
+// whose block holds the pointer.
+QPoint posof(const QWidget* w, const QMouseEvent* e);
 
 // The press, move and release of e handed to the control's OnMouseDown,
 // OnMouseMove and OnMouseUp (inside the error boundary). Buttons other than
@@ -130,5 +133,13 @@ void cancelpress(TSpeedButton* b);
 
 // Dispatches what is queued and returns without waiting.
 void pumpmessages();
+
+// Before the application object is made: the desktop's scale, whatever
+// gives it, is used rounded down to a whole number.
+void followdesktopscale();
+
+// After an error box has been closed: the pointer buttons released while
+// it was up never reached the window, so held buttons are let go.
+void aftererrorbox(TForm* form);
 
 }  // namespace forms

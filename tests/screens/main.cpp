@@ -1,0 +1,53 @@
+// The screens tests' entry. On the offscreen platform the screen is the
+// one --screen=WxH@F gives (W x H device pixels, QT_SCALE_FACTOR F;
+// 1280x1024 at the environment's factor without it); under a real X server
+// it is the server's own. The scale factor asked for is noted before the
+// application object rounds it.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/forms.h"
+#include "tests/screens/support.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::string why;
+  if (!forms::DisplayReachable(why)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int w = 1280, h = 1024;
+  for (int i = 1; i < argc; ++i) {
+    char factor[32] = "";
+    if (std::sscanf(argv[i], "--screen=%dx%d@%31s", &w, &h, factor) == 3) setenv("QT_SCALE_FACTOR", factor, 1);
+  }
+  screens::notescale();
+
+  // The offscreen screen, from a private temporary file that lives until
+  // the application has read it.
+  std::unique_ptr<QTemporaryFile> config;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::strcmp(platform, "offscreen") == 0) {
+    config = std::make_unique<QTemporaryFile>();
+    config->setFileTemplate(QDir::tempPath() + "/marendo-screen-XXXXXX.json");
+    if (config->open()) {
+      config->write(QByteArray("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ") +
+                    QByteArray::number(w) + ", \"height\": " + QByteArray::number(h) +
+                    ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n");
+      config->flush();
+      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config->fileName().toStdString()).c_str(), 1);
+    }
+  }
+  static int qtargc = 1;
+  static char* qtargv[] = {argv[0], nullptr};
+  forms::TApplication application(qtargc, qtargv);
+  config.reset();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,137 @@
+#include "tests/screens/support.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "window/Unit1.h"
+
+namespace screens {
+
+namespace {
+double asked = 1.0;
+
+QWindow* handle() { return top()->windowHandle(); }
+
+void send(QEvent::Type type, QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m) {
+  Qt::MouseButtons& held = QTestPrivate::qtestMouseButtons;
+  if (type == QEvent::MouseButtonPress) held |= b;
+  if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(b);
+  QTest::lastMouseTimestamp += 1000;  // never a double-click
+  QPointer<QWindow> w(handle());
+  qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, b, type, m,
+                      static_cast<int>(QTest::lastMouseTimestamp));
+  QCoreApplication::processEvents();
+}
+
+// Scrolls one bar so that [lo, hi) of the client is in a view of length v.
+void scrollto(QScrollBar* bar, int lo, int hi, int v) {
+  int value = bar->value();
+  if (hi - value > v) value = hi - v;
+  if (lo < value) value = lo;
+  bar->setValue(value);
+}
+
+}  // namespace
+
+void notescale() {
+  const char* s = std::getenv("QT_SCALE_FACTOR");
+  asked = s ? std::atof(s) : 1.0;
+}
+
+int wantedscale() { return std::max(1, static_cast<int>(std::floor(asked))); }
+
+QWidget* top() { return Form1->Window(); }
+QScrollArea* scroller() { return qobject_cast<QScrollArea*>(top()); }
+QRect available() { return top()->screen()->availableGeometry(); }
+bool clientfits() {
+  return Form1->ClientWidth() <= available().width() && Form1->ClientHeight() <= available().height();
+}
+
+bool bringintoview(const QRect& r) {
+  QScrollArea* s = scroller();
+  if (!s) return true;
+  const QSize v = s->viewport()->size();
+  scrollto(s->horizontalScrollBar(), r.left(), r.right() + 1, v.width());
+  scrollto(s->verticalScrollBar(), r.top(), r.bottom() + 1, v.height());
+  QCoreApplication::processEvents();
+  const QRect view(-Form1->Widget()->pos(), v);
+  return view.contains(r);
+}
+
+QPointF inwindow(const forms::TControl* c, QPointF p) {
+  const QWidget* w = c->Widget();
+  return QPointF(w->mapTo(w->window(), QPoint(0, 0))) + p;
+}
+
+bool inview(const forms::TControl* c, const QRect& r) {
+  const QPoint o = c->Widget()->mapTo(top(), QPoint(0, 0));
+  return top()->rect().contains(r.translated(o)) &&
+         (!scroller() || scroller()->viewport()->geometry().contains(r.translated(o)));
+}
+
+void pointermove(QPointF at, Qt::KeyboardModifiers m) { send(QEvent::MouseMove, at, Qt::NoButton, m); }
+void pointerpress(QPointF at, Qt::MouseButton b) { send(QEvent::MouseButtonPress, at, b, {}); }
+void pointerrelease(QPointF at, Qt::MouseButton b) { send(QEvent::MouseButtonRelease, at, b, {}); }
+
+namespace {
+void intoview(const forms::TControl* c, QPointF p) {
+  const QPoint o = c->Widget()->mapTo(Form1->Widget(), QPoint(0, 0));
+  // the pixel with one more on each side: a pointer anywhere inside it is in view
+  bringintoview(QRect(o + QPoint(static_cast<int>(p.x()) - 1, static_cast<int>(p.y()) - 1), QSize(3, 3)));
+}
+}  // namespace
+
+void movecontrol(const forms::TControl* c, QPointF p, Qt::KeyboardModifiers m) {
+  intoview(c, p);
+  pointermove(inwindow(c, p), m);
+}
+void presscontrol(const forms::TControl* c, QPointF p, Qt::MouseButton b) {
+  intoview(c, p);
+  pointerpress(inwindow(c, p), b);
+}
+void releasecontrol(const forms::TControl* c, QPointF p, Qt::MouseButton b) {
+  pointerrelease(inwindow(c, p), b);
+}
+void clickcontrol(const forms::TControl* c) {
+  const QPointF mid(c->Width() / 2, c->Height() / 2);
+  movecontrol(c, mid);
+  presscontrol(c, mid);
+  releasecontrol(c, mid);
+}
+
+void dragcontrol(const forms::TControl* c, QPoint a, QPoint b) {
+  const QPoint o = c->Widget()->mapTo(Form1->Widget(), QPoint(0, 0));
+  bringintoview(QRect(a, b).normalized().adjusted(0, 0, 1, 1).translated(o));
+  const QPoint mid = (a + b) / 2;
+  pointermove(inwindow(c, a));
+  pointerpress(inwindow(c, a));
+  pointermove(inwindow(c, mid));
+  pointermove(inwindow(c, b));
+  pointermove(inwindow(c, b));
+  pointerrelease(inwindow(c, b));
+}
+
+// Read back from the screen where the platform gives device pixels (a real
+// X server); Qt's offscreen screen gives logical ones, so there the window
+// is painted at its scale instead, through the same paint code.
+QImage shown() {
+  QWidget* t = top();
+  QImage img = t->screen()->grabWindow(t->winId()).toImage();
+  if (img.size() != t->size() * scaleof(t)) img = t->grab().toImage();
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+int scaleof(const QWidget* w) { return static_cast<int>(std::lround(w->devicePixelRatioF())); }
+
+}  // namespace screens
