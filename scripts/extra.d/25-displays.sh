@@ -12,26 +12,19 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 0
 fi
 
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/scripts/xvfb.sh"
 work="$(mktemp -d)"
 pids=""
 cleanup() {
-  for p in $pids $(cat "$work"/*.pid 2>/dev/null); do kill "$p" 2>/dev/null || true; done
+  for p in $pids; do kill "$p" 2>/dev/null || true; done
+  xvfbstop "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
-# An X server on a free display number (Xvfb chooses it); prints the number.
-# It runs in a command substitution: its process id goes to a file.
-startx() {  # name, screen geometry
-  mkfifo "$work/$1.fd"
-  Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$work/$1.fd" >"$work/$1.log" 2>&1 &
-  echo $! >"$work/$1.pid"
-  read -r n <"$work/$1.fd"
-  [ -n "$n" ] || { echo "FAIL: Xvfb $2 did not start" >&2; cat "$work/$1.log" >&2; exit 1; }
-  echo "$n"
-}
-deep="$(startx deep 1280x1024x24)"
-shallow="$(startx shallow 1280x1024x8)"
+deep="$(xvfbstart "$work" deep 1280x1024x24)"
+shallow="$(xvfbstart "$work" shallow 1280x1024x8)"
 echo "Xvfb: 24-bit on :$deep, 8-bit on :$shallow"
 
 # A Wayland socket file that nobody listens on (bound, then the binder exits).

@@ -20,22 +20,14 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   echo "Xvfb not found: the sanitizer window tests under a real X server are skipped"
   exit 0
 fi
+. "$root/scripts/xvfb.sh"
 work="$(mktemp -d)"
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r number <"$work/displayfd"
-[ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+trap 'xvfbstop "$work"; rm -rf "$work"' EXIT INT TERM
+number="$(xvfbstart "$work" x 1280x1024x24)"
 export DISPLAY=":$number"
 export QT_QPA_PLATFORM=xcb
 echo "sanitizer window tests under X on $DISPLAY"
-binaries="$(cd "$san" && ctest -N -V -L qt 2>/dev/null | sed -n 's/^.*Test command: \([^ ]*\).*$/\1/p' | sort -u)"
+binaries="$(qtbinaries "$san")"
 [ -n "$binaries" ] || { echo "no window test binaries found in $san"; exit 1; }
 fail=0
 for b in $binaries; do

@@ -60,6 +60,16 @@ void offsetclick(forms::TControl* button) {
   QTest::mousePress(w, Qt::LeftButton);
 }
 
+// The five rows of the table hold these x and y texts.
+using Rows = const char* [5][2];
+void expect_rows(const Rows& rows) {
+  for (int r = 1; r <= 5; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(WindowTest::cell(1, r), rows[r - 1][0]);
+    EXPECT_EQ(WindowTest::cell(2, r), rows[r - 1][1]);
+  }
+}
+
 std::string xlabel() { return Form1->xposlabel->Caption(); }
 std::string ylabel() { return Form1->yposlabel->Caption(); }
 
@@ -84,34 +94,21 @@ TEST_F(LocaleWindowTest, pointer_drawing_and_steps_show_the_c_locale_texts) {
   EXPECT_EQ(xlabel(), " -1");
   EXPECT_EQ(ylabel(), "  1");
   ASSERT_EQ(poly_unit::pointcount, 5);
-  const char* drawn[][2] = {{" -1", "  1"},       {"  1.25", "  1"}, {"  1.25", " -1.25"},
-                            {" -1", " -1.25"}, {" -1", "  1"}};
-  for (int r = 1; r <= 5; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(cell(1, r), drawn[r - 1][0]);
-    EXPECT_EQ(cell(2, r), drawn[r - 1][1]);
-  }
+  const Rows drawn = {{" -1", "  1"},       {"  1.25", "  1"}, {"  1.25", " -1.25"},
+                      {" -1", " -1.25"}, {" -1", "  1"}};
+  expect_rows(drawn);
 
   offsetclick(Form1->SpeedButton2);
   EXPECT_TRUE(std::regex_match(message(), std::regex("OK  time= [0-9]+ usecs"))) << message();
-  const char* grown[][2] = {{" -1.025", "  1.025"},
-                            {"  1.275", "  1.025"},
-                            {"  1.275", " -1.275"},
-                            {" -1.025", " -1.275"},
-                            {" -1.025", "  1.025"}};
-  for (int r = 1; r <= 5; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(cell(1, r), grown[r - 1][0]);
-    EXPECT_EQ(cell(2, r), grown[r - 1][1]);
-  }
+  expect_rows({{" -1.025", "  1.025"},
+               {"  1.275", "  1.025"},
+               {"  1.275", " -1.275"},
+               {" -1.025", " -1.275"},
+               {" -1.025", "  1.025"}});
 
   offsetclick(Form1->SpeedButton1);
   EXPECT_TRUE(std::regex_match(message(), std::regex("OK  time= [0-9]+ usecs"))) << message();
-  for (int r = 1; r <= 5; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(cell(1, r), drawn[r - 1][0]);
-    EXPECT_EQ(cell(2, r), drawn[r - 1][1]);
-  }
+  expect_rows(drawn);
 
   // Over the drawing again after the steps: the labels follow the pointer.
   to(500, 410);
