@@ -414,17 +414,13 @@ void shiftedge(edgerec& edge, bool toright) {
   edge.y = S(static_cast<extended>(edge.y) - static_cast<extended>(k) * edge.dx * m);
 }
 
-namespace {
-
 // The moved corners keep the polygon's shape when their signed area sum
 // (twice the area, by the shoelace rule) has the sign of the turn the
 // validation found and at least one edge still points the way it did
 // before the step. A shrink past the polygon's collapse fails one or the
 // other: the corners come out turned inside out, or mirrored through the
 // point they met at. Everything in extended, terms added in corner order;
-// a NaN anywhere fails the test.
-}  // namespace
-
+// a NaN anywhere fails the test. One pass over the corners.
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
   extended area = 0;
   int reversed = 0;
@@ -541,8 +537,9 @@ std::string number(T v) {
 
 std::string point(const fpoint& p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
 
-std::string count(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// "edge 3 (corner 3 to 4)": edge k runs from corner k to corner k + 1.
+std::string edge(int k) {
+  return "edge " + number(k) + " (corner " + number(k) + " to " + number(k + 1) + ")";
 }
 
 }  // namespace
@@ -551,23 +548,22 @@ std::string refusalwhere() {
   const Refusal& r = refusal;
   switch (polystatus) {
     case 1:
-      return count(r.first, "point", "points") + "; at least 3 are needed";
+      return number(r.first) + (r.first == 1 ? " point" : " points") + "; at least 3 are needed";
     case 2:
-      return "the first point " + point(r.a) + " and the last, point " +
-             std::to_string(r.first) + " " + point(r.b) + ", differ";
+      return "the first point " + point(r.a) + " and the last, point " + number(r.first) + " " +
+             point(r.b) + ", differ";
     case 3:
       return "the whole turn is " +
              (std::isnan(r.turn) ? std::string("not a number") : number(r.turn) + " degrees") +
              "; one full turn, 360 or -360 degrees, is needed";
     case 4:
-      return "corners " + std::to_string(r.first) + " and " + std::to_string(r.second) +
-             " are the same point " + point(r.a);
+      return "corners " + number(r.first) + " and " + number(r.second) + " are the same point " +
+             point(r.a);
     case 5:
-      return "edge " + std::to_string(r.first) + " (corner " + std::to_string(r.first) + " to " +
-             std::to_string(r.first + 1) + ") meets edge " + std::to_string(r.second) +
-             " (corner " + std::to_string(r.second) + " to " + std::to_string(r.second + 1) + ")";
+      return edge(r.first) + " meets " + edge(r.second);
     case 6: {
-      const std::string what = r.expand ? "the grown polygon collapsed: " : "the shrunk polygon collapsed: ";
+      const std::string what =
+          r.expand ? "the grown polygon collapsed: " : "the shrunk polygon collapsed: ";
       if (r.nan) return what + "its corners came out as no number";
       if (r.everyedge) return what + "every edge turned round";
       return what + "its signed area came out " + number(static_cast<double>(r.area / 2));

@@ -89,8 +89,7 @@ double cpuseconds() {
 }
 
 double wallseconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double median(std::vector<double> v) {
@@ -139,14 +138,17 @@ void printcadence() {
     const double rate = static_cast<double>(h.steps) / h.seconds;
     rates.push_back(rate);
     std::printf("  hold %d: %ld steps in %.3f s = %.3f steps/s, %.3f ms a pass beyond 70 ms\n",
-                k + 1, h.steps, h.seconds, rate, h.seconds * 1000 / static_cast<double>(h.steps) - 70);
+                k + 1, h.steps, h.seconds, rate,
+                h.seconds * 1000 / static_cast<double>(h.steps) - 70);
   }
   const double m = median(rates);
-  std::printf("  of which the loop's redrawall and filltable and the step up to its redraw: "
-              "median %.3f ms; the step's redraw: median %.3f ms\n",
-              median(beforeredraw), median(inredraw));
-  std::printf("  outside the wait, from its last pump to the end of the next step: median %.3f ms\n",
-              median(outsidewait));
+  std::printf(
+      "  of which the loop's redrawall and filltable and the step up to its redraw: "
+      "median %.3f ms; the step's redraw: median %.3f ms\n",
+      median(beforeredraw), median(inredraw));
+  std::printf(
+      "  outside the wait, from its last pump to the end of the next step: median %.3f ms\n",
+      median(outsidewait));
   std::printf("  median %.3f steps/s, limit %.3f, ratio %.4f, %.3f ms a pass beyond 70 ms\n", m,
               steplimit, m / steplimit, 1000 / m - 70);
 }
@@ -174,9 +176,9 @@ void printwait() {
     over.push_back((wallseconds() - t0) * 1e3 - 70);
   }
   const double w1 = wallseconds(), c1 = cpuseconds();
-  std::printf("wait: waitms(70) alone, 30 times: median %.3f ms past 70, max %.3f ms, %.1f %% CPU\n",
-              median(over), *std::max_element(over.begin(), over.end()),
-              100 * (c1 - c0) / (w1 - w0));
+  std::printf(
+      "wait: waitms(70) alone, 30 times: median %.3f ms past 70, max %.3f ms, %.1f %% CPU\n",
+      median(over), *std::max_element(over.begin(), over.end()), 100 * (c1 - c0) / (w1 - w0));
 }
 
 void printpass() {

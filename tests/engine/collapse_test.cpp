@@ -120,8 +120,10 @@ TEST_F(collapse, growing_is_never_refused) {
   const struct {
     const char* name;
     std::vector<fpoint> pts;
-  } cases[] = {{"unit square", unitsquare},     {"rectangle", rectangle},
-               {"thin triangle", thintriangle}, {"concave L", ell},
+  } cases[] = {{"unit square", unitsquare},
+               {"rectangle", rectangle},
+               {"thin triangle", thintriangle},
+               {"concave L", ell},
                {"39-gon", gon}};
   for (const auto& c : cases) {
     for (const auto& pts : {c.pts, reversed(c.pts)}) {
