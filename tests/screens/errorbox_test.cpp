@@ -66,41 +66,41 @@ class ErrorBox : public WindowTest {
     stillheld = std::move(held);
     texts.clear();
     stepsatbox = -1;
-    stop = false;
-    closer = [this, how, at] {
+    closer.disconnect();
+    QObject::connect(&closer, &QTimer::timeout, [this, how, at] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box && box->isVisible()) {
-        texts.push_back(box->text().toStdString());
-        if (stepsatbox < 0) stepsatbox = steps;
-        for (Qt::MouseButton b : stillheld) pointerrelease(at, b);
-        stillheld.clear();
-        if (how == Close::Return) {
-          QTest::keyClick(box, Qt::Key_Return);
-        } else {
-          QPushButton* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
-          const QPoint p = ok->mapTo(box, ok->rect().center());
-          QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-        }
+      if (!box || !box->isVisible()) return;
+      texts.push_back(box->text().toStdString());
+      if (stepsatbox < 0) stepsatbox = steps;
+      for (Qt::MouseButton b : stillheld) pointerrelease(at, b);
+      stillheld.clear();
+      if (how == Close::Return) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        QPushButton* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
+        const QPoint p = ok->mapTo(box, ok->rect().center());
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
       }
-      if (!stop) QTimer::singleShot(5, qApp, closer);
-    };
-    QTimer::singleShot(5, qApp, closer);
+    });
+    closer.start(5);
   }
   void stopclosing() {
-    stop = true;
+    closer.stop();
     pump();
   }
 
-  // The thin triangle, drawn with the pointer: its sharp corner moves 4.6
-  // world units a step, and after 172 steps of expanding it lies beyond
-  // the 16-bit pixel range, where the redraw raises the range error. With
-  // presteps the triangle is then put where that many steps of the engine
-  // take it (bit for bit what a hold that long gives), so a short hold
-  // reaches the error.
+  // A view narrower than the triangle cannot hold its long side for one
+  // drag: there its corners are put in as the drags would have.
   void drawthintriangle(int presteps) {
-    dragcontrol(Form1->PaintBox1, {20, 400}, {940, 400});
-    dragcontrol(Form1->PaintBox1, {940, 400}, {20, 410});
-    dragcontrol(Form1->PaintBox1, {20, 410}, {20, 400});
+    if (bringintoview(QRect(16 + 20, 64 + 400, 921, 11))) {
+      dragcontrol(Form1->PaintBox1, {20, 400}, {940, 400});
+      dragcontrol(Form1->PaintBox1, {940, 400}, {20, 410});
+      dragcontrol(Form1->PaintBox1, {20, 410}, {20, 400});
+    } else {
+      testpolygon::load({{-11.5f, 0}, {11.5f, 0}, {-11.5f, -0.25f}, {-11.5f, 0}});
+      Unit1::redrawall();
+      Unit1::filltable();
+    }
     ASSERT_EQ(poly_unit::pointcount, 4);
     ASSERT_EQ(poly_unit::pointlist[4].x, poly_unit::pointlist[1].x) << "closed";
     if (presteps > 0)
@@ -118,6 +118,8 @@ class ErrorBox : public WindowTest {
          {Form1->SpeedButton1, Form1->SpeedButton2, Form1->drawbtn, Form1->modifyBtn})
       EXPECT_FALSE(b->Pressed()) << b->Name;
     // Drawn raised: light top-left edge (sunken draws it dark).
+    bringintoview(QRect(Form1->SpeedButton2->Left(), Form1->SpeedButton2->Top(), 54, 54));
+    pump();
     EXPECT_EQ(screenpixelof(Form1->SpeedButton2, 0, 0), graphics::clWhite);
     movecontrol(Form1->PaintBox1, QPointF(300, 300));
     EXPECT_EQ(Form1->xposlabel->Caption(), Unit1::coordtext(-4.5f)) << "the move reached the drawing";
@@ -140,9 +142,8 @@ class ErrorBox : public WindowTest {
     EXPECT_FALSE(Form1->SpeedButton2->Pressed());
   }
 
-  std::function<void()> closer;
+  QTimer closer;  // goes with the test, so never fires into a finished one
   std::vector<Qt::MouseButton> stillheld;  // let go of while the first box is up
-  bool stop = false;
   std::vector<std::string> texts;  // the boxes' texts, in order
   int stepsatbox = -1;             // steps done when the first box came
 };
