@@ -31,17 +31,25 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void SurfaceWidget::changed(const TRect& r) {
-  if (inpaint_ || !surface_) return;  // the paint event copies after OnPaint
-  const QRect q = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).intersected(rect());
-  if (q.isEmpty() || !isVisible()) return;
+void SurfaceWidget::changed(const TRect& r) { changed(std::vector<TRect>{r}); }
+
+void SurfaceWidget::changed(const std::vector<TRect>& parts) {
+  if (inpaint_ || !surface_ || !isVisible()) return;  // the paint event copies after OnPaint
+  // The parts already form a region's bands: no two overlap or touch side
+  // by side, and they run from top to bottom.
+  rects_.clear();
+  for (const TRect& r : parts) rects_.push_back(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  QRegion q;
+  q.setRects(rects_.data(), static_cast<int>(rects_.size()));
+  q &= rect();
+  if (q.isEmpty()) return;
   if (paintdepth > 0) {
     update(q);
     return;
   }
   blit_ = q;
   repaint(q);
-  blit_ = QRect();
+  blit_ = QRegion();
 }
 
 void SurfaceWidget::platformrepaint() {
@@ -64,11 +72,11 @@ void SurfaceWidget::runpaint(const QRect& r) {
 
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
   if (!surface_) return;
-  const QRect r = e->rect();
-  const bool copyonly = !blit_.isEmpty() && blit_.contains(r);
-  if (!copyonly) runpaint(r);
+  const bool copyonly = !blit_.isEmpty() && (e->region() - blit_).isEmpty();
+  if (!copyonly) runpaint(e->rect());
   QPainter p(this);
-  p.drawImage(r.topLeft(), imageof(*surface_), r);
+  const QImage image = imageof(*surface_);
+  for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
 }
 
 // ---- TPaintBox ----
@@ -100,7 +108,8 @@ TPaintBox::TPaintBox(TForm* owner)
       surface_(std::make_unique<TBitmap>()) {
   auto* w = static_cast<PaintBoxWidget*>(widget_);
   w->setsurface(surface_.get());
-  surface_->Canvas()->OnChange = [w](const TRect& r) { w->changed(r); };
+  TCanvas* c = surface_->Canvas();
+  c->OnChange = [w, c](const TRect&) { w->changed(c->ChangedParts()); };
 }
 
 // The surface follows the box's size; what it held stays in place.

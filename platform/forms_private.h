@@ -9,11 +9,13 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/forms.h"
 
@@ -109,8 +111,10 @@ class SurfaceWidget : public QWidget {
 
   void setsurface(TBitmap* surface) { surface_ = surface; }
 
-  // The canvas changed r: show it at once.
+  // The canvas changed r (or the parts, rectangles that do not overlap, in
+  // bands from top to bottom): show it at once, as one region.
   void changed(const TRect& r);
+  void changed(const std::vector<TRect>& parts);
 
   // A paint as the platform's: OnPaint, then the copy.
   void platformrepaint();
@@ -124,7 +128,8 @@ class SurfaceWidget : public QWidget {
  private:
   // platformpaint inside the count of paints under way.
   void runpaint(const QRect& r);
-  QRect blit_;
+  QRegion blit_;
+  std::vector<QRect> rects_;  // the parts of a change as Qt's rectangles
   bool inpaint_ = false;
 };
 

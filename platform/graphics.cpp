@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <stdexcept>
 #include <string>
 
@@ -70,17 +67,20 @@ struct Bounds {
 // id; 64 bits do not run out.
 std::uint64_t laststamp = 0;
 std::uint64_t lastid = 0;
-std::uint64_t tilesvisited = 0;
+std::uint64_t tilescopied = 0;
 std::uint64_t nextstamp() { return ++laststamp; }
 
 }  // namespace
 
-std::uint64_t CopyTilesVisited() { return tilesvisited; }
+std::uint64_t CopyTilesCopied() { return tilescopied; }
 
 // ---- TCanvas ----
 
 void TCanvas::changed(TRect r) {
-  if (OnChange && !isempty(r)) OnChange(r);
+  if (!OnChange || isempty(r)) return;
+  parts_.assign(1, r);
+  OnChange(r);
+  parts_.clear();
 }
 
 void TCanvas::MoveTo(int x, int y) { penpos_ = TPoint{x, y}; }
@@ -171,6 +171,7 @@ void TCanvas::LineTo(int x, int y) {
         if (xx < 0 || xx >= w) continue;
         bits[static_cast<std::size_t>(yy) * stride + static_cast<std::size_t>(xx)] = word;
         tilerow[static_cast<std::size_t>(xx) / TBitmap::tileside] = stamp;
+        s->lastwrite_ = stamp;
         b.add(static_cast<int>(xx), static_cast<int>(yy));
       }
     }
@@ -294,48 +295,6 @@ void TCanvas::Ellipse(const TRect& box) {
   if (b.any) changed(b.rect());
 }
 
-namespace {
-// Pixels compared at a time when a copy looks for what differs.
-constexpr std::size_t compareblock = 16;
-static_assert(compareblock == TBitmap::tileside, "a tile's row is one compare block");
-bool sameblock(const std::uint32_t* a, const std::uint32_t* b) {
-#if defined(__SSE2__)
-  __m128i diff = _mm_setzero_si128();
-  for (std::size_t k = 0; k < compareblock; k += 4)
-    diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k))));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
-#else
-  return std::memcmp(a, b, compareblock * sizeof(std::uint32_t)) == 0;
-#endif
-}
-
-// Bit k set when pixel k of the two 16-pixel blocks is equal.
-unsigned equalmask(const std::uint32_t* a, const std::uint32_t* b) {
-#if defined(__SSE2__)
-  unsigned m = 0;
-  for (unsigned k = 0; k < compareblock; k += 4) {
-    const __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)));
-    m |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(eq))) << k;
-  }
-  return m;
-#else
-  unsigned m = 0;
-  for (unsigned k = 0; k < compareblock; ++k) m |= (a[k] == b[k] ? 1u : 0u) << k;
-  return m;
-#endif
-}
-
-// True when some tile lies wholly inside a..b-1 along an axis of size
-// pixels (tiles at the far edge are cut short by it).
-bool anywholetile(int a, int b, int size) {
-  constexpr int side = TBitmap::tileside;
-  const int t = (a + side - 1) / side * side;  // a >= 0
-  return t < size && std::min(t + side, size) <= b;
-}
-}  // namespace
-
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src) {
   TBitmap* d = surface_;
   const TBitmap* s = from.surface_;
@@ -358,81 +317,39 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
   const std::size_t dw = static_cast<std::size_t>(d->Width());
   const std::size_t sw = static_cast<std::size_t>(s->Width());
   const long long dx = dest.Left + i1, sx = src.Left + i1;
-  // A copy within one surface moving rows downwards walks bottom-up, so
-  // that no source row is overwritten before it is read.
-  if (d == s) {
-    auto copyrow = [&](long long j) {
-      const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
-                                static_cast<std::size_t>(sx);
-      std::uint32_t* dp = d->pixels() + static_cast<std::size_t>(dest.Top + j) * dw +
-                          static_cast<std::size_t>(dx);
-      std::memmove(dp, sp, n * sizeof(std::uint32_t));
-    };
-    if (dest.Top > src.Top) {
-      for (long long j = j2 - 1; j >= j1; --j) copyrow(j);
-    } else {
-      for (long long j = j1; j < j2; ++j) copyrow(j);
-    }
-    const TRect written{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
-                        static_cast<std::int32_t>(dx + static_cast<long long>(n)),
-                        static_cast<std::int32_t>(dest.Top + j2)};
-    d->stamprect(written, nextstamp());
-    changed(written);
-    return;
-  }
-  // At the same place, with at least one tile covered whole (a sprite's
-  // small restore has none: the plain compare below serves it best).
   const TRect area{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dest.Top + j1),
                    static_cast<std::int32_t>(dx + static_cast<long long>(n)),
                    static_cast<std::int32_t>(dest.Top + j2)};
-  if (dest.Left == src.Left && dest.Top == src.Top &&
-      anywholetile(area.Left, area.Right, d->Width()) &&
-      anywholetile(area.Top, area.Bottom, d->Height())) {
+  // Another surface at the same place (the layers onto each other and the
+  // screen): tile by tile, passing over what is known to be there already.
+  if (d != s && dest.Left == src.Left && dest.Top == src.Top) {
     copytiles(*s, area);
     return;
   }
-  // Between two surfaces only the pixels that differ are written, and the
-  // change reported is their bounds: copying a picture over an equal one
-  // (a layer flushed again, unchanged) writes and reports nothing, so the
-  // screen repaints only what really changed. Comparing reads as much as a
-  // copy but writes almost nothing.
-  const std::uint64_t stamp = nextstamp();
-  long long left = static_cast<long long>(n), right = -1, top = -1, bottom = -1;
-  for (long long j = j1; j < j2; ++j) {
+  // Row by row; a copy within one surface moving rows downwards walks
+  // bottom-up, so that no source row is overwritten before it is read.
+  auto copyrow = [&](long long j) {
     const std::uint32_t* sp = s->Bits() + static_cast<std::size_t>(src.Top + j) * sw +
                               static_cast<std::size_t>(sx);
     std::uint32_t* dp = d->pixels() + static_cast<std::size_t>(dest.Top + j) * dw +
                         static_cast<std::size_t>(dx);
-    // The first and one past the last differing pixel, found block by block.
-    std::size_t lo = 0;
-    while (lo + compareblock <= n && sameblock(dp + lo, sp + lo)) lo += compareblock;
-    while (lo < n && dp[lo] == sp[lo]) ++lo;
-    if (lo == n) continue;
-    std::size_t hi = n;
-    while (hi >= lo + compareblock && sameblock(dp + hi - compareblock, sp + hi - compareblock))
-      hi -= compareblock;
-    while (dp[hi - 1] == sp[hi - 1]) --hi;  // stops at lo at the latest
-    std::memcpy(dp + lo, sp + lo, (hi - lo) * sizeof(std::uint32_t));
-    d->stamprun(static_cast<int>(dest.Top + j), static_cast<int>(dx + static_cast<long long>(lo)),
-                static_cast<int>(dx + static_cast<long long>(hi)), stamp);
-    left = std::min(left, static_cast<long long>(lo));
-    right = std::max(right, static_cast<long long>(hi) - 1);
-    if (top < 0) top = j;
-    bottom = j;
+    std::memmove(dp, sp, n * sizeof(std::uint32_t));
+  };
+  if (d == s && dest.Top > src.Top) {
+    for (long long j = j2 - 1; j >= j1; --j) copyrow(j);
+  } else {
+    for (long long j = j1; j < j2; ++j) copyrow(j);
   }
-  if (top < 0) return;
-  changed(TRect{static_cast<std::int32_t>(dx + left), static_cast<std::int32_t>(dest.Top + top),
-                static_cast<std::int32_t>(dx + right + 1), static_cast<std::int32_t>(dest.Top + bottom + 1)});
+  d->stamprect(area, nextstamp());
+  changed(area);
 }
 
 // The copy of area a (clipped to both surfaces) from s at the same place,
-// band of tiles by band. A tile the copy covers whole is passed over when
-// this surface knows it holds s's pixels there and neither side has
-// written the tile since. The other tiles are compared row by row, 16
-// pixels at a time, and only their differing pixels are written; then
-// each whole tile is known to hold s's pixels as of their current stamps.
-// The change reported is the bounds of the pixels written, as for any
-// other copy: a tile passed over holds no differing pixel.
+// band of tiles by band. A tile is passed over when this surface knows it
+// holds s's pixels there and neither side has written the tile since;
+// every other tile of the area is copied, row by row, and one the copy
+// covers whole is then known to hold s's pixels as of their current stamps. The change reported is the runs of copied tiles, one
+// rectangle per run and band.
 void TCanvas::copytiles(const TBitmap& s, const TRect& a) {
   TBitmap* d = surface_;
   constexpr int side = TBitmap::tileside;
@@ -440,14 +357,7 @@ void TCanvas::copytiles(const TBitmap& s, const TRect& a) {
   const std::size_t dw = static_cast<std::size_t>(d->width_);
   const std::size_t sw = static_cast<std::size_t>(s.width_);
   const int txa = a.Left / side, txb = (a.Right - 1) / side;  // tile columns touched
-  // Per tile column of a band: to be compared, and written; and the runs
-  // of columns to be compared, in pixels. Kept from copy to copy: one
-  // thread draws, and they only grow with the widest copy.
-  static std::vector<std::uint8_t> visit, wrote;
-  static std::vector<std::pair<int, int>> runs;
-  visit.resize(static_cast<std::size_t>(txb - txa + 1));
-  wrote.resize(visit.size());
-  int left = a.Right, right = -1, top = -1, bottom = -1;  // right, bottom inclusive
+  parts_.clear();
   for (int ty = a.Top / side; ty <= (a.Bottom - 1) / side; ++ty) {
     const int ty0 = ty * side;
     const int y1 = std::max(ty0, a.Top), y2 = std::min({ty0 + side, d->height_, a.Bottom});
@@ -456,81 +366,41 @@ void TCanvas::copytiles(const TBitmap& s, const TRect& a) {
     // The source tile covers at least what this one covers: the area
     // lies on both surfaces.
     const std::size_t srow = static_cast<std::size_t>(ty) * static_cast<std::size_t>(s.tilesacross_);
-    runs.clear();
+    const std::size_t first = parts_.size();
     for (int tx = txa; tx <= txb; ++tx) {
-      const int tx0 = tx * side;
-      const bool whole = rowwhole && tx0 >= a.Left && std::min(tx0 + side, d->width_) <= a.Right;
-      const std::size_t dt = drow + static_cast<std::size_t>(tx);
-      const TBitmap::Known& k = d->tiles_.known[dt];
-      const bool skip = whole && k.srcid == s.id_ &&
-                        k.srcstamp == s.tilestamp(srow + static_cast<std::size_t>(tx)) &&
-                        k.ownstamp == d->tilestamp(dt);
-      visit[static_cast<std::size_t>(tx - txa)] = skip ? 0 : 1;
-      wrote[static_cast<std::size_t>(tx - txa)] = 0;
-      if (skip) continue;
       const int x1 = std::max(tx * side, a.Left), x2 = std::min(tx * side + side, a.Right);
-      if (!runs.empty() && runs.back().second == x1)
-        runs.back().second = x2;
+      const bool whole = rowwhole && x1 == tx * side && x2 == std::min(tx * side + side, d->width_);
+      const std::size_t dt = drow + static_cast<std::size_t>(tx);
+      TBitmap::Known& k = d->tiles_.known[dt];
+      const std::uint64_t srcstamp = s.tilestamp(srow + static_cast<std::size_t>(tx));
+      // Known to hold the source's pixels: whatever part of it is covered.
+      if (k.srcid == s.id_ && k.srcstamp == srcstamp && k.ownstamp == d->tilestamp(dt)) continue;
+      ++tilescopied;
+      d->tiles_.stamps[dt] = stamp;
+      d->lastwrite_ = stamp;
+      k = whole ? TBitmap::Known{s.id_, srcstamp, d->tilestamp(dt)} : TBitmap::Known{};
+      if (parts_.size() > first && parts_.back().Right == x1)
+        parts_.back().Right = x2;
       else
-        runs.emplace_back(x1, x2);
+        parts_.push_back(TRect{x1, y1, x2, y2});
     }
-    if (runs.empty()) continue;
     for (int y = y1; y < y2; ++y) {
       const std::uint32_t* sp = s.pixels_.data() + static_cast<std::size_t>(y) * sw;
       std::uint32_t* dp = d->pixels_.data() + static_cast<std::size_t>(y) * dw;
-      bool rowchanged = false;
-      // Pixels x1..x2-1 of one tile, pixel by pixel (a run's cut ends).
-      auto part = [&](int x1, int x2) {
-        int lo = x1;
-        while (lo < x2 && dp[lo] == sp[lo]) ++lo;
-        if (lo == x2) return;
-        int hi = x2;
-        while (dp[hi - 1] == sp[hi - 1]) --hi;  // stops at lo at the latest
-        std::memcpy(dp + lo, sp + lo, static_cast<std::size_t>(hi - lo) * sizeof(std::uint32_t));
-        left = std::min(left, lo);
-        right = std::max(right, hi - 1);
-        wrote[static_cast<std::size_t>(x1 / side - txa)] = 1;
-        rowchanged = true;
-      };
-      for (const auto& run : runs) {
-        int x = run.first;
-        if (x % side != 0) {
-          const int xe = std::min(x - x % side + side, run.second);
-          part(x, xe);
-          x = xe;
-        }
-        // Whole blocks on tile edges: compared at once; one that differs is
-        // copied whole (its equal pixels get their own value again) and
-        // its first and last differing pixels bound the change.
-        for (; x + side <= run.second; x += side) {
-          const unsigned same = equalmask(dp + x, sp + x);
-          if (same == 0xFFFFu) continue;
-          const unsigned differ = ~same & 0xFFFFu;
-          std::memcpy(dp + x, sp + x, compareblock * sizeof(std::uint32_t));
-          left = std::min(left, x + __builtin_ctz(differ));
-          right = std::max(right, x + 31 - __builtin_clz(differ));
-          wrote[static_cast<std::size_t>(x / side - txa)] = 1;
-          rowchanged = true;
-        }
-        if (x < run.second) part(x, run.second);
-      }
-      if (rowchanged) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-    }
-    for (int tx = txa; tx <= txb; ++tx) {
-      if (!visit[static_cast<std::size_t>(tx - txa)]) continue;
-      ++tilesvisited;
-      const std::size_t dt = drow + static_cast<std::size_t>(tx);
-      if (wrote[static_cast<std::size_t>(tx - txa)]) d->tiles_.stamps[dt] = stamp;
-      const int tx0 = tx * side;
-      if (rowwhole && tx0 >= a.Left && std::min(tx0 + side, d->width_) <= a.Right)
-        d->tiles_.known[dt] = TBitmap::Known{s.id_, s.tilestamp(srow + static_cast<std::size_t>(tx)),
-                                             d->tilestamp(dt)};
+      for (std::size_t p = first; p < parts_.size(); ++p)
+        std::memcpy(dp + parts_[p].Left, sp + parts_[p].Left,
+                    static_cast<std::size_t>(parts_[p].Right - parts_[p].Left) * sizeof(std::uint32_t));
     }
   }
-  if (bottom >= 0) changed(TRect{left, top, right + 1, bottom + 1});
+  if (parts_.empty()) return;
+  TRect bounds = parts_.front();
+  for (const TRect& r : parts_) {
+    bounds.Left = std::min(bounds.Left, r.Left);
+    bounds.Right = std::max(bounds.Right, r.Right);
+  }
+  bounds.Bottom = parts_.back().Bottom;
+  if (OnChange) OnChange(bounds);
+  parts_.clear();
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -576,7 +446,7 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
   if (x < 0 || y < 0 || x >= s->Width() || y >= s->Height()) return;
   s->pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->Width()) +
               static_cast<std::size_t>(x)] = ColorToWord(c);
-  s->tiles_.stamps[s->tileof(x, y)] = nextstamp();
+  s->tiles_.stamps[s->tileof(x, y)] = s->lastwrite_ = nextstamp();
   changed(TRect{x, y, x + 1, y + 1});
 }
 
@@ -587,11 +457,12 @@ TBitmap::TBitmap() : allstamp_(nextstamp()), id_(++lastid), canvas_(this) {}
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
 std::uint32_t* TBitmap::Bits() {
-  allstamp_ = nextstamp();
+  allstamp_ = lastwrite_ = nextstamp();
   return pixels_.data();
 }
 
 void TBitmap::stamprun(int y, int x1, int x2, std::uint64_t stamp) {
+  lastwrite_ = stamp;
   std::uint64_t* row = tiles_.stamps.data() + static_cast<std::size_t>(y / tileside) * static_cast<std::size_t>(tilesacross_);
   for (int tx = x1 / tileside; tx <= (x2 - 1) / tileside; ++tx) row[tx] = stamp;
 }
@@ -614,7 +485,7 @@ void TBitmap::settiles(Tiles& tiles, int w) noexcept {
   tiles_.stamps.swap(tiles.stamps);
   tiles_.known.swap(tiles.known);
   tilesacross_ = (w + tileside - 1) / tileside;
-  allstamp_ = nextstamp();
+  allstamp_ = lastwrite_ = nextstamp();
 }
 
 TColor TBitmap::TransparentColor() const {

@@ -80,8 +80,9 @@ struct TBrush {
 class TBitmap;
 
 // Draws on a pixel surface. Every drawing operation is clipped to the
-// surface and reports the rectangle it may have changed to OnChange (when
-// set), already clipped, so that a screen surface can show it at once.
+// surface and reports what it wrote to OnChange (when set), already
+// clipped, so that a screen surface can show it at once: the bounds, and
+// during the call ChangedParts(), the rectangles written.
 class TCanvas {
  public:
   explicit TCanvas(TBitmap* surface) : surface_(surface) {}
@@ -89,6 +90,10 @@ class TCanvas {
   TPen Pen;
   TBrush Brush;
   std::function<void(const TRect&)> OnChange;
+  // While OnChange runs: the rectangles the operation wrote, inside the
+  // bounds it was given; they do not overlap and run in bands from top to
+  // bottom, left to right in each (one rectangle for all but a tile copy).
+  const std::vector<TRect>& ChangedParts() const { return parts_; }
 
   TPoint PenPos() const { return penpos_; }
   void MoveTo(int x, int y);
@@ -109,17 +114,16 @@ class TCanvas {
   void Ellipse(int x1, int y1, int x2, int y2) { Ellipse(TRect{x1, y1, x2, y2}); }
   // Copies rectangle src of canvas from onto rectangle dest of this canvas
   // (same size in this program; different sizes are not scaled, the
-  // smaller of the two sizes is copied). Clipped to both surfaces. Between
-  // two surfaces only differing pixels are written, and OnChange reports
-  // their bounds (nothing when the pictures already agree).
+  // smaller of the two sizes is copied). Clipped to both surfaces.
   //
   // A copy between two surfaces at the same position (dest and src start
-  // at the same corner: the layer case) passes over whole tiles that the
+  // at the same corner: the layer case) passes over the tiles that the
   // destination is known to hold unchanged from the source since an
-  // earlier copy: neither side has been written there since. Only tiles
-  // that may differ are compared, so a layer flushed again onto its equal
-  // copy costs a look at each tile's stamps, not at its pixels. The pixels
-  // and the reported bounds are exactly those of a full compare.
+  // earlier copy that covered them whole: neither side has been written
+  // there since. The other
+  // tiles are copied plainly and reported as the parts of the change, so a
+  // layer flushed again onto its equal copy writes and reports nothing, and
+  // after a redraw only the tiles that were drawn on are copied on.
   void CopyRect(const TRect& dest, const TCanvas& from, const TRect& src);
   // Draws bitmap with its top-left corner at (x, y). When the bitmap is
   // Transparent, pixels of its TransparentColor are left out.
@@ -135,6 +139,7 @@ class TCanvas {
   void copytiles(const TBitmap& from, const TRect& area);
   TBitmap* surface_;
   TPoint penpos_;
+  std::vector<TRect> parts_;
 };
 
 enum class TPixelFormat { pf1bit, pf4bit, pf24bit, pf32bit };
@@ -166,6 +171,11 @@ class TBitmap {
   TCanvas* Canvas() { return &canvas_; }
   const TCanvas* Canvas() const { return &canvas_; }
 
+  // When the bitmap was last written (a drawing operation or a copy that
+  // wrote pixels, a new size or picture, the writable pointer taken): equal
+  // values mean nothing has been written in between.
+  std::uint64_t LastWrite() const { return lastwrite_; }
+
   // Raw 0x00RRGGBB words; row y starts at Bits() + y * Width().
   // Taking the writable pointer counts as a write of the whole picture (no
   // copy trusts what it knew about it any longer). A caller that writes
@@ -182,8 +192,10 @@ class TBitmap {
   void LoadFromText(const std::vector<const char*>& rows,
                     const std::vector<std::pair<char, TColor>>& palette);
 
-  // Side of the square tiles whose writes a bitmap keeps track of: one
-  // tile row is one 16-pixel compare block of a copy.
+  // Side of the square tiles whose writes a bitmap keeps track of: small
+  // enough that a redraw of a polygon's outline copies little beyond its
+  // lines, large enough that the tiles of a whole layer are looked at
+  // quickly (61 x 51 for the drawing area).
   static constexpr int tileside = 16;
 
  private:
@@ -233,15 +245,16 @@ class TBitmap {
   int tilesacross_ = 0;
   Tiles tiles_;
   std::uint64_t allstamp_ = 0;  // last write of the whole picture
+  std::uint64_t lastwrite_ = 0;  // last write of any of it
   std::uint64_t id_;             // unique for the run: addresses come back
   TCanvas canvas_;
 };
 
-// Tiles that copies between surfaces at the same position covering at
-// least one tile whole have compared pixel by pixel since the start (whole
-// or partly covered ones); a tile passed over as known equal is not
-// counted, nor any tile of other copies. Lets a test see what a copy skips.
-std::uint64_t CopyTilesVisited();
+// Tiles (whole or partly covered) that copies between surfaces at the same
+// position have copied since the start; a tile passed over as known equal
+// is not counted, nor any tile of other copies. Lets a test see what a copy
+// passes over.
+std::uint64_t CopyTilesCopied();
 
 // 0x00RRGGBB word <-> TColor
 inline std::uint32_t ColorToWord(TColor c) {

@@ -5,6 +5,7 @@
 // flushbase wipes them with clean base pixels. Each layer keeps the one
 // rectangle changed since its last copy onwards, grown by union.
 #include <algorithm>
+#include <cstring>
 
 #include "window/Unit1.h"
 #include "window/layout.h"
@@ -91,15 +92,17 @@ void flushview() {
 }
 
 // Later lines cover earlier ones where they cross: horizontal grid lines
-// over vertical ones, the axes over both. The fill and the ruling never
-// change (only the axes move with the origin), so they are drawn once into
-// a picture of their own and copied from there: the same pixels for a
-// fraction of the cost, which the hold loop pays twice per step.
+// over vertical ones, the axes over both. The picture changes only when the
+// origin moves, so it is drawn into a picture of its own when it does and
+// copied from there at every other call: the same pixels, and the copy
+// passes over every tile the base layer still holds from the last one, so
+// that a redraw only carries on what the plot drew over.
 void drawbackground() {
-  static TBitmap ruling(areawidth, areaheight);
-  static bool ruled = false;
-  if (!ruled) {
-    TCanvas* c = ruling.Canvas();
+  static TBitmap background(areawidth, areaheight);
+  static bool drawn = false;
+  static std::int16_t axisx = 0, axisy = 0;
+  if (!drawn || axisx != originx || axisy != originy) {
+    TCanvas* c = background.Canvas();
     c->Brush.Style = graphics::TBrushStyle::bsSolid;
     c->Brush.Color = backgroundcolour;
     c->FillRect(Rect(0, 0, areawidth, areaheight));
@@ -114,17 +117,21 @@ void drawbackground() {
       c->MoveTo(0, y);
       c->LineTo(areawidth, y);
     }
-    ruled = true;
+    c->Pen.Color = graphics::clBlue;
+    c->MoveTo(0, originy);
+    c->LineTo(areawidth, originy);
+    c->MoveTo(originx, 0);
+    c->LineTo(originx, areaheight);
+    axisx = originx;
+    axisy = originy;
+    drawn = true;
   }
   TCanvas* c = basebmp->Canvas();
-  c->CopyRect(Rect(0, 0, areawidth, areaheight), *ruling.Canvas(),
-              Rect(0, 0, areawidth, areaheight));
+  c->CopyRect(Rect(0, 0, areawidth, areaheight), *background.Canvas(), Rect(0, 0, areawidth, areaheight));
+  // The pen as the axes would have left it, drawn here.
   c->Pen.Width = 1;
   c->Pen.Color = graphics::clBlue;
-  c->MoveTo(0, originy);
-  c->LineTo(areawidth, originy);
-  c->MoveTo(originx, 0);
-  c->LineTo(originx, areaheight);
+  c->MoveTo(originx, areaheight);
   markbase(Rect(0, 0, areawidth, areaheight));
 }
 
@@ -148,11 +155,79 @@ void drawmarker(TBitmap* layer, TPoint p) {
   c->FillRect(lastrect);
 }
 
+namespace {
+
+// What the last complete plot drew from, and what it left besides pixels.
+struct Plot {
+  bool done = false;
+  std::uint64_t basewrite = 0;  // the base layer's last write: the plot's own
+  std::int16_t ox = 0, oy = 0;
+  int count = 0, saved = 0;
+  fpoint points[40] = {};
+  fpoint savedpts[40] = {};
+  TRect lastrect;
+  graphics::TPen pen;
+  graphics::TBrush brush;
+  TPoint penpos;
+};
+Plot lastplot;
+
+bool samepoint(const fpoint& a, const fpoint& b) { return std::memcmp(&a, &b, sizeof(fpoint)) == 0; }
+
+// A plot now would draw what the last one drew, onto the very pixels it
+// left: the same vertices (bit for bit) and origin, and nothing has written
+// on the base layer since.
+bool sameplot() {
+  const Plot& p = lastplot;
+  if (!p.done || p.basewrite != basebmp->LastWrite() || p.ox != originx || p.oy != originy ||
+      p.count != pointcount || p.saved != savedcount)
+    return false;
+  for (int i = 1; i <= std::max<int>(pointcount, 1); ++i)
+    if (!samepoint(p.points[i - 1], pointlist[i])) return false;
+  for (int i = 1; i <= savedcount; ++i)
+    if (!samepoint(p.savedpts[i - 1], savedpoints[i])) return false;
+  return true;
+}
+
+void rememberplot() {
+  Plot& p = lastplot;
+  const TCanvas* c = basebmp->Canvas();
+  p.basewrite = basebmp->LastWrite();
+  p.ox = originx;
+  p.oy = originy;
+  p.count = pointcount;
+  p.saved = savedcount;
+  for (int i = 1; i <= std::max<int>(pointcount, 1); ++i) p.points[i - 1] = pointlist[i];
+  for (int i = 1; i <= savedcount; ++i) p.savedpts[i - 1] = savedpoints[i];
+  p.lastrect = lastrect;
+  p.pen = c->Pen;
+  p.brush = c->Brush;
+  p.penpos = c->PenPos();
+  p.done = true;
+}
+
+}  // namespace
+
 // The whole base layer from the vertex lists. The background has marked
 // everything already. Vertex 1's marker is drawn even for an empty list, at
 // whatever slot 1 holds. A vertex out of the pixel range stops the plot
 // with a range error, leaving what was drawn so far.
+//
+// The hold loop plots twice per step, the second time from the same
+// vertices: when nothing has been written on the base layer in between,
+// that plot would put every pixel back as it is, so it only leaves what it
+// leaves besides the pixels (the marked area, lastrect, the pen and brush).
 void plotpolygon() {
+  if (sameplot()) {
+    markbase(Rect(0, 0, areawidth, areaheight));
+    TCanvas* c = basebmp->Canvas();
+    lastrect = lastplot.lastrect;
+    c->Pen = lastplot.pen;
+    c->Brush = lastplot.brush;
+    c->MoveTo(lastplot.penpos.X, lastplot.penpos.Y);
+    return;
+  }
+  lastplot.done = false;  // until this plot is complete
   drawbackground();
   if (savedcount > 0) {
     TPoint from = pointtopixel(savedpoints[1]);
@@ -170,6 +245,7 @@ void plotpolygon() {
     drawmarker(basebmp, to);
     from = to;
   }
+  rememberplot();
 }
 
 void redrawall() {

@@ -7,6 +7,11 @@
 // - 80 table cells changed and shown: filltable of one 40-vertex polygon
 //   after another whose coordinates all differ, then the grid's repaint of
 //   the changed cells (the table's part of a hold pass);
+// - a hold pass on a regular 39-gon of radius 6 world units (40 points
+//   with the closing copy), growing and shrinking in turn so that it stays
+//   in place: the step with its redraw, the loop's own redrawall and
+//   filltable, and the message pumping that shows the table; each part's
+//   median, and the pixels the screen repaint covered;
 // - the cell texts alone, 80 of them drawn into an image: drawText, a
 //   QStaticText laid out anew per text (the texts change at every step)
 //   a QStaticText kept per cell, and one picture per character slot taken
@@ -40,6 +45,7 @@
 #include <vector>
 
 #include "clock/clock_unit.h"
+#include "engine/poly_unit.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -182,6 +188,71 @@ void BM_filltable(benchmark::State& state) {
   timed(state, false, [] { Unit1::filltable(); });
 }
 BENCHMARK(BM_filltable)->Unit(benchmark::kMicrosecond);
+
+void load39gon() {
+  constexpr int sides = 39;
+  for (int k = 0; k < sides; ++k) {
+    const double a = 2.0 * M_PI * k / sides;
+    pointlist[k + 1] = {static_cast<float>(6.0 * std::cos(a)), static_cast<float>(6.0 * std::sin(a))};
+  }
+  pointlist[sides + 1] = pointlist[1];
+  pointcount = sides + 1;
+  Unit1::savedcount = 0;
+  Unit1::redrawall();
+  Unit1::filltable();
+  forms::Application->ProcessMessages();
+}
+
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The screen's repaints during a pass, in pixels (the parts of each change).
+long long repainted = 0;
+
+void BM_hold_pass(benchmark::State& state) {
+  load39gon();
+  graphics::TCanvas* screen = Form1->PaintBox1->Canvas();
+  const auto show = screen->OnChange;
+  const bool repaint = state.range(0) != 0;
+  screen->OnChange = [screen, show, repaint](const TRect& r) {
+    for (const TRect& q : screen->ChangedParts()) repainted += static_cast<long long>(q.Width()) * q.Height();
+    if (repaint) show(r);
+  };
+  std::vector<double> pass, step, redraw, table, pump;
+  long long pixels = 0;
+  bool expand = true;
+  for (auto _ : state) {
+    repainted = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    poly_unit::offsetpolygon(expand);
+    const auto t1 = std::chrono::steady_clock::now();
+    Unit1::redrawall();
+    const auto t2 = std::chrono::steady_clock::now();
+    Unit1::filltable();
+    const auto t3 = std::chrono::steady_clock::now();
+    forms::Application->ProcessMessages();
+    pass.push_back(since(t0));
+    step.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    redraw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    table.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+    pump.push_back(since(t3));
+    pixels = repainted;
+    expand = !expand;
+  }
+  screen->OnChange = show;
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["pass_us"] = median(pass);
+  state.counters["step_us"] = median(step);      // with its own redrawall
+  state.counters["redraw_us"] = median(redraw);  // the loop's redrawall
+  state.counters["table_us"] = median(table);
+  state.counters["pump_us"] = median(pump);
+  state.counters["repainted"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_hold_pass)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Two zigzags 3 pixels apart: every coordinate text differs. The time of
 // filltable (the texts made and set) and of painting the 80 changed cells.

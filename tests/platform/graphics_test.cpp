@@ -40,11 +40,29 @@ std::string show(const Art& a) {
 
 void expectart(const TBitmap& b, const Art& want) { EXPECT_EQ(show(art(b)), show(want)); }
 
-// Records every OnChange rectangle of a canvas.
+// Records every OnChange rectangle of a canvas, and the parts of each
+// (which must lie inside it, in bands from top to bottom, none touching
+// another of its band).
 struct Changes {
   std::vector<TRect> rects;
+  std::vector<std::vector<TRect>> parts;
   void attach(TCanvas* c) {
-    c->OnChange = [this](const TRect& r) { rects.push_back(r); };
+    c->OnChange = [this, c](const TRect& r) {
+      rects.push_back(r);
+      parts.push_back(c->ChangedParts());
+      const std::vector<TRect>& p = parts.back();
+      EXPECT_FALSE(p.empty());
+      for (std::size_t i = 0; i < p.size(); ++i) {
+        EXPECT_TRUE(p[i].Left >= r.Left && p[i].Top >= r.Top && p[i].Right <= r.Right && p[i].Bottom <= r.Bottom &&
+                    p[i].Left < p[i].Right && p[i].Top < p[i].Bottom)
+            << "part " << i << " outside the bounds or empty";
+        if (i > 0) {
+          const TRect& q = p[i - 1];
+          EXPECT_TRUE(q.Bottom <= p[i].Top || (q.Top == p[i].Top && q.Bottom == p[i].Bottom && q.Right < p[i].Left))
+              << "part " << i << " out of band order";
+        }
+      }
+    };
   }
 };
 
@@ -622,24 +640,31 @@ TEST(graphics_copyrect, copies_only_what_lies_on_both_surfaces) {
   }
 }
 
-// Between two surfaces a copy writes only what differs and reports the
-// bounds of that: nothing at all over an equal picture.
-TEST(graphics_copyrect, reports_only_the_pixels_that_differ) {
+// Between two surfaces at the same place a copy writes, and reports as the
+// parts of its change, the tiles it does not know to hold the source's
+// pixels already: nothing over an equal copy, else the 16 x 16 tiles
+// written since, cut to the copied block. 40 x 30 is 3 x 2 tiles, the last
+// column 8 pixels wide and the last row 14 pixels high.
+TEST(graphics_copyrect, reports_the_tiles_it_writes) {
   struct Case {
     const char* name;
     std::vector<TPoint> differ;  // pixels of the destination spoilt before the copy
     TRect dest;
-    bool change;
-    TRect changed;
+    std::vector<TRect> parts;  // nothing: no change reported
   };
   const std::vector<Case> cases = {
-      {"equal pictures", {}, Rect(0, 0, 40, 30), false, {}},
-      {"one pixel", {{17, 9}}, Rect(0, 0, 40, 30), true, Rect(17, 9, 18, 10)},
-      {"first and last pixel of a row", {{0, 4}, {39, 4}}, Rect(0, 0, 40, 30), true, Rect(0, 4, 40, 5)},
-      {"two far corners", {{1, 1}, {38, 28}}, Rect(0, 0, 40, 30), true, Rect(1, 1, 39, 29)},
-      {"a vertical line", {{20, 0}, {20, 10}, {20, 29}}, Rect(0, 0, 40, 30), true, Rect(20, 0, 21, 30)},
-      {"spoilt outside the copied block", {{2, 2}, {30, 20}}, Rect(5, 5, 25, 15), false, {}},
-      {"block edge inside a compare block", {{21, 6}}, Rect(3, 5, 22, 7), true, Rect(21, 6, 22, 7)},
+      {"equal pictures", {}, Rect(0, 0, 40, 30), {}},
+      {"one pixel", {{17, 9}}, Rect(0, 0, 40, 30), {Rect(16, 0, 32, 16)}},
+      {"first and last pixel of a row", {{0, 4}, {39, 4}}, Rect(0, 0, 40, 30),
+       {Rect(0, 0, 16, 16), Rect(32, 0, 40, 16)}},
+      {"two far corners", {{1, 1}, {38, 28}}, Rect(0, 0, 40, 30), {Rect(0, 0, 16, 16), Rect(32, 16, 40, 30)}},
+      {"two tiles side by side: one run", {{15, 20}, {16, 20}}, Rect(0, 0, 40, 30), {Rect(0, 16, 32, 30)}},
+      {"a vertical line", {{20, 0}, {20, 10}, {20, 29}}, Rect(0, 0, 40, 30),
+       {Rect(16, 0, 32, 16), Rect(16, 16, 32, 30)}},
+      {"a block over part of a written tile: that part", {{2, 2}, {30, 20}}, Rect(5, 5, 25, 15),
+       {Rect(5, 5, 16, 15)}},
+      {"a block over parts of two written tiles of a band: one run", {{9, 18}, {20, 18}}, Rect(8, 0, 40, 20),
+       {Rect(8, 16, 32, 20)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -658,10 +683,16 @@ TEST(graphics_copyrect, reports_only_the_pixels_that_differ) {
         const std::uint32_t want = (spoilt && !inside) ? 0x00FF0000u : src.Bits()[y * 40 + x];
         ASSERT_EQ(dst.Bits()[y * 40 + x], want) << x << "," << y;
       }
-    ASSERT_EQ(ch.rects.size(), c.change ? 1u : 0u);
-    if (c.change) {
-      EXPECT_TRUE(samerect(ch.rects[0], c.changed));
+    ASSERT_EQ(ch.rects.size(), c.parts.empty() ? 0u : 1u);
+    if (c.parts.empty()) continue;
+    ASSERT_EQ(ch.parts[0].size(), c.parts.size());
+    TRect bounds = c.parts[0];
+    for (std::size_t i = 0; i < c.parts.size(); ++i) {
+      EXPECT_TRUE(samerect(ch.parts[0][i], c.parts[i])) << "part " << i;
+      bounds = Rect(std::min(bounds.Left, c.parts[i].Left), std::min(bounds.Top, c.parts[i].Top),
+                    std::max(bounds.Right, c.parts[i].Right), std::max(bounds.Bottom, c.parts[i].Bottom));
     }
+    EXPECT_TRUE(samerect(ch.rects[0], bounds)) << "bounds";
   }
 }
 
@@ -836,29 +867,26 @@ std::vector<std::uint32_t> pixelsof(const TBitmap& b) {
   return std::vector<std::uint32_t>(p, p + static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(b.Height()));
 }
 
-// Every pixel that differs between before and b lies in one of rects; when
-// exact, the rects are one rectangle, the bounds of those pixels (or none).
+// Every pixel that differs between before and b lies in one of rects; with
+// within, no rect reaches outside it.
 ::testing::AssertionResult covered(const std::vector<std::uint32_t>& before, const TBitmap& b,
-                                   const std::vector<TRect>& rects, bool exact) {
+                                   const std::vector<TRect>& rects, const TRect* within) {
+  if (within)
+    for (const TRect& q : rects)
+      if (q.Left < within->Left || q.Top < within->Top || q.Right > within->Right || q.Bottom > within->Bottom)
+        return ::testing::AssertionFailure() << "reported " << q.Left << "," << q.Top << "," << q.Right << ","
+                                             << q.Bottom << " outside the copied block";
   const std::vector<std::uint32_t> after = pixelsof(b);
   if (after.size() != before.size()) return ::testing::AssertionSuccess();  // resized
-  int l = b.Width(), t = b.Height(), r = -1, btm = -1;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
       const std::size_t k = static_cast<std::size_t>(y * b.Width() + x);
       if (after[k] == before[k]) continue;
-      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), btm = std::max(btm, y);
       bool in = false;
       for (const TRect& q : rects) in |= x >= q.Left && x < q.Right && y >= q.Top && y < q.Bottom;
       if (!in) return ::testing::AssertionFailure() << "changed pixel " << x << "," << y << " not reported";
     }
-  if (!exact) return ::testing::AssertionSuccess();
-  if (r < 0) {
-    if (rects.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "nothing changed, but " << rects.size() << " reported";
-  }
-  if (rects.size() != 1) return ::testing::AssertionFailure() << rects.size() << " rects reported";
-  return samerect(rects[0], Rect(l, t, r + 1, btm + 1));
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace tiles
@@ -867,16 +895,16 @@ std::vector<std::uint32_t> pixelsof(const TBitmap& b) {
 // between them (mostly at the same place, whole surfaces and tile-sized
 // blocks, so that many tiles are passed over), raw writes, resizes and a
 // bitmap destroyed and made anew: after every operation each bitmap must
-// hold exactly the pixels of a naive model, and the change reported must
-// cover every changed pixel (exactly their bounds for a copy between two
-// surfaces).
+// hold exactly the pixels of a naive model, and the parts of the change
+// reported must cover every changed pixel (for a copy, without reaching
+// outside the block it copied).
 TEST(graphics_tiles, random_operations_match_a_naive_model) {
   using tiles::Model;
   constexpr int nbitmaps = 4;
   constexpr int sequences = 3000;
   constexpr int steps = 30;
   const std::uint32_t palette[] = {0x00FFFFFFu, 0x00FF0000u, 0x000000FFu};
-  std::uint64_t passedover = 0;  // tiles of same-place copies not compared
+  std::uint64_t passedover = 0;  // tiles of same-place copies not copied
   std::uint64_t totaltouched = 0;
   for (int seq = 0; seq < sequences; ++seq) {
     SCOPED_TRACE("sequence " + std::to_string(seq));
@@ -887,7 +915,10 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
     Model model[nbitmaps];
     std::vector<TRect> reported[nbitmaps];
     auto attach = [&](int i) {
-      bm[i]->Canvas()->OnChange = [&reported, i](const TRect& r) { reported[i].push_back(r); };
+      TCanvas* c = bm[i]->Canvas();
+      c->OnChange = [&reported, i, c](const TRect&) {
+        for (const TRect& r : c->ChangedParts()) reported[i].push_back(r);
+      };
     };
     // Mostly one size, so that copies at the same place cover whole tiles.
     const int w0 = 16 + rnd(48), h0 = 16 + rnd(40);
@@ -915,15 +946,29 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
       TCanvas* c = b.Canvas();
       const std::vector<std::uint32_t> before = tiles::pixelsof(b);
       for (auto& r : reported) r.clear();
-      bool exact = false;
       bool reports = true;  // raw writes and resizes report nothing
+      TRect copied{};      // the block a copy wrote, clipped to both surfaces
+      bool iscopy = false;
       std::string what;
       // A copy onto bitmap i, counting the tiles passed over.
       auto copy = [&](int j, const TRect& dest, const TRect& src) {
         const Model& fm = model[j];
-        const std::uint64_t visited = CopyTilesVisited();
+        const std::uint64_t visited = CopyTilesCopied();
         c->CopyRect(dest, *bm[j]->Canvas(), src);
-        const std::uint64_t compared = CopyTilesVisited() - visited;
+        const std::uint64_t compared = CopyTilesCopied() - visited;
+        {
+          const long long cw = std::min<long long>(dest.Width(), src.Width());
+          const long long chh = std::min<long long>(dest.Height(), src.Height());
+          const long long i1 = std::max({0LL, -static_cast<long long>(dest.Left), -static_cast<long long>(src.Left)});
+          const long long i2 = std::min({cw, static_cast<long long>(b.Width()) - dest.Left,
+                                         static_cast<long long>(fm.w) - src.Left});
+          const long long j1 = std::max({0LL, -static_cast<long long>(dest.Top), -static_cast<long long>(src.Top)});
+          const long long j2 = std::min({chh, static_cast<long long>(b.Height()) - dest.Top,
+                                         static_cast<long long>(fm.h) - src.Top});
+          copied = Rect(static_cast<int>(dest.Left + i1), static_cast<int>(dest.Top + j1),
+                        static_cast<int>(dest.Left + std::max(i1, i2)), static_cast<int>(dest.Top + std::max(j1, j2)));
+          iscopy = true;
+        }
         if (j != i && dest.Left == src.Left && dest.Top == src.Top) {
           // The tiles the clipped area touches, less those compared.
           const int l = std::max(src.Left, 0), t = std::max(src.Top, 0);
@@ -937,10 +982,9 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
           passedover += touched - compared;
           totaltouched += touched;
         } else {
-          ASSERT_EQ(compared, 0u) << what;  // other copies compare no tiles
+          ASSERT_EQ(compared, 0u) << what;  // other copies go row by row
         }
         tiles::modelcopy(model[i], fm, dest, src);
-        exact = j != i;
       };
       if (again) {
         what = "a recent copy again, from " + std::to_string(repeat.j);
@@ -1053,7 +1097,7 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
       SCOPED_TRACE("step " + std::to_string(step) + ": " + what + " on " + std::to_string(i));
       for (int k = 0; k < nbitmaps; ++k) ASSERT_TRUE(tiles::same(*bm[k], model[k])) << "bitmap " << k;
       if (reports) {
-        ASSERT_TRUE(tiles::covered(before, b, reported[i], exact));
+        ASSERT_TRUE(tiles::covered(before, b, reported[i], iscopy ? &copied : nullptr));
       }
       for (int k = 0; k < nbitmaps; ++k)
         if (k != i) {
@@ -1065,11 +1109,12 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
   EXPECT_GT(passedover, 10000u) << "of " << totaltouched;
 }
 
-// What a copy at the same place compares: nothing over its equal copy,
-// only the tiles written since on either side, and every tile of a copy it
-// knows nothing about. 100 x 70 is 7 x 5 tiles, the last column 4 pixels
-// wide and the last row 6 pixels high.
-TEST(graphics_tiles, a_copy_compares_only_tiles_written_since) {
+// What a copy at the same place writes: nothing over its equal copy, only
+// the tiles written since on either side, and every tile of a copy it knows
+// nothing about; the change reported is the bounds of those tiles, cut to
+// the copied block. 100 x 70 is 7 x 5 tiles, the last column 4 pixels wide
+// and the last row 6 pixels high.
+TEST(graphics_tiles, a_copy_writes_only_tiles_written_since) {
   TBitmap src(100, 70), dst(100, 70), other(100, 70);
   tiles::numbered(src);
   const TRect all = Rect(0, 0, 100, 70);
@@ -1079,39 +1124,44 @@ TEST(graphics_tiles, a_copy_compares_only_tiles_written_since) {
     const char* name;
     std::function<void()> before;
     TRect copy;
-    std::uint64_t compared;
+    std::uint64_t copied;
     bool change;
     TRect changed;
   };
   const Step steps[] = {
       {"first copy: every tile", [] {}, all, 35, true, all},
       {"again: nothing", [] {}, all, 0, false, {}},
-      {"a source pixel", [&] { src.Canvas()->SetPixel(40, 20, clRed); }, all, 1, true, Rect(40, 20, 41, 21)},
+      {"a source pixel", [&] { src.Canvas()->SetPixel(40, 20, clRed); }, all, 1, true, Rect(32, 16, 48, 32)},
       {"a destination pixel in the last tile", [&] { dst.Canvas()->SetPixel(99, 69, clRed); }, all, 1, true,
-       Rect(99, 69, 100, 70)},
+       Rect(96, 64, 100, 70)},
       {"a line across two tiles of the source",
        [&] {
          src.Canvas()->Pen.Width = 2;
          src.Canvas()->MoveTo(10, 5);
          src.Canvas()->LineTo(20, 5);
        },
-       all, 2, true, Rect(9, 4, 21, 6)},
-      {"a block not on tile edges: its 9 tiles", [] {}, Rect(8, 8, 40, 40), 8, false, {}},
-      {"a source tile written with its own pixels: compared, unchanged",
-       [&] { src.Canvas()->CopyRect(Rect(0, 0, 4, 4), *src.Canvas(), Rect(0, 0, 4, 4)); }, all, 1, false, {}},
+       all, 2, true, Rect(0, 0, 32, 16)},
+      {"a block not on tile edges over known tiles: nothing", [] {}, Rect(8, 8, 40, 40), 0, false, {}},
+      {"a block over a tile written since: that tile's part",
+       [&] { src.Canvas()->SetPixel(36, 36, clBlue); }, Rect(8, 8, 40, 40), 1, true, Rect(32, 32, 40, 40)},
+      {"a tile copied in part is not known whole: copied again", [] {}, all, 1, true, Rect(32, 32, 48, 48)},
+      {"a source tile written with its own pixels: copied",
+       [&] { src.Canvas()->CopyRect(Rect(0, 0, 4, 4), *src.Canvas(), Rect(0, 0, 4, 4)); }, all, 1, true,
+       Rect(0, 0, 16, 16)},
       {"a read through the read-only pointer: nothing",
        [&] { (void)static_cast<const TBitmap&>(src).Bits()[0]; }, all, 0, false, {}},
-      {"the writable pointer taken: every tile", [&] { src.Bits()[0] = 7; }, all, 35, true, Rect(0, 0, 1, 1)},
+      {"the writable pointer taken: every tile", [&] { src.Bits()[0] = 7; }, all, 35, true, all},
       {"another source over it: every tile", [] {}, all, 35, true, all},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.before();
     ch.rects.clear();
+    ch.parts.clear();
     const TBitmap& from = std::string(s.name) == "another source over it: every tile" ? other : src;
-    const std::uint64_t visited = CopyTilesVisited();
+    const std::uint64_t before = CopyTilesCopied();
     dst.Canvas()->CopyRect(s.copy, *from.Canvas(), s.copy);
-    EXPECT_EQ(CopyTilesVisited() - visited, s.compared);
+    EXPECT_EQ(CopyTilesCopied() - before, s.copied);
     ASSERT_TRUE(tiles::same(dst, tiles::Model{100, 70, tiles::pixelsof(from)}) ||
                 s.copy.Width() != 100);
     ASSERT_EQ(ch.rects.size(), s.change ? 1u : 0u);
@@ -1123,7 +1173,7 @@ TEST(graphics_tiles, a_copy_compares_only_tiles_written_since) {
 
 // A freed bitmap's place in memory may well go to the next one made: what
 // a copy knew about the old one must not pass for the new one.
-TEST(graphics_tiles, a_new_source_in_a_freed_ones_place_is_compared) {
+TEST(graphics_tiles, a_new_source_in_a_freed_ones_place_is_copied) {
   TBitmap dst(48, 32);
   auto src = std::make_unique<TBitmap>(48, 32);
   src->Canvas()->Brush.Color = clRed;
@@ -1132,8 +1182,8 @@ TEST(graphics_tiles, a_new_source_in_a_freed_ones_place_is_compared) {
   dst.Canvas()->CopyRect(all, *src->Canvas(), all);
   src.reset();
   src = std::make_unique<TBitmap>(48, 32);  // white
-  const std::uint64_t visited = CopyTilesVisited();
+  const std::uint64_t visited = CopyTilesCopied();
   dst.Canvas()->CopyRect(all, *src->Canvas(), all);
-  EXPECT_EQ(CopyTilesVisited() - visited, 6u);
+  EXPECT_EQ(CopyTilesCopied() - visited, 6u);
   EXPECT_TRUE(tiles::same(dst, tiles::Model{48, 32, std::vector<std::uint32_t>(48 * 32, 0x00FFFFFFu)}));
 }
