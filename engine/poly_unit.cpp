@@ -423,21 +423,34 @@ void shiftedge(edgerec& edge, bool toright) {
 // a NaN anywhere fails the test. One pass over the corners.
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
   extended area = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    const extended x0 = after[i].x, y0 = after[i].y;
+    const extended x1 = after[i + 1].x, y1 = after[i + 1].y;
+    area = area + (x0 * y1 - x1 * y0);
+  }
+  const bool sameside = total > 0 ? area > 0 : area < 0;
+  // A finite sum means every moved corner is finite (a corner that is
+  // infinite or no number makes its two terms so), and so is every corner
+  // before the step (such a corner moves to one that is not finite either):
+  // then no edge's product is NaN, and the first edge that still runs its
+  // way decides.
+  const bool finite = std::fabs(area) <= std::numeric_limits<extended>::max();
   int reversed = 0;
   bool nan = false;
   for (int i = 0; i + 1 < n; ++i) {
     const extended x0 = after[i].x, y0 = after[i].y;
     const extended x1 = after[i + 1].x, y1 = after[i + 1].y;
-    area = area + (x0 * y1 - x1 * y0);
     const extended bx = static_cast<extended>(before[i + 1].x) - before[i].x;
     const extended by = static_cast<extended>(before[i + 1].y) - before[i].y;
     const extended dot = (x1 - x0) * bx + (y1 - y0) * by;
-    if (dot < 0)
+    if (dot < 0) {
       ++reversed;
-    else if (!(dot >= 0))
+    } else if (!(dot >= 0)) {
       nan = true;
+    } else if (sameside && finite) {
+      return true;
+    }
   }
-  const bool sameside = total > 0 ? area > 0 : area < 0;
   if (sameside && reversed < n - 1 && !nan) return true;
   refusal.area = area;
   refusal.everyedge = reversed == n - 1;
