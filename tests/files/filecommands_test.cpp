@@ -25,6 +25,7 @@
 
 #include "cases/wkt.h"
 #include "tests/files/files.h"
+#include "tests/window/polygon.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -37,7 +38,9 @@ using testfiles::expectsame;
 using testfiles::FilesTest;
 using testfiles::fillslots;
 using testfiles::WindowState;
-using Points = std::vector<fpoint>;
+using Points = testpolygon::Polygon;
+using testpolygon::current;
+using testpolygon::samebits;
 
 // A closed square; at the default origin its first corner is pixel (490, 390).
 const Points square = {{0.25f, 0.25f}, {1.25f, 0.25f}, {1.25f, 1.25f}, {0.25f, 1.25f}, {0.25f, 0.25f}};
@@ -50,33 +53,11 @@ const Points squareb = {{2.25f, 0.25f}, {3.25f, 0.25f}, {3.25f, 1.25f}, {2.25f, 
 const Points tricky = {{-0.0f, 0.1f}, {2.5f, -1.0f}, {1e-45f, 3.0f},
                        {-99.99f, -5.5f}, {799.9f, 7.25f}, {-0.0f, 0.1f}};
 
-bool samebits(const Points& a, const Points& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(fpoint)) == 0);
-}
-
-Points current() {
-  Points p;
-  for (int i = 1; i <= pointcount; ++i) p.push_back(pointlist[i]);
-  return p;
-}
-
-std::string msgline() { return Form1->msgtext->Caption(); }
-
 // The point list shown: slots set, plot redrawn, table written.
 void show(const Points& pts) {
   fillslots(pts, static_cast<std::uint8_t>(pts.size()));
   Unit1::redrawall();
   Unit1::filltable();
-}
-
-// Rows 1..n of the table show pts, the rows after them are empty.
-void expecttable(const Points& pts) {
-  for (int r = 1; r <= 40; ++r) {
-    SCOPED_TRACE(r);
-    const std::size_t k = static_cast<std::size_t>(r) - 1;
-    EXPECT_EQ(Form1->pointsgrid->Cells(1, r), k < pts.size() ? Unit1::coordtext(pts[k].x) : "");
-    EXPECT_EQ(Form1->pointsgrid->Cells(2, r), k < pts.size() ? Unit1::coordtext(pts[k].y) : "");
-  }
 }
 
 // Modify mode, a snapshot (squareb) drawn in grey, the point list square
@@ -130,7 +111,7 @@ TEST_F(FilesTest, copy_puts_the_exact_text_on_the_clipboard_whichever_control_ha
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(mime->hasFormat("text/plain"));
-    EXPECT_EQ(msgline(), c.said);
+    EXPECT_EQ(message(), c.said);
     // Nothing else moves: on the table Ctrl+C is no cell key either.
     expectsame(before, capture());
   }
@@ -149,7 +130,7 @@ TEST_F(FilesTest, paste_replaces_the_point_list_as_a_reload_does) {
   setclipboard("polygon((-0 0.1,\n 2.5 -1, 1E-45 3, -99.99 -5.5, 7.999e2 7.25, -0 0.1 ))");
   ctrl(Form1->pointsgrid, Qt::Key_V);
 
-  EXPECT_EQ(msgline(), "pasted 6 points from the clipboard");
+  EXPECT_EQ(message(), "pasted 6 points from the clipboard");
   EXPECT_TRUE(samebits(current(), tricky));
   for (int i = 7; i <= 40; ++i) {  // above the new count, as a reload leaves them
     EXPECT_EQ(std::memcmp(&pointlist[i], &before.listslots[static_cast<std::size_t>(i) - 1], sizeof(fpoint)), 0)
@@ -159,7 +140,7 @@ TEST_F(FilesTest, paste_replaces_the_point_list_as_a_reload_does) {
   EXPECT_TRUE(samebits(after.saved, before.saved));
   EXPECT_EQ(after.savedcount, 5);
   EXPECT_EQ(after.editmode, 1);
-  expecttable(tricky);
+  expect_table(tricky);
   // The plot was redrawn: what a full redraw shows, on the screen too.
   EXPECT_FALSE(after.view == before.view);
   EXPECT_TRUE(after.screen == after.view);
@@ -219,7 +200,7 @@ TEST_F(FilesTest, a_refused_paste_changes_nothing_and_says_why) {
     const WindowState before = capture();
     ctrl(ongrid ? static_cast<forms::TControl*>(Form1->pointsgrid) : Form1->repaintBtn, Qt::Key_V);
     ongrid = !ongrid;
-    EXPECT_EQ(msgline(), said);
+    EXPECT_EQ(message(), said);
     expectsame(before, capture());
   }
   EXPECT_TRUE(errors.empty());
@@ -249,10 +230,10 @@ TEST_F(FilesTest, the_pixel_range_is_the_one_at_the_current_origin) {
     const WindowState before = capture();
     ctrl(Form1->clearbtn, Qt::Key_V);
     if (c.taken) {
-      EXPECT_EQ(msgline(), "pasted 1 point from the clipboard");
+      EXPECT_EQ(message(), "pasted 1 point from the clipboard");
       EXPECT_EQ(pointcount, 1);
     } else {
-      EXPECT_EQ(msgline(), std::string("paste refused: corner 1 (") + (c.text + 7) + " lies outside the drawing");
+      EXPECT_EQ(message(), std::string("paste refused: corner 1 (") + (c.text + 7) + " lies outside the drawing");
       expectsame(before, capture());
     }
   }
@@ -286,7 +267,7 @@ TEST_F(FilesTest, a_paste_is_refused_while_the_rest_of_the_plot_cannot_be_drawn)
     setclipboard(c.text);
     const WindowState before = capture();
     ctrl(Form1->clearbtn, Qt::Key_V);
-    EXPECT_EQ(msgline(), c.said);
+    EXPECT_EQ(message(), c.said);
     expectsame(before, capture());
   }
   EXPECT_TRUE(errors.empty());
@@ -303,19 +284,19 @@ TEST_F(FilesTest, open_reads_the_file_chosen_in_the_dialog) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].kind, forms::TFileDialogKind::fdOpen);
   EXPECT_EQ(asked[0].folder, "");  // no file yet: the working folder
-  EXPECT_EQ(msgline(), "opened 5 points from square.wkt");
+  EXPECT_EQ(message(), "opened 5 points from square.wkt");
   EXPECT_TRUE(samebits(current(), square));
   EXPECT_EQ(Unit1::currentfile, file);
   EXPECT_EQ(Unit1::savedcount, 5);
   EXPECT_EQ(Unit1::editmode, 1);
-  expecttable(square);
+  expect_table(square);
 
   // Cancelled: nothing at all changes; the dialog starts beside the last file.
   const WindowState before = capture();
   ctrl(Form1->pointsgrid, Qt::Key_O);
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].folder, dir);
-  EXPECT_EQ(msgline(), "opened 5 points from square.wkt");
+  EXPECT_EQ(message(), "opened 5 points from square.wkt");
   expectsame(before, capture());
 
   // Ctrl+S now saves to the opened file without asking.
@@ -356,7 +337,7 @@ TEST_F(FilesTest, a_failed_open_changes_nothing_and_says_why) {
     answers = {c.file};
     const WindowState before = capture();
     ctrl(Form1->pointsgrid, Qt::Key_O);
-    EXPECT_EQ(msgline(), c.said);
+    EXPECT_EQ(message(), c.said);
     expectsame(before, capture());  // Ctrl+S still saves to good.wkt
   }
   EXPECT_TRUE(errors.empty());
@@ -372,7 +353,7 @@ TEST_F(FilesTest, save_asks_the_first_time_and_save_as_every_time) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].kind, forms::TFileDialogKind::fdSave);
   EXPECT_EQ(readfile(path("a.wkt")), std::string(squaretext) + "\n");
-  EXPECT_EQ(msgline(), "saved 5 points to a.wkt");
+  EXPECT_EQ(message(), "saved 5 points to a.wkt");
   WindowState expected = before;
   expected.file = path("a.wkt");
   expectsame(expected, capture());  // a save draws and moves nothing
@@ -398,7 +379,7 @@ TEST_F(FilesTest, save_asks_the_first_time_and_save_as_every_time) {
   const WindowState keep = capture();
   ctrl(Form1->clearbtn, Qt::Key_S, true);
   EXPECT_EQ(asked.size(), 3u);
-  EXPECT_EQ(msgline(), "saved 5 points to b.wkt");
+  EXPECT_EQ(message(), "saved 5 points to b.wkt");
   expectsame(keep, capture());
   EXPECT_EQ(filesin(dir), (std::set<std::string>{"a.wkt", "b.wkt"}));
   EXPECT_TRUE(errors.empty());
@@ -453,7 +434,7 @@ TEST_F(FilesTest, a_failed_save_leaves_the_old_file_whole_and_says_so) {
     const WindowState before = capture();
     ctrl(Form1->clearbtn, Qt::Key_S, true);
     cases::setwritefunction(nullptr);
-    EXPECT_EQ(msgline(), c.said);
+    EXPECT_EQ(message(), c.said);
     expectsame(before, capture());  // Ctrl+S still saves to good.wkt
     EXPECT_EQ(filesin(dir), files);  // no temporary file left behind
   }
@@ -512,7 +493,7 @@ TEST_F(FilesTest, the_commands_ask_the_real_file_dialog) {
   ASSERT_TRUE(opened->found);
   EXPECT_EQ(opened->title.toStdString(), "open polygon");
   EXPECT_EQ(opened->mode, QFileDialog::AcceptOpen);
-  EXPECT_EQ(msgline(), "opened 5 points from in.wkt");
+  EXPECT_EQ(message(), "opened 5 points from in.wkt");
 
   auto saved = std::make_shared<Seen>();
   answer(saved, path("out"));
@@ -520,7 +501,7 @@ TEST_F(FilesTest, the_commands_ask_the_real_file_dialog) {
   ASSERT_TRUE(saved->found);
   EXPECT_EQ(saved->title.toStdString(), "save polygon");
   EXPECT_EQ(saved->mode, QFileDialog::AcceptSave);
-  EXPECT_EQ(msgline(), "saved 5 points to out.wkt");
+  EXPECT_EQ(message(), "saved 5 points to out.wkt");
   EXPECT_EQ(readfile(path("out.wkt")), std::string(squaretext) + "\n");
   EXPECT_TRUE(errors.empty());
 }
@@ -536,21 +517,21 @@ TEST_F(FilesTest, a_refused_step_leaves_where_on_the_tooltip_until_the_next_mess
   show({{0.0f, 0.0f}, {2.0f, 0.0f}, {2.0f, 2.0f}, {0.0f, 2.0f}});  // not closed
   postrelease(shrink, x, y);
   press(shrink, x, y);
-  EXPECT_EQ(msgline(), "polygon not closed");
+  EXPECT_EQ(message(), "polygon not closed");
   const std::string where = poly_unit::refusalwhere();
   EXPECT_FALSE(where.empty());
   EXPECT_EQ(line->Hint(), where);
   EXPECT_TRUE(line->ShowHint());
 
   click(Form1->saveBtn);  // any other text ends it
-  EXPECT_EQ(msgline(), "points saved");
+  EXPECT_EQ(message(), "points saved");
   EXPECT_EQ(line->Hint(), "");
   EXPECT_FALSE(line->ShowHint());
 
   show(square);  // a successful step leaves no tooltip
   postrelease(shrink, x, y);
   press(shrink, x, y);
-  EXPECT_EQ(msgline().rfind("OK", 0), 0u) << msgline();
+  EXPECT_EQ(message().rfind("OK", 0), 0u) << message();
   EXPECT_FALSE(line->ShowHint());
   EXPECT_TRUE(errors.empty());
 }

@@ -7,12 +7,12 @@
 #include <QtTest/QTest>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "cases/wkt.h"
+#include "tests/window/polygon.h"
 
 namespace testfiles {
 
@@ -21,11 +21,6 @@ namespace {
 std::vector<std::uint32_t> pixelsof(const graphics::TBitmap& b) {
   const std::uint32_t* p = b.Bits();
   return std::vector<std::uint32_t>(p, p + static_cast<std::size_t>(b.Width()) * b.Height());
-}
-
-bool samebits(const std::vector<fpoint>& a, const std::vector<fpoint>& b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(fpoint)) == 0);
 }
 
 }  // namespace
@@ -52,9 +47,9 @@ WindowState capture() {
 }
 
 void expectsame(const WindowState& a, const WindowState& b) {
-  EXPECT_TRUE(samebits(a.listslots, b.listslots)) << "the point list's listslots changed";
+  EXPECT_TRUE(testpolygon::samebits(a.listslots, b.listslots)) << "the point list's listslots changed";
   EXPECT_EQ(a.count, b.count);
-  EXPECT_TRUE(samebits(a.saved, b.saved)) << "the snapshot's listslots changed";
+  EXPECT_TRUE(testpolygon::samebits(a.saved, b.saved)) << "the snapshot's listslots changed";
   EXPECT_EQ(a.savedcount, b.savedcount);
   EXPECT_EQ(a.cells, b.cells);
   EXPECT_EQ(a.col, b.col);

@@ -35,13 +35,13 @@ TEST_F(FilesTest, the_file_argument_is_open_when_the_window_first_shows) {
   startwindow({file.c_str()});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
   pump();
-  EXPECT_EQ(Form1->msgtext->Caption(), "opened 5 points from start.wkt");
+  EXPECT_EQ(message(), "opened 5 points from start.wkt");
   EXPECT_EQ(poly_unit::pointcount, 5);
   EXPECT_EQ(Unit1::currentfile, file);
   EXPECT_EQ(Form1->pointsgrid->Cells(1, 2), Unit1::coordtext(1.25f));
   // The first corner's marker, pixel (490, 390), on the drawing area's screen.
   Form1->PaintBox1->Paint();
-  EXPECT_EQ(pixel(Form1->PaintBox1->Surface(), 490, 390), graphics::clBlack);
+  EXPECT_EQ(screen(490, 390), graphics::clBlack);
   EXPECT_TRUE(errors.empty());
 }
 
@@ -52,13 +52,13 @@ TEST_F(FilesTest, a_file_argument_that_fails_leaves_the_window_as_it_starts) {
   Form1->PaintBox1->Paint();
   const std::vector<std::uint32_t> plain(Form1->PaintBox1->Surface().Bits(),
                                          Form1->PaintBox1->Surface().Bits() + 961 * 801);
-  EXPECT_EQ(Form1->msgtext->Caption(), "welcome at the Marendo");
+  EXPECT_EQ(message(), "welcome at the Marendo");
 
   const std::string missing = path("missing.wkt");
   startwindow({missing.c_str()});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
   pump();
-  EXPECT_EQ(Form1->msgtext->Caption(),
+  EXPECT_EQ(message(),
             "open failed: cannot read " + missing + ": No such file or directory");
   EXPECT_EQ(poly_unit::pointcount, 0);
   EXPECT_EQ(Unit1::currentfile, "");
