@@ -420,7 +420,8 @@ void shiftedge(edgerec& edge, bool toright) {
 // before the step. A shrink past the polygon's collapse fails one or the
 // other: the corners come out turned inside out, or mirrored through the
 // point they met at. Everything in extended, terms added in corner order;
-// a NaN anywhere fails the test. One pass over the corners.
+// a NaN anywhere fails the test. One pass over the corners for the sum;
+// the edges are looked at until one still runs its way.
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
   extended area = 0;
   for (int i = 0; i + 1 < n; ++i) {
