@@ -1,6 +1,7 @@
 #!/bin/sh
-# The window on small and scaled screens under real X servers (Xvfb at 96
-# dpi): the screens tests at each screen size and scale factor, then the
+# The window on small and scaled screens under real X servers (Xvfb): the
+# screens tests at each screen size, scale factor (QT_SCALE_FACTOR) and
+# desktop resolution (Xft.dpi, as a desktop sets it), then the
 # built program itself on each, driven with a real pointer: a square drawn
 # and the expand button held in the first view, then the wheel scrolls to
 # the bottom right, both rulers are pressed there, and the screen is read
@@ -30,15 +31,21 @@ command -v timeout >/dev/null 2>&1 && limit="timeout -k 10 600"
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
-# An Xvfb of the given size; it picks a free display number itself.
+# An Xvfb of the given size at the given resolution (dots per inch, told
+# to clients as a desktop does, by the Xft.dpi resource); it picks a free
+# display number itself and keeps its resources between clients.
 startx() {
   rm -f "$work/displayfd"
   mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -dpi 96 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -dpi "$2" -noreset -nolisten tcp 3>"$work/displayfd" \
+    >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   read -r number <"$work/displayfd"
   [ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$number"
+  if [ "$2" != 96 ]; then
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$2")"
+  fi
 }
 stopx() {
   kill "$xvfb" 2>/dev/null || true
@@ -71,11 +78,11 @@ wheel() {  # button (5 down, 7 right) pressed often enough to reach the end
   sleep 0.3
 }
 
-program() {  # screen, scale
+program() {  # screen, scale factor, desktop factor
   screen="$1"
   sw="${screen%x*}"
   sh="${screen#*x}"
-  n="${2%.*}"
+  n=$((${2%.*} * ${3%.*}))
   QT_SCALE_FACTOR="$2" QT_QPA_PLATFORM=xcb "$exe" >"$work/app.log" 2>&1 &
   app=$!
   win=""
@@ -144,7 +151,7 @@ program() {  # screen, scale
   expect 993 $((64 + 760)) 'srgb(0,0,255)' 'vertical ruler: the origin moved under the pointer'
   mkdir -p "$build/screenshots"
   convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
-    "$build/screenshots/screen-${screen}-scale-$2.png"
+    "$build/screenshots/screen-${screen}-scale-$2-desktop-$3.png"
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   app=""
@@ -152,12 +159,15 @@ program() {  # screen, scale
 
 # The scroll bar's width, from the screen where only the height scrolls.
 bar=""
-for config in "1366x768 1" "640x480 1" "1600x1200 1" "1600x1200 1.5" "2600x2000 2" "1280x1024 2"; do
+# screen, QT_SCALE_FACTOR, the desktop's factor (Xft.dpi / 96)
+for config in "1366x768 1 1" "640x480 1 1" "1600x1200 1 1" "1600x1200 1.5 1" "2600x2000 2 1" \
+  "1280x1024 2 1" "2600x2000 1 2" "1600x1200 1 1.5"; do
   set -- $config
-  echo "== screen $1, scale factor $2"
-  startx "$1"
-  if ! QT_SCALE_FACTOR="$2" QT_QPA_PLATFORM=xcb $limit "$tests" --gtest_brief=1; then
-    bad "screens tests at $1, scale $2"
+  dpi="$(awk "BEGIN { print int(96 * $3) }")"
+  echo "== screen $1, scale factor $2, $dpi dpi"
+  startx "$1" "$dpi"
+  if ! QT_SCALE_FACTOR="$2" QT_QPA_PLATFORM=xcb $limit "$tests" --desktop="$3" --gtest_brief=1; then
+    bad "screens tests at $1, scale $2, $dpi dpi"
   fi
   if [ -x "$exe" ]; then
     if [ -z "$bar" ]; then
@@ -176,7 +186,7 @@ for config in "1366x768 1" "640x480 1" "1600x1200 1" "1600x1200 1.5" "2600x2000 
       app=""
       echo "scroll bar: ${bar:-unknown} pixels"
     fi
-    program "$1" "$2"
+    program "$1" "$2" "$3"
   fi
   stopx
 done

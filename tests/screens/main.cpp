@@ -1,8 +1,9 @@
 // The screens tests' entry. On the offscreen platform the screen is the
 // one --screen=WxH@F gives (W x H device pixels, QT_SCALE_FACTOR F;
 // 1280x1024 at the environment's factor without it); under a real X server
-// it is the server's own. The scale factor asked for is noted before the
-// application object rounds it.
+// it is the server's own, and --desktop=F tells the factor its resolution
+// asks for (Xft.dpi / 96). The factors asked for are noted before the
+// application object rounds them.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -24,11 +25,13 @@ int main(int argc, char** argv) {
   std::string why;
   if (!forms::DisplayReachable(why)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int w = 1280, h = 1024;
+  double desktop = 1;
   for (int i = 1; i < argc; ++i) {
     char factor[32] = "";
     if (std::sscanf(argv[i], "--screen=%dx%d@%31s", &w, &h, factor) == 3) setenv("QT_SCALE_FACTOR", factor, 1);
+    std::sscanf(argv[i], "--desktop=%lf", &desktop);
   }
-  screens::notescale();
+  screens::notescale(desktop);
 
   // The offscreen screen, from a private temporary file that lives until
   // the application has read it.

@@ -20,6 +20,7 @@ namespace screens {
 
 namespace {
 double asked = 1.0;
+double desktopasked = 1.0;
 
 QWindow* handle() { return top()->windowHandle(); }
 
@@ -44,12 +45,16 @@ void scrollto(QScrollBar* bar, int lo, int hi, int v) {
 
 }  // namespace
 
-void notescale() {
+void notescale(double desktop) {
   const char* s = std::getenv("QT_SCALE_FACTOR");
   asked = s ? std::atof(s) : 1.0;
+  desktopasked = desktop;
 }
 
-int wantedscale() { return std::max(1, static_cast<int>(std::floor(asked))); }
+int wantedscale() {
+  const auto whole = [](double f) { return std::max(1, static_cast<int>(std::floor(f))); };
+  return whole(asked) * whole(desktopasked);
+}
 
 QWidget* top() { return Form1->Window(); }
 QScrollArea* scroller() { return qobject_cast<QScrollArea*>(top()); }

@@ -17,10 +17,11 @@ class QWidget;
 
 namespace screens {
 
-// Notes QT_SCALE_FACTOR as given, before the application object exists.
-void notescale();
-// The scale the window must show at: the factor asked for, rounded down,
-// at least 1 (the X servers of the tests run at 96 dpi).
+// Notes QT_SCALE_FACTOR as given, before the application object exists,
+// and the factor the desktop's resolution asks for.
+void notescale(double desktop);
+// The scale the window must show at: each factor asked for rounded down,
+// at least 1, multiplied.
 int wantedscale();
 
 // The top-level window, and the scrolling window when it is one.
