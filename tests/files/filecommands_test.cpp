@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,6 +271,42 @@ TEST_F(FilesTest, a_paste_is_refused_while_the_rest_of_the_plot_cannot_be_drawn)
     EXPECT_EQ(message(), c.said);
     expectsame(before, capture());
   }
+  EXPECT_TRUE(errors.empty());
+}
+
+// Pressed while an offset button is held, Ctrl+V runs inside the hold
+// loop's message pumping; the loop's next passes step the pasted list.
+TEST_F(FilesTest, a_paste_during_a_hold_is_stepped_by_the_passes_after_it) {
+  const Points heptagon = {{0.0f, 0.0f}, {2.0f, 0.0f}, {3.0f, 1.0f}, {2.0f, 2.0f},
+                           {1.0f, 3.0f}, {0.0f, 2.0f}, {0.0f, 0.0f}};
+  show(heptagon);
+  setclipboard(cases::writewkt(squareb));
+  forms::TSpeedButton* expand = Form1->SpeedButton2;
+  const int x = expand->Width() / 2, y = expand->Height() / 2;
+  bool pasted = false;
+  int polls = 0;
+  // Released once a pass has stepped the pasted square (it grew to the
+  // lower left), or after five seconds of waiting for one.
+  std::function<void()> releasewhengrown = [&] {
+    if ((pointcount == 5 && pointlist[1].x < squareb[0].x) || ++polls > 500) {
+      release(expand, x, y);
+      return;
+    }
+    after(10, releasewhengrown);
+  };
+  after(100, [&] {
+    QTest::keyClick(Form1->pointsgrid->Widget(), Qt::Key_V, Qt::ControlModifier);
+    pasted = pointcount == 5 && samebits(current(), squareb);
+    releasewhengrown();
+  });
+  Form1->pointsgrid->Widget()->setFocus(Qt::OtherFocusReason);
+  press(expand, x, y);  // returns when the loop has ended
+  EXPECT_TRUE(pasted);
+  ASSERT_EQ(pointcount, 5);
+  EXPECT_LT(pointlist[1].x, squareb[0].x);
+  EXPECT_LT(pointlist[1].y, squareb[0].y);
+  EXPECT_EQ(message().rfind("OK", 0), 0u) << message();
+  expect_table(current());
   EXPECT_TRUE(errors.empty());
 }
 
