@@ -124,6 +124,9 @@ std::string savetextfile(const std::string& path, std::string_view text) {
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return cannot("write", path, EISDIR);
+  // A device or a pipe is written through, never replaced: renaming a file
+  // over /dev/full, say, would put a plain file where the device was.
+  if (exists && !S_ISREG(old.st_mode)) return "cannot write " + path + ": not a regular file";
 
   std::string folder, name;
   splitpath(target, folder, name);

@@ -129,6 +129,7 @@ TEST_F(wkt_files, failed_saves_keep_the_old_file_and_leave_nothing) {
   const std::string afile = dir + "/afile";
   put(afile, "x");
   fs::create_directory(dir + "/sub");
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
 
   struct Case {
     const char* name;
@@ -141,6 +142,8 @@ TEST_F(wkt_files, failed_saves_keep_the_old_file_and_leave_nothing) {
       {"folder is a file", afile + "/p.wkt", "cannot write " + afile + "/p.wkt: Not a directory"},
       {"target is a folder", dir + "/sub", "cannot write " + dir + "/sub: Is a directory"},
       {"empty name", "", "cannot write : No such file or directory"},
+      {"target is a pipe", dir + "/pipe", "cannot write " + dir + "/pipe: not a regular file"},
+      {"target is a device", "/dev/null", "cannot write /dev/null: not a regular file"},
   };
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
@@ -175,7 +178,7 @@ TEST_F(wkt_files, failed_saves_keep_the_old_file_and_leave_nothing) {
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(slurp(path), old);
   }
-  EXPECT_EQ(names(), (std::vector<std::string>{"afile", "polygon.wkt", "sub"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"afile", "pipe", "polygon.wkt", "sub"}));
 }
 
 }  // namespace
