@@ -212,9 +212,15 @@ class TBitmap {
     std::uint64_t srcstamp = 0;
     std::uint64_t ownstamp = 0;
   };
+  // The same for a band (a row of tiles): its stamp is the latest of its
+  // tiles', and what it is known to hold was left by a copy after which
+  // every tile of the band was known to hold the source's pixels; a copy
+  // then passes over the band at one look.
   struct Tiles {
     std::vector<std::uint64_t> stamps;  // dense: lines stamp pixel by pixel
     std::vector<Known> known;
+    std::vector<std::uint64_t> bandstamps;
+    std::vector<Known> bandknown;
   };
 
   // The pixels for our own canvas: its operations stamp what they write.
@@ -223,6 +229,9 @@ class TBitmap {
   // picture when later (stamps only grow).
   std::uint64_t tilestamp(std::size_t t) const {
     return tiles_.stamps[t] > allstamp_ ? tiles_.stamps[t] : allstamp_;
+  }
+  std::uint64_t bandstamp(std::size_t b) const {
+    return tiles_.bandstamps[b] > allstamp_ ? tiles_.bandstamps[b] : allstamp_;
   }
   // The tile of pixel (x, y), which lies on the bitmap.
   std::size_t tileof(int x, int y) const {
