@@ -110,6 +110,14 @@ void loadpicture(TBitmap& bitmap, const layout::Picture& p) {
   bitmap.PixelFormat = p.format;
 }
 
+// A control whose only setting here is its caption.
+template <typename T>
+T* captioned(forms::TForm* form, const std::string& text) {
+  auto* c = new T(form);
+  c->SetCaption(text);
+  return c;
+}
+
 // One control of the layout, made on form with every setting of its entry.
 void buildcontrol(forms::TForm* form, const layout::Control& e) {
   forms::TControl* c = nullptr;
@@ -118,17 +126,13 @@ void buildcontrol(forms::TForm* form, const layout::Control& e) {
     case layout::Kind::PaintBox:
       c = new TPaintBox(form);
       break;
-    case layout::Kind::Label: {
-      auto* l = new TLabel(form);
-      l->SetCaption(text);
-      c = l;
+    case layout::Kind::Label:
+      c = captioned<TLabel>(form, text);
       break;
-    }
     case layout::Kind::SpeedButton: {
-      auto* b = new TSpeedButton(form);
+      auto* b = captioned<TSpeedButton>(form, text);
       b->SetGroupIndex(e.groupindex);
       b->SetDown(e.down);
-      b->SetCaption(text);
       if (e.picture) {
         TBitmap glyph;
         loadpicture(glyph, *e.picture);
@@ -143,18 +147,12 @@ void buildcontrol(forms::TForm* form, const layout::Control& e) {
       c = i;
       break;
     }
-    case layout::Kind::StaticText: {
-      auto* s = new TStaticText(form);
-      s->SetCaption(text);
-      c = s;
+    case layout::Kind::StaticText:
+      c = captioned<TStaticText>(form, text);
       break;
-    }
-    case layout::Kind::BitBtn: {
-      auto* b = new TBitBtn(form);
-      b->SetCaption(text);
-      c = b;
+    case layout::Kind::BitBtn:
+      c = captioned<TBitBtn>(form, text);
       break;
-    }
     case layout::Kind::StringGrid: {
       auto* g = new TStringGrid(form);
       if (e.grid) {

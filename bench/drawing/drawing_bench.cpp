@@ -11,7 +11,8 @@
 //   with the closing copy), growing and shrinking in turn so that it stays
 //   in place: the step with its redraw, the loop's own redrawall and
 //   filltable, and the message pumping that shows the table; each part's
-//   median, and the pixels the screen repaint covered;
+//   median, and the pixels the screen repaint covered; once back to back
+//   and once after the hold's 70 ms pause;
 // - the cell texts alone, 80 of them drawn into an image: drawText, a
 //   QStaticText laid out anew per text (the texts change at every step)
 //   a QStaticText kept per cell, and one picture per character slot taken
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "clock/clock_unit.h"
@@ -215,6 +217,7 @@ void BM_hold_pass(benchmark::State& state) {
   graphics::TCanvas* screen = Form1->PaintBox1->Canvas();
   const auto show = screen->OnChange;
   const bool repaint = state.range(0) != 0;
+  const int pause = static_cast<int>(state.range(1));
   screen->OnChange = [screen, show, repaint](const TRect& r) {
     for (const TRect& q : screen->ChangedParts()) repainted += static_cast<long long>(q.Width()) * q.Height();
     if (repaint) show(r);
@@ -223,6 +226,11 @@ void BM_hold_pass(benchmark::State& state) {
   long long pixels = 0;
   bool expand = true;
   for (auto _ : state) {
+    if (pause > 0) {
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+      state.ResumeTiming();
+    }
     repainted = 0;
     const auto t0 = std::chrono::steady_clock::now();
     poly_unit::offsetpolygon(expand);
@@ -252,7 +260,48 @@ void BM_hold_pass(benchmark::State& state) {
   state.counters["pump_us"] = median(pump);
   state.counters["repainted"] = static_cast<double>(pixels);
 }
-BENCHMARK(BM_hold_pass)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_hold_pass)->ArgNames({"repaint", "pause"})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+// After the 70 ms pause of the hold, as in the loop: caches gone cold.
+BENCHMARK(BM_hold_pass)->ArgNames({"repaint", "pause"})->Args({1, 70})->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+// The step's redraw after the hold's pause, part by part: the plot into
+// the base layer, the copy onto the view layer, and the copy onto the
+// screen with its repaint.
+void BM_cold_redraw_parts(benchmark::State& state) {
+  load39gon();
+  graphics::TCanvas* screen = Form1->PaintBox1->Canvas();
+  const auto show = screen->OnChange;
+  if (state.range(0) == 0) screen->OnChange = nullptr;
+  std::vector<double> plot, base, view;
+  bool expand = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    poly_unit::setwindowhooks(nullptr, nullptr);
+    poly_unit::offsetpolygon(expand);
+    poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
+    expand = !expand;
+    std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    Unit1::plotpolygon();
+    const auto t1 = std::chrono::steady_clock::now();
+    Unit1::flushbase();
+    const auto t2 = std::chrono::steady_clock::now();
+    Unit1::flushview();
+    view.push_back(since(t2));
+    plot.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    base.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["plot_us"] = median(plot);
+  state.counters["flushbase_us"] = median(base);
+  state.counters["flushview_us"] = median(view);  // with the screen's repaint when asked
+  screen->OnChange = show;
+}
+BENCHMARK(BM_cold_redraw_parts)->ArgName("repaint")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // Two zigzags 3 pixels apart: every coordinate text differs. The time of
 // filltable (the texts made and set) and of painting the 80 changed cells.
