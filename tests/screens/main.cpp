@@ -1,6 +1,8 @@
 // The screens tests' entry. On the offscreen platform the screen is the
 // one --screen=WxH@F gives (W x H device pixels, QT_SCALE_FACTOR F;
-// 1280x1024 at the environment's factor without it); under a real X server
+// 1280x1024 at the environment's factor without it; --screen-factors=L sets
+// QT_SCREEN_SCALE_FACTORS to L, the offscreen screen's name being
+// "screen"); under a real X server
 // it is the server's own, and --desktop=F tells the factor its resolution
 // asks for (Xft.dpi / 96). The factors asked for are noted before the
 // application object rounds them.
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     char factor[32] = "";
     if (std::sscanf(argv[i], "--screen=%dx%d@%31s", &w, &h, factor) == 3) setenv("QT_SCALE_FACTOR", factor, 1);
     std::sscanf(argv[i], "--desktop=%lf", &desktop);
+    if (std::sscanf(argv[i], "--screen-factors=%31s", factor) == 1) setenv("QT_SCREEN_SCALE_FACTORS", factor, 1);
   }
   screens::notescale(desktop);
 

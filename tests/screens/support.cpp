@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "window/Unit1.h"
 
@@ -49,6 +50,11 @@ void notescale(double desktop) {
   const char* s = std::getenv("QT_SCALE_FACTOR");
   asked = s ? std::atof(s) : 1.0;
   desktopasked = desktop;
+  // One screen's factor, plain or as name=factor.
+  if (const char* f = std::getenv("QT_SCREEN_SCALE_FACTORS")) {
+    const char* eq = std::strrchr(f, '=');
+    desktopasked *= std::atof(eq ? eq + 1 : f);
+  }
 }
 
 int wantedscale() {
