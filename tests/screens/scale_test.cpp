@@ -78,26 +78,37 @@ TEST_F(Scale, each_logical_pixel_shows_as_an_exact_block) {
   }
 }
 
-// Qt draws the message line's text at the full resolution: on a scaled
-// desktop some block of its letters is not one colour.
+// Text is drawn at the full resolution: on a scaled desktop some blocks of
+// the letters are not one colour (the message line, Qt's own label).
 TEST_F(Scale, text_is_drawn_at_the_full_resolution) {
   const int n = scaleof(top());
   if (n == 1) GTEST_SKIP() << "scale 1: a block is one pixel";
-  bringintoview(QRect(16, 904, 300, 25));
-  const QImage img = shown();
-  const QPoint o = Form1->msgtext->Widget()->mapTo(top(), QPoint(0, 0));
-  ASSERT_TRUE(QRect(QPoint(0, 0), img.size() / n).contains(QRect(o, QSize(200, 25))))
-      << img.width() << " x " << img.height() << " at " << o.x() << "," << o.y();
-  int detailed = 0;
-  for (int y = 2; y < 23; ++y)
-    for (int x = 2; x < 200; ++x) {
-      const QRgb first = img.pixel((o.x() + x) * n, (o.y() + y) * n);
-      bool same = true;
-      for (int k = 0; k < n * n; ++k)
-        same = same && img.pixel((o.x() + x) * n + k % n, (o.y() + y) * n + k / n) == first;
-      if (!same) ++detailed;
-    }
-  EXPECT_GT(detailed, 20);
+  struct Area {
+    const char* name;
+    forms::TControl* control;
+    QRect rect;  // the control's pixels holding text
+  };
+  const Area areas[] = {
+      {"message line", Form1->msgtext, QRect(2, 2, 198, 21)},
+  };
+  for (const Area& a : areas) {
+    SCOPED_TRACE(a.name);
+    const QPoint c = a.control->Widget()->mapTo(Form1->Widget(), QPoint(0, 0));
+    bringintoview(a.rect.translated(c));
+    pump();
+    const QImage img = shown();
+    const QPoint o = a.control->Widget()->mapTo(top(), QPoint(0, 0));
+    ASSERT_TRUE(QRect(QPoint(0, 0), img.size() / n).contains(a.rect.translated(o)));
+    int detailed = 0;
+    for (int y = a.rect.top(); y <= a.rect.bottom(); ++y)
+      for (int x = a.rect.left(); x <= a.rect.right(); ++x) {
+        const int X = (o.x() + x) * n, Y = (o.y() + y) * n;
+        bool same = true;
+        for (int k = 1; k < n * n; ++k) same = same && img.pixel(X + k % n, Y + k / n) == img.pixel(X, Y);
+        if (!same) ++detailed;
+      }
+    EXPECT_GT(detailed, 20);
+  }
 }
 
 // Handlers get the logical pixel whose block holds the pointer, wherever in
