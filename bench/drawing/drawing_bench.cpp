@@ -205,6 +205,11 @@ void load39gon() {
   forms::Application->ProcessMessages();
 }
 
+double median(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 double since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -249,10 +254,6 @@ void BM_hold_pass(benchmark::State& state) {
     expand = !expand;
   }
   screen->OnChange = show;
-  auto median = [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
   state.counters["pass_us"] = median(pass);
   state.counters["step_us"] = median(step);      // with its own redrawall
   state.counters["redraw_us"] = median(redraw);  // the loop's redrawall
@@ -292,10 +293,6 @@ void BM_cold_redraw_parts(benchmark::State& state) {
     plot.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     base.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
   }
-  auto median = [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
   state.counters["plot_us"] = median(plot);
   state.counters["flushbase_us"] = median(base);
   state.counters["flushview_us"] = median(view);  // with the screen's repaint when asked
@@ -330,10 +327,6 @@ void BM_table_cells_shown(benchmark::State& state) {
     texts.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     shown.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
   }
-  auto median = [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   state.counters["median_us"] = median(us);
   state.counters["filltable_us"] = median(texts);  // the texts made and set
   state.counters["paint_us"] = median(shown);      // the changed cells painted and shown
@@ -403,10 +396,9 @@ void BM_cell_texts(benchmark::State& state) {
       }
     }
     p.end();
-    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    us.push_back(since(t0));
   }
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us.empty() ? 0.0 : us[us.size() / 2];
+  state.counters["median_us"] = median(us);
 }
 BENCHMARK(BM_cell_texts)->ArgName("how")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
