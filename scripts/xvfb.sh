@@ -6,7 +6,7 @@
 # in the work folder, since xvfbstart runs inside a command substitution.
 xvfbstart() {  # work folder, name, screen geometry
   mkfifo "$1/$2.fd"
-  Xvfb -displayfd 3 -screen 0 "$3" -nolisten tcp 3>"$1/$2.fd" >"$1/$2.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$3" -noreset -nolisten tcp 3>"$1/$2.fd" >"$1/$2.log" 2>&1 &
   echo $! >"$1/$2.xvfbpid"
   read -r xvfbnumber <"$1/$2.fd"
   if [ -z "$xvfbnumber" ]; then

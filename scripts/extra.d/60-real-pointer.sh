@@ -15,7 +15,7 @@ for tool in Xvfb xdotool import convert; do
 done
 work="$(mktemp -d)"
 # Xvfb picks a free display number itself and tells it through a file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
 while [ ! -s "$work/display" ]; do

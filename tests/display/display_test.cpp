@@ -325,6 +325,8 @@ TEST(display_probes, x_names_that_lead_nowhere) {
 }
 
 // An X server of our own (Xvfb picks a free display number), stopped at the end.
+// -noreset: without it the server resets when our first probe disconnects, and a
+// probe made during the reset finds nobody listening.
 class Xvfb {
  public:
   explicit Xvfb(const char* screen) {
@@ -340,15 +342,17 @@ class Xvfb {
         dup2(quiet, 2);
       }
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset", "-nolisten",
              "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    // The number comes as a line, which may arrive in more than one read.
+    std::string line;
+    char c = 0;
+    while (line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
     close(fds[0]);
-    if (n > 0) display = ":" + std::string(buf, static_cast<std::size_t>(n - 1));
+    if (c == '\n' && !line.empty()) display = ":" + line;
   }
   ~Xvfb() {
     if (pid_ > 0) {
