@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 PACKAGES = g++ cmake ninja-build make pkg-config \
   qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev libboost-dev \
-  xvfb xauth x11-utils xdotool imagemagick desktop-file-utils \
+  xvfb xauth x11-utils xdotool imagemagick openbox desktop-file-utils \
   clang libclang-rt-14-dev \
   locales libxcb1-dev \
   lintian appstream dpkg-dev file

@@ -46,7 +46,7 @@ void staynormal(QWidget* w, const QEvent* e, bool fixed) {
 // the client's pixels are shown one for one.
 class ScrollingWindow : public QScrollArea {
  public:
-  explicit ScrollingWindow(TForm* form) : form_(form) {
+  ScrollingWindow(TForm* form, int bar) : form_(form), bar_(bar) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
@@ -55,7 +55,10 @@ class ScrollingWindow : public QScrollArea {
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
   // The native window now: the window system may then tell its frame.
-  void makewindow() { create(); }
+  void makewindow() {
+    create();
+    if (windowHandle()) margins_ = windowHandle()->frameMargins();
+  }
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -66,9 +69,21 @@ class ScrollingWindow : public QScrollArea {
     QScrollArea::changeEvent(e);
     staynormal(this, e, true);  // only a fixed-size form scrolls
   }
+  // A window manager tells the frame it puts around the window only once
+  // the window is on the screen (by the time the window is placed or made
+  // active): the window is then fitted again.
+  bool event(QEvent* e) override {
+    const bool done = QScrollArea::event(e);
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Move || t == QEvent::Show || t == QEvent::WindowActivate) refit();
+    return done;
+  }
 
  private:
+  void refit();
   TForm* form_;
+  int bar_;
+  QMargins margins_;  // the frame the size was fitted to
 };
 
 namespace {
@@ -90,6 +105,27 @@ QSize scrolledsize(QSize c, QSize a, int bar, bool& scrolls) {
 
 }  // namespace
 
+// Within the available area with the frame as it is now; the frame kept
+// inside the area.
+void ScrollingWindow::refit() {
+  QWindow* w = windowHandle();
+  if (!w || !widget() || !screen()) return;
+  const QMargins m = w->frameMargins();
+  if (m == margins_) return;
+  margins_ = m;
+  const QRect a = screen()->availableGeometry();
+  bool scrolls = false;
+  const QSize fitted = scrolledsize(
+      widget()->size(), QSize(a.width() - m.left() - m.right(), a.height() - m.top() - m.bottom()),
+      bar_, scrolls);
+  if (fitted != size()) setFixedSize(fitted);
+  const QSize f = fitted.grownBy(m);
+  const QPoint at = pos();  // the frame's top-left corner
+  const QPoint inside(std::clamp(at.x(), a.left(), std::max(a.left(), a.right() + 1 - f.width())),
+                      std::clamp(at.y(), a.top(), std::max(a.top(), a.bottom() + 1 - f.height())));
+  if (inside != at) move(inside);
+}
+
 class FormWidget : public SurfaceWidget {
  public:
   explicit FormWidget(TForm* form) : SurfaceWidget(nullptr), form_(form) {}
@@ -107,7 +143,7 @@ class FormWidget : public SurfaceWidget {
     bool scrolls = false;
     const QSize fitted = scrolledsize(size(), area, bar, scrolls);
     if (!scrolls) return;
-    auto* top = new ScrollingWindow(form_);
+    auto* top = new ScrollingWindow(form_, bar);
     top->setWindowTitle(windowTitle());
     top->setWindowIcon(windowIcon());
     top->setPalette(palette());

@@ -7,6 +7,8 @@
 # the bottom right, both rulers are pressed there, and the screen is read
 # back. A screen that holds the window must show it unscrolled at its own
 # size (1219 x 947 logical pixels, n times that in device pixels at scale n).
+# Some screens run a window manager (openbox), whose frame and title bar
+# must fit on the screen too.
 set -e
 build="$(cd "$1" && pwd)"
 for tool in Xvfb xdotool import convert; do
@@ -20,8 +22,10 @@ exe="$build/app/marendo"
 work="$(mktemp -d)"
 xvfb=""
 app=""
+wm=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -47,7 +51,20 @@ startx() {
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$2")"
   fi
 }
+startwm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm=$!
+  i=0
+  while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
+    i=$((i + 1)); [ $i -gt 100 ] && { bad "the window manager did not start"; cat "$work/wm.log"; break; }
+    sleep 0.1
+  done
+  sleep 1  # it manages new windows once its own set-up is over
+}
 stopx() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$wm" ] && wait "$wm" 2>/dev/null || true
+  wm=""
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   xvfb=""
@@ -78,6 +95,18 @@ wheel() {  # button (5 down, 7 right) pressed often enough to reach the end
   sleep 0.3
 }
 
+# The client area of window $1 on the screen: X, Y, WIDTH, HEIGHT; and its
+# frame's extents FL FR FT FB (0 without a window manager).
+geometry() {
+  info="$(xwininfo -id "$1")"
+  X="$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')"
+  Y="$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')"
+  WIDTH="$(echo "$info" | sed -n 's/^ *Width: *//p')"
+  HEIGHT="$(echo "$info" | sed -n 's/^ *Height: *//p')"
+  set -- $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,) 0 0 0 0
+  FL=$1 FR=$2 FT=$3 FB=$4
+}
+
 program() {  # screen, scale factor, desktop factor
   screen="$1"
   sw="${screen%x*}"
@@ -93,8 +122,8 @@ program() {  # screen, scale factor, desktop factor
     sleep 0.1
     win="$(xdotool search --onlyvisible --name '^Marendo$' 2>/dev/null | head -1 || true)"
   done
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$win")"
+  sleep 0.8
+  geometry "$win"
   w=$((WIDTH / n))
   h=$((HEIGHT / n))
   if [ $((1219 * n)) -le "$sw" ] && [ $((947 * n)) -le "$sh" ]; then
@@ -103,11 +132,11 @@ program() {  # screen, scale factor, desktop factor
     vw=1219
     vh=947
   else
-    if [ "$WIDTH" -le "$sw" ] && [ "$HEIGHT" -le "$sh" ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
-       [ $((X + WIDTH)) -le "$sw" ] && [ $((Y + HEIGHT)) -le "$sh" ]; then
-      echo "ok: the window fits the screen: $WIDTH x $HEIGHT at $X,$Y"
+    if [ $((X - FL)) -ge 0 ] && [ $((Y - FT)) -ge 0 ] &&
+       [ $((X + WIDTH + FR)) -le "$sw" ] && [ $((Y + HEIGHT + FB)) -le "$sh" ]; then
+      echo "ok: the window and its frame fit the screen: $WIDTH x $HEIGHT at $X,$Y, frame $FL $FR $FT $FB"
     else
-      bad "the window $WIDTH x $HEIGHT at $X,$Y is not inside the $screen screen"
+      bad "the window $WIDTH x $HEIGHT at $X,$Y (frame $FL $FR $FT $FB) is not inside the $screen screen"
     fi
     # The view: the window less a bar along each side that needs one.
     vw=$w
@@ -151,7 +180,7 @@ program() {  # screen, scale factor, desktop factor
   expect 993 $((64 + 760)) 'srgb(0,0,255)' 'vertical ruler: the origin moved under the pointer'
   mkdir -p "$build/screenshots"
   convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
-    "$build/screenshots/screen-${screen}-scale-$2-desktop-$3.png"
+    "$build/screenshots/screen-${screen}-scale-$2-desktop-$3${wm:+-wm}.png"
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   app=""
@@ -159,13 +188,19 @@ program() {  # screen, scale factor, desktop factor
 
 # The scroll bar's width, from the screen where only the height scrolls.
 bar=""
-# screen, QT_SCALE_FACTOR, the desktop's factor (Xft.dpi / 96)
+# screen, QT_SCALE_FACTOR, the desktop's factor (Xft.dpi / 96), window manager
 for config in "1366x768 1 1" "640x480 1 1" "1600x1200 1 1" "1600x1200 1.5 1" "2600x2000 2 1" \
-  "1280x1024 2 1" "2600x2000 1 2" "1600x1200 1 1.5"; do
+  "1280x1024 2 1" "2600x2000 1 2" "1600x1200 1 1.5" "1366x768 1 1 wm" "640x480 1 1 wm" \
+  "1600x1200 1 1 wm"; do
   set -- $config
+  if [ "$4" = wm ] && ! command -v openbox >/dev/null 2>&1; then
+    echo "openbox not found: screen $1 with a window manager skipped"
+    continue
+  fi
   dpi="$(awk "BEGIN { print int(96 * $3) }")"
-  echo "== screen $1, scale factor $2, $dpi dpi"
+  echo "== screen $1, scale factor $2, $dpi dpi${4:+, with a window manager}"
   startx "$1" "$dpi"
+  [ "$4" = wm ] && startwm
   if ! QT_SCALE_FACTOR="$2" QT_QPA_PLATFORM=xcb $limit "$tests" --desktop="$3" --gtest_brief=1; then
     bad "screens tests at $1, scale $2, $dpi dpi"
   fi
@@ -180,7 +215,7 @@ for config in "1366x768 1 1" "640x480 1 1" "1600x1200 1 1" "1600x1200 1.5 1" "26
         i=$((i + 1)); sleep 0.1
         win="$(xdotool search --onlyvisible --name '^Marendo$' 2>/dev/null | head -1 || true)"
       done
-      [ -n "$win" ] && eval "$(xdotool getwindowgeometry --shell "$win")" && bar=$((WIDTH - 1219))
+      [ -n "$win" ] && sleep 0.5 && geometry "$win" && bar=$((WIDTH - 1219))
       kill "$app" 2>/dev/null || true
       wait "$app" 2>/dev/null || true
       app=""
