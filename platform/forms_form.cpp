@@ -5,6 +5,7 @@
 // stays as it is.
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
@@ -103,6 +104,14 @@ QSize scrolledsize(QSize c, QSize a, int bar, bool& scrolls) {
                std::min(c.height() + (wide ? bar : 0), a.height()));
 }
 
+// Centres the top-level window w with a frame of m in the area a, never
+// with its top-left corner off the area.
+void centre(QWidget* w, const QRect& a, QMargins m) {
+  const QSize f = w->size().grownBy(m);
+  w->move(std::max(a.x(), a.x() + (a.width() - f.width()) / 2),
+          std::max(a.y(), a.y() + (a.height() - f.height()) / 2));
+}
+
 }  // namespace
 
 // Within the available area with the frame as it is now; the frame kept
@@ -132,8 +141,8 @@ class FormWidget : public SurfaceWidget {
 
   // The window frame counts against the available area too, as far as the
   // window system tells it before the window is shown. The window is made
-  // (not shown) here for that.
-  void fitscreen(const QRect& available) {
+  // (not shown) here for that. true iff the client now scrolls.
+  bool fitscreen(const QRect& available) {
     create();
     QMargins frame;
     if (QWindow* w = windowHandle()) frame = w->frameMargins();
@@ -142,7 +151,7 @@ class FormWidget : public SurfaceWidget {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     bool scrolls = false;
     const QSize fitted = scrolledsize(size(), area, bar, scrolls);
-    if (!scrolls) return;
+    if (!scrolls) return false;
     auto* top = new ScrollingWindow(form_, bar);
     top->setWindowTitle(windowTitle());
     top->setWindowIcon(windowIcon());
@@ -153,9 +162,28 @@ class FormWidget : public SurfaceWidget {
     top->setFixedSize(fitted);
     form_->applyflags();
     top->makewindow();
+    return true;
   }
 
  protected:
+  // A window manager tells its frame only once the window is on the
+  // screen: a client that fits the area but not with that frame goes into
+  // the scrolling window then (once, after the event under way).
+  bool event(QEvent* e) override {
+    const bool done = SurfaceWidget::event(e);
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::Move || t == QEvent::Show || t == QEvent::WindowActivate) && isWindow() &&
+        isVisible() && !latefit_ && form_->borderstyle_ == TBorderStyle::bsSingle && windowHandle() &&
+        screen()) {
+      const QMargins m = windowHandle()->frameMargins();
+      const QRect a = screen()->availableGeometry();
+      if (size().grownBy(m).width() > a.width() || size().grownBy(m).height() > a.height()) {
+        latefit_ = true;
+        QMetaObject::invokeMethod(this, [this] { fitlate(); }, Qt::QueuedConnection);
+      }
+    }
+    return done;
+  }
   void closeEvent(QCloseEvent* e) override {
     letgoall(form_);
     SurfaceWidget::closeEvent(e);
@@ -177,6 +205,18 @@ class FormWidget : public SurfaceWidget {
   }
 
  private:
+  void fitlate() {
+    if (!isWindow() || !isVisible() || !screen() || form_->Destroying()) return;
+    const QRect a = screen()->availableGeometry();
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!fitscreen(a)) return;
+    QWidget* top = window();
+    if (form_->position_ == TPosition::poScreenCenter) centre(top, a, m);
+    show();
+    top->show();
+    top->activateWindow();
+  }
+  bool latefit_ = false;  // fitted again once already
   TForm* form_;
 };
 
@@ -337,13 +377,9 @@ void TForm::Show() {
       static_cast<FormWidget*>(widget_)->fitscreen(screen->availableGeometry());
       top = widget_->window();
     }
-    if (screen && position_ == TPosition::poScreenCenter) {
-      const QRect a = screen->availableGeometry();
-      const QMargins m = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
-      const QSize f = top->size().grownBy(m);  // the frame as far as it is known
-      top->move(std::max(a.x(), a.x() + (a.width() - f.width()) / 2),
-                std::max(a.y(), a.y() + (a.height() - f.height()) / 2));
-    }
+    if (screen && position_ == TPosition::poScreenCenter)  // the frame as far as it is known
+      centre(top, screen->availableGeometry(),
+             top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins());
   }
   shown_ = true;
   QWidget* top = widget_->window();

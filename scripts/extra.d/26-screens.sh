@@ -126,7 +126,7 @@ program() {  # screen, scale factor, desktop factor
   geometry "$win"
   w=$((WIDTH / n))
   h=$((HEIGHT / n))
-  if [ $((1219 * n)) -le "$sw" ] && [ $((947 * n)) -le "$sh" ]; then
+  if [ $((1219 * n + FL + FR)) -le "$sw" ] && [ $((947 * n + FT + FB)) -le "$sh" ]; then
     if [ "$w" = 1219 ] && [ "$h" = 947 ]; then echo "ok: unscrolled, ${WIDTH} x ${HEIGHT} device pixels"
     else bad "the window is $WIDTH x $HEIGHT, want $((1219 * n)) x $((947 * n))"; fi
     vw=1219
@@ -190,7 +190,7 @@ program() {  # screen, scale factor, desktop factor
 bar=""
 # screen, QT_SCALE_FACTOR, the desktop's factor (Xft.dpi / 96), window manager
 for config in "1366x768 1 1" "640x480 1 1" "1600x1200 1 1" "1600x1200 1.5 1" "2600x2000 2 1" \
-  "1280x1024 2 1" "2600x2000 1 2" "1600x1200 1 1.5" "1366x768 1 1 wm" "640x480 1 1 wm" \
+  "1280x1024 2 1" "2600x2000 1 2" "1600x1200 1 1.5" "1366x768 1 1 wm" "640x480 1 1 wm" "1280x960 1 1 wm" \
   "1600x1200 1 1 wm"; do
   set -- $config
   if [ "$4" = wm ] && ! command -v openbox >/dev/null 2>&1; then

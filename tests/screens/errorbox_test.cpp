@@ -44,6 +44,7 @@ class ErrorBox : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    settle();
     steps = 0;
     afterstep = nullptr;
     poly_unit::setwindowhooks(Unit1::redrawall, countstep);

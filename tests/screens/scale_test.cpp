@@ -21,7 +21,13 @@ namespace {
 
 using namespace screens;
 
-class Scale : public WindowTest {};
+class Scale : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    settle();
+  }
+};
 
 TEST_F(Scale, the_window_shows_at_the_desktops_factor_rounded_down) {
   const int n = wantedscale();

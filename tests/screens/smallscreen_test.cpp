@@ -28,7 +28,13 @@ namespace {
 
 using namespace screens;
 
-class SmallScreen : public WindowTest {};
+class SmallScreen : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    settle();
+  }
+};
 
 // A hold's steps, counted from the engine's message hook; after the second
 // the release comes through the window, from the loop's own pumping.

@@ -1,6 +1,7 @@
 #include "tests/screens/support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -66,7 +67,20 @@ QWidget* top() { return Form1->Window(); }
 QScrollArea* scroller() { return qobject_cast<QScrollArea*>(top()); }
 QRect available() { return top()->screen()->availableGeometry(); }
 bool clientfits() {
-  return Form1->ClientWidth() <= available().width() && Form1->ClientHeight() <= available().height();
+  const QMargins m = top()->windowHandle() ? top()->windowHandle()->frameMargins() : QMargins();
+  const QSize framed = QSize(Form1->ClientWidth(), Form1->ClientHeight()).grownBy(m);
+  return framed.width() <= available().width() && framed.height() <= available().height();
+}
+
+void settle() {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 3000) {
+    QWindow* w = top()->windowHandle();
+    if (w && w->isExposed() && available().contains(top()->frameGeometry())) break;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  QCoreApplication::processEvents();
 }
 
 bool bringintoview(const QRect& r) {

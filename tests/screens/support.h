@@ -29,8 +29,13 @@ QWidget* top();
 QScrollArea* scroller();
 // The screen's available area, in logical pixels.
 QRect available();
-// true iff the form's 1219 x 947 client fits that area.
+// true iff the form's 1219 x 947 client fits that area with the window's
+// frame around it.
 bool clientfits();
+// Waits until the window is on the screen with its frame inside the
+// available area: a window manager tells its frame late, and the window
+// may then be fitted again.
+void settle();
 
 // Scrolls as little as needed for r (client pixels) to be in view, as far
 // as the view is big enough; returns false when it cannot be.
