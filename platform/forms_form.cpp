@@ -9,7 +9,6 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
 
