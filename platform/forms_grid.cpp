@@ -132,7 +132,14 @@ class StringGridWidget : public QWidget {
       glyphs_.reset(font());
       glyphsfresh_ = true;
     }
-    if (picture_.size() != size()) picture_ = QImage(size(), QImage::Format_RGB32);
+    // On a scaled desktop the picture has the screen's pixels, n x n to a
+    // logical one, so that the text is drawn at the full resolution; the
+    // tiles are logical pixels and serve only at scale 1.
+    const int n = std::max(1, static_cast<int>(devicePixelRatioF()));
+    if (picture_.size() != size() * n) {
+      picture_ = QImage(size() * n, QImage::Format_RGB32);
+      picture_.setDevicePixelRatio(n);
+    }
     const QFontMetrics fm(font());
     const TGridRect sel = selection();
     const QRect cells(QPoint(colx_.front(), rowy_.front()), QPoint(colx_.back() - 1, rowy_.back() - 1));
@@ -156,12 +163,13 @@ class StringGridWidget : public QWidget {
           const int x = inner.left() + 2;
           const int baseline = (inner.height() - fm.height()) / 2 + fm.ascent();
           const QRgb pen = marked ? markink : ink;
-          if (!t.empty() && glyphs_.drawtiles(picture_, inner, x, baseline, back, pen, t)) continue;
+          if (!t.empty() && n == 1 && glyphs_.drawtiles(picture_, inner, x, baseline, back, pen, t))
+            continue;
           fillpicture(inner, back);
           if (!t.empty()) drawtext(inner, x, inner.top() + baseline, pen, t);
         }
       }
-      p.drawImage(area.topLeft(), picture_, area);
+      p.drawImage(area.topLeft(), picture_, QRect(area.topLeft() * n, area.size() * n));
       if (hasFocus() && valid(curcol_, currow_)) {
         const QRect cell = cellrect(curcol_, currow_);
         if (cell.intersects(area) && cell.width() > 2 && cell.height() > 2) {
@@ -247,9 +255,10 @@ class StringGridWidget : public QWidget {
   }
 
  private:
-  // Solid pixels of the picture, clipped to it.
+  // Solid pixels of the picture, clipped to it; r in logical pixels.
   void fillpicture(const QRect& r, QRgb colour) {
-    const QRect box = r.intersected(picture_.rect());
+    const int n = static_cast<int>(picture_.devicePixelRatio());
+    const QRect box = QRect(r.topLeft() * n, r.size() * n).intersected(picture_.rect());
     if (box.isEmpty()) return;
     uchar* bits = picture_.bits();
     const qsizetype stride = picture_.bytesPerLine();

@@ -85,7 +85,8 @@ TEST_F(Scale, each_logical_pixel_shows_as_an_exact_block) {
 }
 
 // Text is drawn at the full resolution: on a scaled desktop some blocks of
-// the letters are not one colour (the message line, Qt's own label).
+// the letters are not one colour (the message line, Qt's own label, and the
+// table, which lays its cells out in a picture of the screen's pixels).
 TEST_F(Scale, text_is_drawn_at_the_full_resolution) {
   const int n = scaleof(top());
   if (n == 1) GTEST_SKIP() << "scale 1: a block is one pixel";
@@ -96,6 +97,7 @@ TEST_F(Scale, text_is_drawn_at_the_full_resolution) {
   };
   const Area areas[] = {
       {"message line", Form1->msgtext, QRect(2, 2, 198, 21)},
+      {"table", Form1->pointsgrid, QRect(1, 1, 100, 60)},
   };
   for (const Area& a : areas) {
     SCOPED_TRACE(a.name);
