@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <ctime>
 #include <system_error>
@@ -12,10 +13,45 @@ void raiseoverflow() { throw EIntOverflow(); }
 
 char DecimalSeparator = '.';
 
+namespace {
+
+// The text of n thousandths: "12.5" for 12500, "0" for none.
+std::string thousandthstext(bool negative, std::uint64_t n) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n / 1000);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(r.ptr - buf) + 6);
+  if (negative && n != 0) out += '-';
+  out.append(buf, r.ptr);
+  unsigned f = static_cast<unsigned>(n % 1000);
+  if (f != 0) {
+    char d[3] = {static_cast<char>('0' + f / 100), static_cast<char>('0' + f / 10 % 10),
+                 static_cast<char>('0' + f % 10)};
+    std::size_t len = 3;
+    while (d[len - 1] == '0') --len;
+    out += DecimalSeparator;
+    out.append(d, len);
+  }
+  return out;
+}
+
+// Below this, a value's thousandths fit in 63 bits.
+constexpr long double fastlimit = 9.2e15L;
+
+}  // namespace
+
 std::string formatfloat(long double v) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   const bool negative = std::signbit(v);
+  // Singles (24 significant bits) and whole numbers below the limit: a
+  // thousand times the value is exact in extended (at most 34 significant
+  // bits, or a whole number below 2^63), so rounding it half away from
+  // zero decides exactly, like the decimal digits below would.
+  const long double a = negative ? -v : v;
+  if (a < fastlimit &&
+      (static_cast<long double>(static_cast<float>(a)) == a || std::trunc(a) == a))
+    return thousandthstext(negative, static_cast<std::uint64_t>(std::round(a * 1000.0L)));
   // The exact decimal expansion of a long double has at most 16445 fraction
   // digits, but the rounding to three decimals only needs the first four and
   // whether anything non-zero follows; 64 digits decide every tie exactly

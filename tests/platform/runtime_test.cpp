@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +113,79 @@ TEST(runtime, formatfloat_follows_the_pattern) {
   const std::string widest = platform::formatfloat(std::numeric_limits<long double>::max());
   EXPECT_EQ(widest.size(), 4933u);
   EXPECT_EQ(widest.substr(0, 25), "1189731495357231765021263");
+}
+
+// The pattern worked out on the exact decimal expansion, digit by digit: a
+// single has at most 149 fraction digits and a whole number none, so 160
+// decide every case.
+std::string exacttext(long double v) {
+  const bool negative = std::signbit(v);
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, negative ? -v : v, std::chars_format::fixed, 160);
+  const std::string s(buf, r.ptr);
+  const std::size_t dot = s.find('.');
+  std::string digits = s.substr(0, dot) + s.substr(dot + 1, 3);
+  if (s[dot + 4] >= '5') {
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+    if (i < 0) digits.insert(digits.begin(), '1');
+    else ++digits[static_cast<std::size_t>(i)];
+  }
+  std::string out = digits.substr(0, digits.size() - 3);
+  std::string frac = digits.substr(digits.size() - 3);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) out += "." + frac;
+  if (negative && out != "0") out.insert(out.begin(), '-');
+  return out;
+}
+
+float singleofbits(std::uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+// Singles of every size and whole numbers, also either side of the largest
+// value whose thousandths fit in 64 bits, against the exact expansion.
+TEST(runtime, formatfloat_matches_the_exact_expansion) {
+  std::vector<long double> values;
+  for (int k = -40000; k <= 40000; ++k) values.push_back(k / 16.0L);  // every tie k/16
+  for (int k = -3000; k <= 3000; ++k) values.push_back(static_cast<float>(k / 2000.0L));
+  for (long double big : {9.2e15L, 9.223372036854775e15L, 1.8446744073709551e16L, 1e15L}) {
+    values.push_back(big);
+    values.push_back(-big);
+    float f = static_cast<float>(big);
+    for (int k = 0; k < 20; ++k, f = std::nextafter(f, 0.0f)) values.push_back(f);
+    f = static_cast<float>(big);
+    for (int k = 0; k < 20; ++k, f = std::nextafter(f, 1e30f)) values.push_back(-f);
+    long double w = std::trunc(big);
+    for (int k = -20; k <= 20; ++k) values.push_back(w + k);
+    for (int k = -20; k <= 20; ++k) values.push_back(w + k + 0.5L);  // not a single, not whole
+  }
+  for (std::uint32_t bits = 0; bits < 64; ++bits) {  // the smallest subnormals, both signs
+    values.push_back(singleofbits(bits));
+    values.push_back(singleofbits(bits | 0x80000000u));
+  }
+  values.push_back(-0.0L);
+  values.push_back(static_cast<long double>(std::numeric_limits<float>::max()));
+  values.push_back(-static_cast<long double>(std::numeric_limits<float>::max()));
+  std::mt19937 gen(20261222);
+  for (int k = 0; k < 1000000; ++k) {
+    const float f = singleofbits(static_cast<std::uint32_t>(gen()));
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  std::uniform_real_distribution<float> near(-20000.0f, 20000.0f);
+  for (int k = 0; k < 1000000; ++k) values.push_back(near(gen));
+  std::uniform_int_distribution<std::int64_t> whole(-(std::int64_t{1} << 62), std::int64_t{1} << 62);
+  for (int k = 0; k < 100000; ++k) values.push_back(static_cast<long double>(whole(gen)));
+  int wrong = 0;
+  for (long double v : values) {
+    const std::string want = exacttext(v);
+    const std::string got = platform::formatfloat(v);
+    if (got != want && ++wrong <= 10)
+      ADD_FAILURE() << "value " << static_cast<double>(v) << ": got " << got << ", want " << want;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(runtime, formatfloat_uses_the_decimal_separator) {
