@@ -739,6 +739,39 @@ TEST_F(PaintBoxes, drawing_outside_a_paint_shows_on_the_screen_at_once) {
   EXPECT_EQ(box->Surface().Canvas()->Pixel(15, 15), graphics::clGreen);
 }
 
+// A change in several parts (a copy in which only some tiles differ) shows
+// exactly the surface's pixels in the box and leaves everything around it.
+TEST_F(PaintBoxes, a_change_in_several_parts_shows_exactly_the_surface) {
+  show();
+  graphics::TBitmap picture(100, 80);
+  picture.Canvas()->CopyRect(graphics::Rect(0, 0, 100, 80), *box->Surface().Canvas(),
+                             graphics::Rect(0, 0, 100, 80));
+  const TColor colours[3] = {graphics::clRed, graphics::clBlue, 0x123456};
+  const graphics::TRect spots[3] = {graphics::Rect(3, 2, 9, 70), graphics::Rect(40, 33, 77, 35),
+                                    graphics::Rect(90, 60, 100, 80)};
+  for (int k = 0; k < 3; ++k) {
+    picture.Canvas()->Brush.Color = colours[k];
+    picture.Canvas()->FillRect(spots[k]);
+  }
+  QWidget* w = form->Widget();
+  const QImage before = w->screen()->grabWindow(w->winId()).toImage();
+  box->Canvas()->CopyRect(graphics::Rect(0, 0, 100, 80), *picture.Canvas(), graphics::Rect(0, 0, 100, 80));
+  const QImage after = w->screen()->grabWindow(w->winId()).toImage();
+  ASSERT_EQ(after.size(), before.size());
+  int wrong = 0;
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      const bool inbox = x >= 50 && x < 150 && y >= 40 && y < 120;
+      const TColor c = inbox ? picture.Canvas()->Pixel(x - 50, y - 40) : 0;
+      const QRgb want = inbox ? qRgb(graphics::GetRValue(c), graphics::GetGValue(c), graphics::GetBValue(c))
+                              : before.pixel(x, y);
+      if ((after.pixel(x, y) & 0xFFFFFFu) != (want & 0xFFFFFFu) && ++wrong <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PaintBoxes, an_error_in_paint_is_reported_and_later_paints_still_work) {
   failpaint = true;
   show();
