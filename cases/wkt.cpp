@@ -17,12 +17,7 @@ namespace {
 // true iff the two stored singles have the same bits (so -0 differs from 0).
 bool samebits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void appendnumber(std::string& out, float v) {
-  // Shortest round trip; longest is "-1.17549435e-38", 15 characters.
-  char buf[32];
-  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
+void appendnumber(std::string& out, float v) { out += platform::shortesttext(v); }
 
 void appendpoints(std::string& out, const fpoint* pts, int count) {
   for (int i = 0; i < count; ++i) {

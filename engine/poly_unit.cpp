@@ -2,7 +2,6 @@
 
 #include <xmmintrin.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -541,19 +540,14 @@ const std::string& resulttext() { return lastresult; }
 
 namespace {
 
-// Shortest text that reads back to the same value; no locale takes part.
-template <typename T>
-std::string number(T v) {
-  char buf[64];
-  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+std::string point(const fpoint& p) {
+  return "(" + platform::shortesttext(p.x) + ", " + platform::shortesttext(p.y) + ")";
 }
-
-std::string point(const fpoint& p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
 
 // "edge 3 (corner 3 to 4)": edge k runs from corner k to corner k + 1.
 std::string edge(int k) {
-  return "edge " + number(k) + " (corner " + number(k) + " to " + number(k + 1) + ")";
+  return "edge " + std::to_string(k) + " (corner " + std::to_string(k) + " to " +
+         std::to_string(k + 1) + ")";
 }
 
 }  // namespace
@@ -562,17 +556,19 @@ std::string refusalwhere() {
   const Refusal& r = refusal;
   switch (polystatus) {
     case 1:
-      return number(r.first) + (r.first == 1 ? " point" : " points") + "; at least 3 are needed";
+      return std::to_string(r.first) + (r.first == 1 ? " point" : " points") +
+             "; at least 3 are needed";
     case 2:
-      return "the first point " + point(r.a) + " and the last, point " + number(r.first) + " " +
-             point(r.b) + ", differ";
+      return "the first point " + point(r.a) + " and the last, point " +
+             std::to_string(r.first) + " " + point(r.b) + ", differ";
     case 3:
       return "the whole turn is " +
-             (std::isnan(r.turn) ? std::string("not a number") : number(r.turn) + " degrees") +
+             (std::isnan(r.turn) ? std::string("not a number")
+                                 : platform::shortesttext(r.turn) + " degrees") +
              "; one full turn, 360 or -360 degrees, is needed";
     case 4:
-      return "corners " + number(r.first) + " and " + number(r.second) + " are the same point " +
-             point(r.a);
+      return "corners " + std::to_string(r.first) + " and " + std::to_string(r.second) +
+             " are the same point " + point(r.a);
     case 5:
       return edge(r.first) + " meets " + edge(r.second);
     case 6: {
@@ -580,7 +576,8 @@ std::string refusalwhere() {
           r.expand ? "the grown polygon collapsed: " : "the shrunk polygon collapsed: ";
       if (r.nan) return what + "its corners came out as no number";
       if (r.everyedge) return what + "every edge turned round";
-      return what + "its signed area came out " + number(static_cast<double>(r.area / 2));
+      return what + "its signed area came out " +
+             platform::shortesttext(static_cast<double>(r.area / 2));
     }
     default:
       return std::string();

@@ -95,6 +95,19 @@ std::string formatfloat(long double v) {
 }
 
 namespace {
+template <typename T>
+std::string shortest(T v) {
+  // The longest, "-2.2250738585072014e-308", has 24 characters.
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
+
+std::string shortesttext(float v) { return shortest(v); }
+std::string shortesttext(double v) { return shortest(v); }
+
+namespace {
 void nopump() {}
 PumpFunction currentpump = &nopump;
 }  // namespace

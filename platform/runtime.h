@@ -130,6 +130,11 @@ extern char DecimalSeparator;
 // that rounds to zero shows as "0". NaN gives "NAN", infinities "INF"/"-INF".
 std::string formatfloat(long double v);
 
+// The shortest decimal text that reads back to the same single or double
+// ("0.1", "-0", "1e+30"), with a '.' whatever the process locale says.
+std::string shortesttext(float v);
+std::string shortesttext(double v);
+
 // The message pump the clock's busy wait calls: dispatch every queued
 // message, then return. Until the window layer installs one it pumps nothing.
 using PumpFunction = void (*)();

@@ -7,11 +7,9 @@
 // fails, changes nothing but the message line, which says why.
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cases/wkt.h"
@@ -45,16 +43,9 @@ std::string folderof(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A stored single as the text writes it: the shortest decimal that reads back.
-std::string single(float v) {
-  char buf[32];
-  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
-}
-
 std::string cornertext(const char* what, int index, const fpoint& p) {
-  return std::string(what) + " " + std::to_string(index) + " (" + single(p.x) + " " + single(p.y) +
-         ")";
+  return std::string(what) + " " + std::to_string(index) + " (" + platform::shortesttext(p.x) +
+         " " + platform::shortesttext(p.y) + ")";
 }
 
 // Whether the pixel mapping at the current origin holds p in 16 bits; the
