@@ -49,6 +49,7 @@
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
 #include "window/Unit1.h"
+#include "bench/windowmain.h"
 
 namespace {
 
@@ -405,16 +406,5 @@ BENCHMARK(BM_cell_texts)->ArgName("how")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  clock_unit::initialization();
-  forms::TApplication app(argc, argv);
-  forms::Application->Initialize();
-  forms::Application->CreateForm(Form1);
-  Form1->Show();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  forms::Application->DestroyMainForm();
-  return 0;
+  return runwindowbenchmarks(argc, argv, [] { return true; });
 }

@@ -23,6 +23,7 @@
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "window/Unit1.h"
+#include "bench/windowmain.h"
 
 namespace {
 
@@ -91,18 +92,9 @@ BENCHMARK(BM_paste_key)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  clock_unit::initialization();
-  forms::TApplication app(argc, argv);
-  forms::Application->Initialize();
-  forms::Application->CreateForm(Form1);
-  Form1->Show();
-  if (!QTest::qWaitForWindowExposed(Form1->Widget())) return 1;
-  forms::Application->ProcessMessages();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  forms::Application->DestroyMainForm();
-  return 0;
+  return runwindowbenchmarks(argc, argv, [] {
+    if (!QTest::qWaitForWindowExposed(Form1->Widget())) return false;
+    forms::Application->ProcessMessages();
+    return true;
+  });
 }
