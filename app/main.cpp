@@ -2,30 +2,23 @@
 // is read first: --help and --version answer without a display; the toolkit
 // gets only the program's name.
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "clock/clock_unit.h"
+#include "platform/arguments.h"
 #include "platform/display.h"
 #include "platform/forms.h"
 #include "window/Unit1.h"
 #include "window/commandline.h"
 
-namespace {
-
-// Prints text to standard output; false when it could not be written.
-bool print(const std::string& text) {
-  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const commandline::options o = commandline::readoptions(argc, argv);
   switch (o.action) {
     case commandline::options::help:
-      return print(commandline::usage()) ? 0 : 1;
+      return arguments::print(commandline::usage(), "marendo", std::cout, std::cerr);
     case commandline::options::version:
-      return print(commandline::version() + "\n") ? 0 : 1;
+      return arguments::print(commandline::version() + "\n", "marendo", std::cout, std::cerr);
     case commandline::options::bad:
       std::fprintf(stderr, "marendo: %s\nTry 'marendo --help' for more information.\n",
                    o.error.c_str());

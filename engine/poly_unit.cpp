@@ -53,22 +53,9 @@ constexpr extended stepdistance = 0.025L;
 // What the window installs; without it the step's result is only read back.
 RedrawHook redrawhook = nullptr;
 MessageHook messagehook = nullptr;
+// The text of the last step, and where it was refused (see enginestate).
 std::string lastresult;
-
-// Where the last refusal was, noted by the check that refused (a few plain
-// stores, inside the timed stretch); refusalwhere() words it afterwards.
-struct Refusal {
-  int first = 0;   // the point count, a corner or an edge number
-  int second = 0;  // the other corner or edge
-  fpoint a{};      // the point or points concerned
-  fpoint b{};
-  float turn = 0;         // whole degrees
-  long double area = 0;   // the moved corners' shoelace sum
-  bool everyedge = false; // every moved edge runs the other way
-  bool nan = false;       // a moved corner is no number
-  bool expand = false;
-};
-Refusal refusal;
+refusalplace refusal;
 
 // The extended arctangent and square root cost about 150 and 30 cycles.
 // The double ones are several times cheaper and land so close to the
@@ -553,7 +540,7 @@ std::string edge(int k) {
 }  // namespace
 
 std::string refusalwhere() {
-  const Refusal& r = refusal;
+  const refusalplace& r = refusal;
   switch (polystatus) {
     case 1:
       return std::to_string(r.first) + (r.first == 1 ? " point" : " points") +
@@ -583,6 +570,36 @@ std::string refusalwhere() {
       return std::string();
   }
 }
+
+enginestate savestate() {
+  enginestate s;
+  s.pointlist = pointlist;
+  s.pointcount = pointcount;
+  s.edgelist = edgelist;
+  s.edgecount = edgecount;
+  s.polystatus = polystatus;
+  s.isect_ok = isect_ok;
+  s.isect_s = isect_s;
+  s.isect_t = isect_t;
+  s.refusal = refusal;
+  s.lastresult = lastresult;
+  return s;
+}
+
+void restorestate(const enginestate& s) {
+  pointlist = s.pointlist;
+  pointcount = s.pointcount;
+  edgelist = s.edgelist;
+  edgecount = s.edgecount;
+  polystatus = s.polystatus;
+  isect_ok = s.isect_ok;
+  isect_s = s.isect_s;
+  isect_t = s.isect_t;
+  refusal = s.refusal;
+  lastresult = s.lastresult;
+}
+
+void resetstate() { restorestate(enginestate{}); }
 
 void setwindowhooks(RedrawHook redraw, MessageHook message) {
   redrawhook = redraw;

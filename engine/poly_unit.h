@@ -38,6 +38,43 @@ extern std::uint8_t isect_ok;
 extern float isect_s;
 extern float isect_t;
 
+// Where the last offset step was refused, noted by the check that refused
+// (a few plain stores, inside the timed stretch); refusalwhere() words it.
+struct refusalplace {
+  int first = 0;           // the point count, a corner or an edge number
+  int second = 0;          // the other corner or edge
+  fpoint a{};              // the point or points concerned
+  fpoint b{};
+  float turn = 0;          // whole degrees
+  long double area = 0;    // the moved corners' shoelace sum
+  bool everyedge = false;  // every moved edge runs the other way
+  bool nan = false;        // a moved corner is no number
+  bool expand = false;
+};
+
+// Everything the engine keeps from one step to the next, as one value: the
+// variables above, the intersection state, the refusal's place and the
+// last result's text. A default enginestate is the engine as the program
+// starts it (every slot zero, no result). The window hooks are not part of
+// it: they are the window's wiring, not the engine's state.
+struct enginestate {
+  platform::Array1<fpoint, maxpoints> pointlist;
+  std::uint8_t pointcount = 0;
+  platform::Array1<edgerec, maxpoints> edgelist;
+  std::uint8_t edgecount = 0;
+  std::uint8_t polystatus = 0;
+  std::uint8_t isect_ok = 0;
+  float isect_s = 0;
+  float isect_t = 0;
+  refusalplace refusal;
+  std::string lastresult;
+};
+
+// The engine's state now; puts a saved state back; and back to the start.
+enginestate savestate();
+void restorestate(const enginestate& s);
+void resetstate();
+
 // Primitives.
 float edgeangle(float dx, float dy);
 float turnangle(float from, float to);

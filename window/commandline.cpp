@@ -3,44 +3,30 @@
 
 #include <string>
 
+#include "platform/arguments.h"
 #include "window/Unit1.h"
 
 namespace commandline {
 
 options readoptions(int argc, const char* const* argv) {
+  const arguments::commandline a = arguments::read(argc, argv, {});
   options o;
-  bool wanthelp = false, wantversion = false, optionsend = false;
-  int files = 0;
-  std::string unknown;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i] ? argv[i] : "";
-    if (!optionsend && a == "--") {
-      optionsend = true;
-    } else if (!optionsend && (a == "--help" || a == "-h")) {
-      wanthelp = true;
-    } else if (!optionsend && a == "--version") {
-      wantversion = true;
-    } else if (!optionsend && a.size() > 1 && a[0] == '-') {
-      if (unknown.empty()) unknown = a;
-    } else {
-      if (files++ == 0) o.file = a;
-    }
-  }
-  if (wanthelp) {
+  if (a.help) {
     o.action = options::help;
-  } else if (wantversion) {
+  } else if (a.version) {
     o.action = options::version;
-  } else if (!unknown.empty()) {
+  } else if (!a.error.empty()) {
     o.action = options::bad;
-    o.error = "unknown option '" + unknown + "'";
-  } else if (files > 1) {
+    o.error = a.error;
+  } else if (a.operands.size() > 1) {
     o.action = options::bad;
     o.error = "only one FILE may be given";
-  } else if (files == 1 && o.file.empty()) {
+  } else if (a.operands.size() == 1 && a.operands[0].empty()) {
     o.action = options::bad;
     o.error = "the FILE name is empty";
+  } else if (a.operands.size() == 1) {
+    o.file = a.operands[0];
   }
-  if (o.action != options::run) o.file.clear();
   return o;
 }
 

@@ -1,0 +1,49 @@
+// marendo-step's command line: what to step and how. Reading it touches no
+// input and needs neither Qt nor a display.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace stepper {
+
+// The most steps --until-refused runs on one geometry.
+constexpr long long untillimit = 100000;
+
+struct options {
+  bool expand = false;       // --expand; the default is --shrink
+  long long steps = 1;       // --steps N
+  bool untilrefused = false; // --until-refused: up to untillimit steps
+  long long repeat = 0;      // --repeat R; 0: not timed
+  std::vector<std::string> files;  // in order; "-" is standard input; never empty
+};
+
+struct commandline {
+  enum Action {
+    run,      // step: run(o, ...)
+    help,     // print helptext() and exit 0
+    version,  // print versiontext() and exit 0
+    bad,      // print error with the usage and exit 2
+  };
+  Action action = run;
+  options o;
+  std::string error;  // for bad: "unknown option '--x'"
+};
+
+// -h or --help wins over everything else, then --version; otherwise the
+// first bad word in order, then options that exclude each other, are bad
+// usage. Without FILE, standard input is read.
+commandline readoptions(int argc, const char* const* argv);
+
+// The --help text: the usage lines and what every option does.
+std::string helptext();
+// "marendo-step 1.0\n".
+std::string versiontext();
+
+// For any action but run: prints what it asks for and returns the exit
+// status: the help or version on out (0; 1 with a line on err when out
+// cannot be written), or the usage error on err (2).
+int answer(const commandline& c, std::ostream& out, std::ostream& err);
+
+}  // namespace stepper
