@@ -69,16 +69,7 @@ class EngineTest : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    for (int i = 1; i <= poly_unit::maxpoints; ++i) {
-      poly_unit::pointlist[i] = fpoint{0, 0};
-      poly_unit::edgelist[i] = edgerec{0, 0, 0, 0, 0, 0};
-    }
-    poly_unit::pointcount = 0;
-    poly_unit::edgecount = 0;
-    poly_unit::polystatus = 0;
-    poly_unit::isect_ok = 0;
-    poly_unit::isect_s = 0;
-    poly_unit::isect_t = 0;
+    poly_unit::resetstate();
     poly_unit::setwindowhooks(nullptr, nullptr);
     clock_unit::setclocksources(nullptr, nullptr);
     clock_unit::ticksperusec = 2400;

@@ -45,6 +45,11 @@ TEST(command_line, reads_file_help_version_and_refuses_bad_usage) {
       {"the first unknown option is named", {"-x", "--y"}, options::bad, "", "unknown option '-x'"},
       {"two files", {"a.wkt", "b.wkt"}, options::bad, "", "only one FILE may be given"},
       {"an empty file name", {""}, options::bad, "", "the FILE name is empty"},
+      {"an unknown option with a value", {"--bogus=1"}, options::bad, "",
+       "unknown option '--bogus'"},
+      {"help takes no value", {"--help=yes"}, options::bad, "", "option '--help' takes no value"},
+      {"version takes no value", {"--version=2"}, options::bad, "",
+       "option '--version' takes no value"},
   };
   for (const Parse& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,12 +154,16 @@ TEST(command_line, a_window_start_without_a_display_says_so) {
 }
 
 TEST(command_line, help_that_cannot_be_written_fails) {
-  // Standard output on a full device: the text is lost, and the status says so.
+  // Standard output on a full device: the text is lost; a line and the status say so.
   const int full = ::open("/dev/full", O_WRONLY);
   if (full < 0) GTEST_SKIP() << "no /dev/full here";
   ::close(full);
-  EXPECT_EQ(runprogram({"--help"}, "/dev/full").status, 1);
-  EXPECT_EQ(runprogram({"--version"}, "/dev/full").status, 1);
+  for (const char* what : {"--help", "--version"}) {
+    SCOPED_TRACE(what);
+    const Outcome o = runprogram({what}, "/dev/full");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "marendo: cannot write the output: No space left on device\n");
+  }
 }
 
 }  // namespace

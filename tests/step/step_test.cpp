@@ -1,7 +1,12 @@
-// The stepper as a user runs it: the built program, started with a clean
-// environment (no DISPLAY), its standard output, error and exit status.
-// Its results are checked against known engine results and against the
-// engine itself run in this process on the same input.
+// marendo-step: its module run in this process (the options, the reading,
+// the stepping and the report) against literal expected outputs, and the
+// built program itself, started with a clean environment (no DISPLAY): its
+// standard output, error and exit status.
+//
+// The expected outputs were computed once with the program, read against
+// the geometry (each offset moves every edge by 0.025 per step; the corners
+// of the unit square after k shrinks are at 0.025 k, rounded to singles on
+// every step) and pasted here; step times read as "time= T usecs".
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,20 +16,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "cases/wkt.h"
-#include "clock/clock_unit.h"
-#include "engine/poly_unit.h"
+#include "stepper/options.h"
+#include "stepper/stepper.h"
 #include "tests/cases/tempfolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct run_result {
   int status = -1;
@@ -34,11 +37,11 @@ struct run_result {
 
 using casestest::slurp;
 
-class stepper : public casestest::TempFolderTest {
+class marendo_step : public casestest::TempFolderTest {
  protected:
-  // Runs the program with args, input on standard input, and an environment
-  // of PATH alone; stdout may be sent elsewhere (such as /dev/full).
-  run_result run(const std::vector<std::string>& args, const std::string& input = "",
+  // Runs the built program with args, input on standard input, and an
+  // environment of PATH alone; stdout may be sent elsewhere (such as /dev/full).
+  run_result program(const std::vector<std::string>& args, const std::string& input = "",
                  const std::string& stdoutpath = "") {
     const std::string in = file("stdin", input);
     const std::string out = stdoutpath.empty() ? dir + "/stdout" : stdoutpath;
@@ -86,157 +89,183 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// The engine run here, as the stepper should run it: a fresh engine, then
-// the steps; returns the lines the stepper should print, times as T.
-std::string engineoutput(const std::vector<cases::fpoint>& pts, bool expand, int steps,
-                         bool untilrefused = false) {
-  for (int i = 1; i <= poly_unit::maxpoints; ++i) {
-    poly_unit::pointlist[i] = cases::fpoint{0, 0};
-    poly_unit::edgelist[i] = poly_unit::edgerec{0, 0, 0, 0, 0, 0};
-  }
-  poly_unit::edgecount = 0;
-  poly_unit::polystatus = 0;
-  poly_unit::isect_ok = 0;
-  poly_unit::isect_s = 0;
-  poly_unit::isect_t = 0;
-  for (std::size_t i = 0; i < pts.size(); ++i) poly_unit::pointlist[i + 1] = pts[i];
-  poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
-  std::string out;
-  for (int k = 1; k <= steps; ++k) {
-    poly_unit::offsetpolygon(expand);
-    out += std::to_string(k) + " " + std::to_string(poly_unit::polystatus) + " " +
-           poly_unit::resulttext() + "\n";
-    if (poly_unit::polystatus != 0) {
-      out += "  at: " + poly_unit::refusalwhere() + "\n";
-      if (untilrefused) break;
-    }
-  }
-  out += cases::writewkt(poly_unit::pointlist.data(), poly_unit::pointcount) + "\n";
-  return notimes(out);
+// The words of args as argv (pointing into args, which must outlive it).
+std::vector<const char*> argvof(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"marendo-step"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return argv;
 }
 
-std::vector<cases::fpoint> parsed(const std::string& wkt) {
-  const cases::readresult r = cases::readwkt(wkt);
-  EXPECT_TRUE(r.ok) << r.error;
-  return r.points;
+// The stepper in this process, as its main runs it: the options, then the
+// answer or the run, with input as standard input.
+run_result step(const std::vector<std::string>& args, const std::string& input = "") {
+  const std::vector<const char*> argv = argvof(args);
+  const stepper::commandline c =
+      stepper::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  run_result r;
+  r.status = c.action == stepper::commandline::run ? stepper::run(c.o, in, out, err)
+                                                   : stepper::answer(c, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
 }
 
-TEST_F(stepper, known_engine_results_bit_for_bit) {
+// "1 0 OK  time= T usecs" ... up to step n: the lines of n good steps.
+std::string good(int n) {
+  std::string s;
+  for (int k = 1; k <= n; ++k) s += std::to_string(k) + " 0 OK  time= T usecs\n";
+  return s;
+}
+
+const char* const square = "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))";
+const char* const squareonce =
+    "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n";
+const char* const lshape = "POLYGON ((0 0, 4 0, 4 1, 1 1, 1 4, 0 4, 0 0))";
+const char* const bowtie = "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))";
+const char* const bowtiesteps =
+    "1 5 intersecting edges\n"
+    "  at: edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)\n";
+
+TEST_F(marendo_step, known_engine_results_bit_for_bit) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    const char* input;
-    const char* output;  // times as T
+    std::string input;
+    std::string output;  // times as T
     int status;
   };
+  const std::string collapsed =
+      "  at: the shrunk polygon collapsed: its signed area came out -6.258486022758802e-07\n";
+  std::string thinl = good(9);
+  for (int k = 10; k <= 40; ++k) thinl += std::to_string(k) + " 6 polygon collapsed\n" + collapsed;
   const Case cases_[] = {
-      {"unit square shrinks by default", {}, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))",
-       "1 0 OK  time= T usecs\n"
-       "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n",
-       0},
+      {"unit square shrinks by default", {}, square, good(1) + squareonce, 0},
       {"clockwise unit square expands", {"--expand"}, "polygon ((0 0, 0 1, 1 1, 1 0, 0 0))\n",
-       "1 0 OK  time= T usecs\n"
-       "POLYGON ((-0.025 -0.025, -0.025 1.025, 1.025 1.025, 1.025 -0.025, -0.025 -0.025))\n",
+       good(1) +
+           "POLYGON ((-0.025 -0.025, -0.025 1.025, 1.025 1.025, 1.025 -0.025, -0.025 -0.025))\n",
        0},
       {"a corner on a straight run moves straight out", {"--expand"},
        "POLYGON ((0 0, 1 0, 2 0, 2 2, 0 2, 0 0))",
-       "1 0 OK  time= T usecs\n"
-       "POLYGON ((-0.025 -0.025, 1 -0.025, 2.025 -0.025, 2.025 2.025, -0.025 2.025, "
-       "-0.025 -0.025))\n",
+       good(1) + "POLYGON ((-0.025 -0.025, 1 -0.025, 2.025 -0.025, 2.025 2.025, -0.025 2.025, "
+                 "-0.025 -0.025))\n",
        0},
       {"a closed line is the same polygon", {"--shrink"}, "LINESTRING (0 0, 1 0, 1 1, 0 1, 0 0)",
-       "1 0 OK  time= T usecs\n"
-       "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n",
-       0},
+       good(1) + squareonce, 0},
       {"no steps prints the polygon as read", {"--steps", "0"}, "linestring (1e0 +2, .5 -0.0)",
        "LINESTRING (1 2, 0.5 -0)\n", 0},
+      {"triangle grows", {"--expand", "--steps", "15"}, "POLYGON ((0 0, 2 0, 0 2, 0 0))",
+       good(15) + "POLYGON ((-0.37500006 -0.37500006, 2.9053314 -0.37500006, "
+                  "-0.37500006 2.905332, -0.37500006 -0.37500006))\n",
+       0},
+      {"concave L shrinks", {"--shrink", "--steps=15"}, lshape,
+       good(15) + "POLYGON ((0.37500006 0.37500006, 3.6249986 0.37500006, 3.6249986 0.62500036, "
+                  "0.62500036 0.62500036, 0.62500036 3.6249986, 0.37500006 3.6249986, "
+                  "0.37500006 0.37500006))\n",
+       0},
+      {"clockwise pentagon grows", {"--expand", "--steps", "15"},
+       "POLYGON ((0 0, -0.5 1.5, 1 2.5, 2.5 1.5, 2 0, 0 0))",
+       good(15) + "POLYGON ((-0.27028465 -0.37500006, -0.94633144 1.65314, 1 2.9506934, "
+                  "2.946334 1.6531398, 2.2702847 -0.37500006, -0.27028465 -0.37500006))\n",
+       0},
+      {"thin L shrinks until it collapses, then stays", {"--steps", "40"},
+       "POLYGON ((0 0, 4 0, 4 0.5, 0.5 0.5, 0.5 4, 0 4, 0 0))",
+       thinl + "POLYGON ((0.22500002 0.22500002, 3.7749991 0.22500002, 3.7749991 0.27499995, "
+               "0.27499995 0.27499995, 0.27499995 3.7749991, 0.22500002 3.7749991, "
+               "0.22500002 0.22500002))\n",
+       1},
+      {"too few points", {"--steps", "2"}, "LINESTRING (0 0, 1 0)",
+       "1 1 insufficient points\n"
+       "  at: 2 points; at least 3 are needed\n"
+       "2 1 insufficient points\n"
+       "  at: 2 points; at least 3 are needed\n"
+       "LINESTRING (0 0, 1 0)\n",
+       1},
+      {"one point", {}, "POINT (1 2)",
+       "1 1 insufficient points\n  at: 1 point; at least 3 are needed\nPOINT (1 2)\n", 1},
+      {"not closed", {}, "LINESTRING (0 0, 1 0, 1 1, 0 1)",
+       "1 2 polygon not closed\n"
+       "  at: the first point (0, 0) and the last, point 4 (0, 1), differ\n"
+       "LINESTRING (0 0, 1 0, 1 1, 0 1)\n",
+       1},
+      {"wrong polygon", {"--expand"}, "POLYGON ((0 0, 1 0, 2 0, 0 0))",
+       "1 3 wrong polygon\n"
+       "  at: the whole turn is 0 degrees; one full turn, 360 or -360 degrees, is needed\n"
+       "POLYGON ((0 0, 1 0, 2 0, 0 0))\n",
+       1},
+      {"duplicate point", {}, "POLYGON ((0 0, 2 0, 2 2, 1 1, 2 0, 0 2, 0 0))",
+       "1 4 duplicate point\n"
+       "  at: corners 2 and 5 are the same point (2, 0)\n"
+       "POLYGON ((0 0, 2 0, 2 2, 1 1, 2 0, 0 2, 0 0))\n",
+       1},
+      {"bow-tie", {}, bowtie, bowtiesteps + std::string(bowtie) + "\n", 1},
+      // Several geometries in one input: each starts from a fresh engine.
+      {"three geometries", {"--steps", "3"},
+       std::string(lshape) + "\n" + bowtie + "\n" + square + "\n",
+       good(3) +
+           "POLYGON ((0.075 0.075, 3.9249997 0.075, 3.9249997 0.9250001, 0.9250001 0.9250001, "
+           "0.9250001 3.9249997, 0.075 3.9249997, 0.075 0.075))\n" +
+           bowtiesteps + "2 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" +
+           "3 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" + bowtie + "\n" + good(3) +
+           "POLYGON ((0.075 0.075, 0.9250001 0.075, 0.9250001 0.9250001, 0.075 0.9250001, "
+           "0.075 0.075))\n",
+       1},
   };
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
-    const run_result r = run(c.args, c.input);
+    const run_result r = step(c.args, c.input);
     EXPECT_EQ(notimes(r.out), c.output);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, c.status);
   }
 }
 
-TEST_F(stepper, same_steps_and_bits_as_the_engine_itself) {
-  struct Case {
-    const char* name;
-    const char* wkt;
-    bool expand;
-    int steps;
-    int status;
-  };
-  const Case cases_[] = {
-      {"triangle grows", "POLYGON ((0 0, 2 0, 0 2, 0 0))", true, 15, 0},
-      {"concave L shrinks", "POLYGON ((0 0, 4 0, 4 1, 1 1, 1 4, 0 4, 0 0))", false, 15, 0},
-      {"clockwise pentagon grows", "POLYGON ((0 0, -0.5 1.5, 1 2.5, 2.5 1.5, 2 0, 0 0))", true, 15,
-       0},
-      {"thin L shrinks until its edges cross",
-       "POLYGON ((0 0, 4 0, 4 0.5, 0.5 0.5, 0.5 4, 0 4, 0 0))", false, 40, 1},
-      {"too few points", "LINESTRING (0 0, 1 0)", false, 2, 1},
-      {"not closed", "LINESTRING (0 0, 1 0, 1 1, 0 1)", false, 1, 1},
-      {"wrong polygon", "POLYGON ((0 0, 1 0, 2 0, 0 0))", true, 1, 1},
-      {"duplicate point", "POLYGON ((0 0, 2 0, 2 2, 1 1, 2 0, 0 2, 0 0))", false, 1, 1},
-      {"bow-tie", "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))", false, 1, 1},
-  };
-  std::string all, want;
-  for (const Case& c : cases_) {
-    SCOPED_TRACE(c.name);
-    const std::string steps = std::to_string(c.steps);
-    const run_result r = run({c.expand ? "--expand" : "--shrink", "--steps", steps}, c.wkt);
-    const std::string expected = engineoutput(parsed(c.wkt), c.expand, c.steps);
-    EXPECT_EQ(notimes(r.out), expected);
-    EXPECT_EQ(r.status, c.status);
-  }
-  // Several geometries in one input: each starts from a fresh engine.
-  const run_result r = run({"--steps", "3"},
-                           "POLYGON ((0 0, 4 0, 4 1, 1 1, 1 4, 0 4, 0 0))\n"
-                           "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))\n"
-                           "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n");
-  EXPECT_EQ(notimes(r.out),
-            engineoutput(parsed("POLYGON ((0 0, 4 0, 4 1, 1 1, 1 4, 0 4, 0 0))"), false, 3) +
-                engineoutput(parsed("POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))"), false, 3) +
-                engineoutput(parsed("POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))"), false, 3));
-  EXPECT_EQ(r.status, 1);
-}
-
-TEST_F(stepper, until_refused_finds_the_collapse) {
+TEST_F(marendo_step, until_refused_finds_the_collapse) {
   struct Case {
     const char* name;
     const char* wkt;
     int okdsteps;
+    const char* where;  // after "  at: the shrunk polygon collapsed: "
+    const char* last;   // the polygon after the last good step
   };
   const Case cases_[] = {
-      {"1 x 1 square", "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))", 20},
-      {"1 x 1 square, clockwise", "POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))", 20},
-      {"6 x 4 rectangle around the origin", "POLYGON ((-3 -2, 3 -2, 3 2, -3 2, -3 -2))", 80},
-      {"thin triangle", "POLYGON ((-5 0, 5 0, -5 0.5, -5 0))", 9},
+      {"1 x 1 square", square, 20, "every edge turned round",
+       "POLYGON ((0.50000006 0.50000006, 0.5000005 0.50000006, 0.5000005 0.5000005, "
+       "0.50000006 0.5000005, 0.50000006 0.50000006))"},
+      {"1 x 1 square, clockwise", "POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))", 20,
+       "every edge turned round",
+       "POLYGON ((0.50000006 0.50000006, 0.50000006 0.5000005, 0.5000005 0.5000005, "
+       "0.5000005 0.50000006, 0.50000006 0.50000006))"},
+      {"6 x 4 rectangle around the origin", "POLYGON ((-3 -2, 3 -2, 3 2, -3 2, -3 -2))", 80,
+       "its signed area came out -0.09749449573053237",
+       "POLYGON ((-0.99999726 -1.3411319e-06, 0.99999726 -1.3411765e-06, "
+       "0.99999726 1.3411319e-06, -0.99999726 1.3411765e-06, -0.99999726 -1.3411319e-06))"},
+      {"thin triangle", "POLYGON ((-5 0, 5 0, -5 0.5, -5 0))", 9, "every edge turned round",
+       "POLYGON ((-4.774999 0.22500002, -4.0056224 0.22500002, -4.774999 0.26346883, "
+       "-4.774999 0.22500002))"},
   };
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
-    const run_result r = run({"--until-refused"}, c.wkt);
-    const std::vector<std::string> got = lines(r.out);
-    ASSERT_EQ(got.size(), static_cast<std::size_t>(c.okdsteps) + 3);
-    for (int k = 1; k <= c.okdsteps; ++k)
-      EXPECT_EQ(notimes(got[k - 1]), std::to_string(k) + " 0 OK  time= T usecs");
-    EXPECT_EQ(got[c.okdsteps], std::to_string(c.okdsteps + 1) + " 6 polygon collapsed");
-    EXPECT_EQ(got[c.okdsteps + 1].rfind("  at: ", 0), 0u);
-    EXPECT_EQ(notimes(r.out), engineoutput(parsed(c.wkt), false, 100000, true));
+    const run_result r = step({"--until-refused"}, c.wkt);
+    EXPECT_EQ(notimes(r.out), good(c.okdsteps) + std::to_string(c.okdsteps + 1) +
+                                  " 6 polygon collapsed\n"
+                                  "  at: the shrunk polygon collapsed: " +
+                                  c.where + "\n" + c.last + "\n");
     EXPECT_EQ(r.status, 1);
   }
   // Growing never collapses: the limit of 100000 steps ends it, all OK.
-  const run_result grow = run({"--until-refused", "--expand"}, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
+  const run_result grow = step({"--until-refused", "--expand"}, square);
   EXPECT_EQ(lines(grow.out).size(), 100001u);
   EXPECT_EQ(notimes(lines(grow.out)[99999]), "100000 0 OK  time= T usecs");
   EXPECT_EQ(grow.status, 0);
 }
 
-TEST_F(stepper, repeat_times_every_step_and_keeps_the_bits) {
-  const char* const wkt = "POLYGON ((0 0, 4 0, 4 1, 1 1, 1 4, 0 4, 0 0))\nPOLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))";
-  const run_result timed = run({"--steps", "4", "--repeat", "25"}, wkt);
-  const run_result plain = run({"--steps", "4"}, wkt);
+TEST_F(marendo_step, repeat_times_every_step_and_keeps_the_bits) {
+  const std::string wkt = std::string(lshape) + "\n" + bowtie;
+  const run_result timed = step({"--steps", "4", "--repeat", "25"}, wkt);
+  const run_result plain = step({"--steps", "4"}, wkt);
   EXPECT_EQ(timed.status, 1);
   EXPECT_EQ(timed.err, "");
   // Without the timing the output is the plain run's.
@@ -258,50 +287,126 @@ TEST_F(stepper, repeat_times_every_step_and_keeps_the_bits) {
   }
   EXPECT_EQ(timedlines, 8);
   EXPECT_EQ(notimes(stripped), notimes(plain.out));
+  EXPECT_EQ(notimes(plain.out).substr(0, good(4).size()), good(4));
 }
 
-TEST_F(stepper, usage_help_and_version) {
+TEST_F(marendo_step, reads_options_and_refuses_bad_usage) {
   struct Case {
+    const char* name;
     std::vector<std::string> args;
-    int status;
-    const char* err;  // the first line of standard error
+    stepper::commandline::Action action;
+    const char* error;  // for bad
   };
+  using A = stepper::commandline;
   const Case cases_[] = {
-      {{"--bogus"}, 2, "marendo-step: unknown option '--bogus'"},
-      {{"-x"}, 2, "marendo-step: unknown option '-x'"},
-      {{"--steps"}, 2, "marendo-step: option '--steps' needs a number"},
-      {{"--steps", "x"}, 2, "marendo-step: --steps needs a whole number from 0 to 1000000000, not 'x'"},
-      {{"--steps=-1"}, 2, "marendo-step: --steps needs a whole number from 0 to 1000000000, not '-1'"},
-      {{"--repeat", "0"}, 2, "marendo-step: --repeat needs a whole number from 1 to 1000000, not '0'"},
-      {{"--help=yes"}, 2, "marendo-step: option '--help' takes no value"},
-      {{"--shrink", "--expand"}, 2, "marendo-step: --shrink and --expand exclude each other"},
-      {{"--steps", "2", "--until-refused"}, 2,
-       "marendo-step: --steps and --until-refused exclude each other"},
+      {"nothing", {}, A::run, ""},
+      {"help", {"--help"}, A::help, ""},
+      {"short help", {"-h"}, A::help, ""},
+      {"help wins over bad usage", {"--bogus", "--steps", "x", "--help"}, A::help, ""},
+      {"help wins over version", {"--version", "-h"}, A::help, ""},
+      {"version", {"--version"}, A::version, ""},
+      {"--help after -- is a file", {"--", "--help"}, A::run, ""},
+      {"unknown option", {"--bogus"}, A::bad, "unknown option '--bogus'"},
+      {"unknown short option", {"-x"}, A::bad, "unknown option '-x'"},
+      {"unknown option with a value", {"--bogus=1"}, A::bad, "unknown option '--bogus'"},
+      {"no number", {"--steps"}, A::bad, "option '--steps' needs a number"},
+      {"not a number", {"--steps", "x"}, A::bad,
+       "--steps needs a whole number from 0 to 1000000000, not 'x'"},
+      {"a negative number", {"--steps=-1"}, A::bad,
+       "--steps needs a whole number from 0 to 1000000000, not '-1'"},
+      {"too many steps", {"--steps", "1000000001"}, A::bad,
+       "--steps needs a whole number from 0 to 1000000000, not '1000000001'"},
+      {"no repeat", {"--repeat", "0"}, A::bad,
+       "--repeat needs a whole number from 1 to 1000000, not '0'"},
+      {"help takes no value", {"--help=yes"}, A::bad, "option '--help' takes no value"},
+      {"a flag takes no value", {"--expand=1"}, A::bad, "option '--expand' takes no value"},
+      {"the first bad word in order: a value", {"--steps", "x", "--bogus"}, A::bad,
+       "--steps needs a whole number from 0 to 1000000000, not 'x'"},
+      {"the first bad word in order: an option", {"--bogus", "--steps", "x"}, A::bad,
+       "unknown option '--bogus'"},
+      {"shrink and expand", {"--shrink", "--expand"}, A::bad,
+       "--shrink and --expand exclude each other"},
+      {"steps and until refused", {"--steps", "2", "--until-refused"}, A::bad,
+       "--steps and --until-refused exclude each other"},
   };
   for (const Case& c : cases_) {
-    SCOPED_TRACE(c.args[0]);
-    const run_result r = run(c.args, "POINT (1 2)");
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(lines(r.err).at(0), c.err);
-    EXPECT_NE(r.err.find("Try 'marendo-step --help'"), std::string::npos);
-    EXPECT_EQ(r.out, "") << "nothing is stepped";
+    SCOPED_TRACE(c.name);
+    const std::vector<const char*> argv = argvof(c.args);
+    const A got = stepper::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
+    EXPECT_EQ(got.action, c.action);
+    EXPECT_EQ(got.error, c.error);
   }
-  const run_result version = run({"--version"});
-  EXPECT_EQ(version.out, "marendo-step " MARENDO_VERSION "\n");
-  EXPECT_EQ(version.status, 0);
-  const run_result help = run({"--help"});
-  EXPECT_EQ(help.out.rfind("Usage: marendo-step [--shrink | --expand]", 0), 0u);
-  EXPECT_NE(help.out.find("--until-refused"), std::string::npos);
-  EXPECT_EQ(help.status, 0);
+  // What the options set, and the files in order; standard input without any.
+  const std::vector<std::string> words = {"b.wkt", "--expand", "--steps=7", "--repeat",
+                                          "3",     "-",        "--",        "-c.wkt"};
+  const std::vector<const char*> argv = argvof(words);
+  const A c = stepper::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
+  ASSERT_EQ(c.action, A::run);
+  EXPECT_TRUE(c.o.expand);
+  EXPECT_EQ(c.o.steps, 7);
+  EXPECT_EQ(c.o.repeat, 3);
+  EXPECT_FALSE(c.o.untilrefused);
+  EXPECT_EQ(c.o.files, (std::vector<std::string>{"b.wkt", "-", "-c.wkt"}));
+  const std::vector<std::string> until = {"--until-refused"};
+  const A d = stepper::readoptions(2, argvof(until).data());
+  EXPECT_FALSE(d.o.expand);
+  EXPECT_TRUE(d.o.untilrefused);
+  EXPECT_EQ(d.o.files, std::vector<std::string>{"-"});
 }
 
-TEST_F(stepper, bad_input_names_file_line_and_column_after_the_good_ones) {
+TEST_F(marendo_step, answers_usage_help_and_version) {
+  const run_result bad = step({"--bogus"}, square);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "marendo-step: unknown option '--bogus'\n"
+            "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
+            "                    [FILE ... | -]\n"
+            "Try 'marendo-step --help' for more.\n");
+  EXPECT_EQ(bad.out, "") << "nothing is stepped";
+  const run_result version = step({"--version"});
+  EXPECT_EQ(version.out, "marendo-step " MARENDO_VERSION "\n");
+  EXPECT_EQ(version.status, 0);
+  for (const char* h : {"--help", "-h"}) {
+    SCOPED_TRACE(h);
+    const run_result help = step({h}, square);
+    EXPECT_EQ(help.out, stepper::helptext());
+    EXPECT_EQ(help.out.rfind("Usage: marendo-step [--shrink | --expand]", 0), 0u);
+    EXPECT_NE(help.out.find("--until-refused"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+  }
+}
+
+// A stream that takes nothing: every write fails.
+struct refusing : std::streambuf {
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(marendo_step, output_that_cannot_be_written_is_said_on_standard_error) {
+  refusing sink;
+  std::ostream out(&sink);
+  std::ostringstream err;
+  const stepper::commandline help{stepper::commandline::help, {}, ""};
+  EXPECT_EQ(stepper::answer(help, out, err), 1);
+  EXPECT_EQ(err.str(), "marendo-step: cannot write the output: the stream failed\n");
+
+  std::ostream out2(&sink);
+  std::ostringstream err2;
+  std::istringstream in(std::string(square) + "\n" + square);
+  EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-"}}, in, out2, err2), 2);
+  EXPECT_EQ(err2.str(), "marendo-step: cannot write the output: the stream failed\n");
+}
+
+TEST_F(marendo_step, bad_input_names_file_line_and_column_after_the_good_ones) {
   const std::string a = file("a.wkt", "# first\nPOLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n");
   const std::string b = file("b.wkt", "POINT (1 2)\n\nLINESTRING (0 0, 1 0, 1 1 ]\nPOINT (3 4)\n");
   const std::string c = file("c.wkt", "POINT (5 6)\n");
-  const run_result r = run({a, b, c});
-  EXPECT_EQ(notimes(r.out), engineoutput(parsed("POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))"), false, 1) +
-                                engineoutput(parsed("POINT (1 2)"), false, 1));
+  const run_result r = step({a, "-", b, c}, bowtie);
+  EXPECT_EQ(notimes(r.out), good(1) + squareonce + bowtiesteps + bowtie + "\n" +
+                                "1 1 insufficient points\n"
+                                "  at: 1 point; at least 3 are needed\n"
+                                "POINT (1 2)\n");
   EXPECT_EQ(r.err, "marendo-step: " + b + ":3:27: expected ',' or ')'\n");
   EXPECT_EQ(r.status, 2);
 
@@ -321,26 +426,64 @@ TEST_F(stepper, bad_input_names_file_line_and_column_after_the_good_ones) {
        "marendo-step: -:1:1: multi-part geometries are not supported\n"},
       {"input over 1 MB", {}, std::string(cases::maxtextbytes + 1, '\n'),
        "marendo-step: - is larger than 1 MB\n"},
+      {"a file over 1 MB", {file("big.wkt", std::string(cases::maxtextbytes + 1, '\n'))}, "",
+       "marendo-step: " + dir + "/big.wkt is larger than 1 MB\n"},
   };
   for (const Case& k : cases_) {
     SCOPED_TRACE(k.name);
-    const run_result e = run(k.args, k.input);
+    const run_result e = step(k.args, k.input);
     EXPECT_EQ(e.err, k.err);
     EXPECT_EQ(e.out, "");
     EXPECT_EQ(e.status, 2);
   }
+  // Exactly the limit is read.
+  const run_result full = step({}, std::string(square) + std::string(cases::maxtextbytes - 35, '\n'));
+  EXPECT_EQ(notimes(full.out), good(1) + squareonce);
+  EXPECT_EQ(full.status, 0);
 }
 
-TEST_F(stepper, a_full_output_is_an_error) {
-  const run_result r = run({"--steps", "1000"}, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))", "/dev/full");
+// The built program: a few runs end to end.
+TEST_F(marendo_step, the_program_steps_its_files_and_standard_input) {
+  const std::string a = file("a.wkt", std::string(square) + "\n");
+  const run_result r = program({"--until-refused", a, "-"}, bowtie);
+  EXPECT_EQ(notimes(r.out),
+            good(20) +
+                "21 6 polygon collapsed\n"
+                "  at: the shrunk polygon collapsed: every edge turned round\n"
+                "POLYGON ((0.50000006 0.50000006, 0.5000005 0.50000006, 0.5000005 0.5000005, "
+                "0.50000006 0.5000005, 0.50000006 0.50000006))\n" +
+                bowtiesteps + bowtie + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+  const run_result bad = program({"--steps", "x"});
+  EXPECT_EQ(lines(bad.err).at(0),
+            "marendo-step: --steps needs a whole number from 0 to 1000000000, not 'x'");
+  EXPECT_EQ(bad.status, 2);
+  const run_result help = program({"-h"});
+  EXPECT_EQ(help.out, stepper::helptext());
+  EXPECT_EQ(help.status, 0);
+  const run_result version = program({"--version"});
+  EXPECT_EQ(version.out, "marendo-step " MARENDO_VERSION "\n");
+  EXPECT_EQ(version.status, 0);
+}
+
+TEST_F(marendo_step, a_full_output_is_an_error) {
+  const run_result r = program({"--steps", "1000"}, square, "/dev/full");
   EXPECT_EQ(r.err, "marendo-step: cannot write the output: No space left on device\n");
   EXPECT_EQ(r.status, 2);
+  // The help that cannot be written: a line says so, and the status is 1.
+  for (const char* what : {"--help", "--version"}) {
+    SCOPED_TRACE(what);
+    const run_result h = program({what}, "", "/dev/full");
+    EXPECT_EQ(h.err, "marendo-step: cannot write the output: No space left on device\n");
+    EXPECT_EQ(h.status, 1);
+  }
 }
 
-TEST_F(stepper, needs_neither_qt_nor_a_display) {
+TEST_F(marendo_step, needs_neither_qt_nor_a_display) {
   // Every run above has no DISPLAY; this one proves it steps that way, and
   // that no Qt library is loaded, directly or through another library.
-  const run_result r = run({}, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
+  const run_result r = program({}, square);
   EXPECT_EQ(r.status, 0);
   const run_result ldd = [&] {
     run_result out;

@@ -25,8 +25,7 @@ void sendmouse(QEvent::Type type, forms::TControl* c, int x, int y, Qt::MouseBut
 
 void WindowTest::SetUp() {
   Unit1::resetstate();
-  poly_unit::pointcount = 0;
-  for (int i = 1; i <= poly_unit::maxpoints; ++i) poly_unit::pointlist[i] = poly_unit::fpoint{0, 0};
+  poly_unit::resetstate();
   errors.clear();
   forms::Application->OnException = [this](forms::TObject*, const std::exception& e) {
     errors.push_back(e.what());
