@@ -67,6 +67,7 @@ struct Refusal {
   bool everyedge = false; // every moved edge runs the other way
   bool nan = false;       // a moved corner is no number
   bool expand = false;
+  fpoint moved[maxpoints]{};  // a collapse: the corners as moved, before the undo
 };
 Refusal refusal;
 
@@ -512,6 +513,7 @@ void offsetstep(bool expand) {
   // Right of travel exactly when expand equals a counter-clockwise turn.
   offsetedges(expand == (total > 0));
   if (!keepsshape(before, p, n, total)) {
+    std::memcpy(refusal.moved, p, sizeof(fpoint) * static_cast<std::size_t>(n));
     std::memcpy(p, before, sizeof(fpoint) * static_cast<std::size_t>(n));
     polystatus = 6;
     refusal.expand = expand;
@@ -582,6 +584,13 @@ std::string refusalwhere() {
     default:
       return std::string();
   }
+}
+
+bool collapsedcorners(fpoint* moved, bool& expand) {
+  if (polystatus != 6) return false;
+  std::memcpy(moved, refusal.moved, sizeof(fpoint) * pointcount);
+  expand = refusal.expand;
+  return true;
 }
 
 void setwindowhooks(RedrawHook redraw, MessageHook message) {

@@ -89,6 +89,11 @@ const std::string& resulttext();
 // (the message line's tooltip, the stepper's "  at: " line); empty after an OK step.
 std::string refusalwhere();
 
+// After a step refused as a collapse (polystatus 6): the pointcount corners
+// as the step had moved them before it undid the move, and which way it
+// moved; false, and nothing copied, after any other outcome.
+bool collapsedcorners(fpoint* moved, bool& expand);
+
 // The window's two operations the step ends with: the full redraw after a
 // successful step, and setting the message line's text. Without them
 // (nullptr, the default) the step's result is polystatus, resulttext() and pointlist.
