@@ -31,7 +31,9 @@ constexpr double startwidth = 1.5;
 constexpr double finalwidth = 2;
 constexpr double markwidth = 2;
 constexpr double ringradius = 7;
-constexpr double crosshalf = 6;
+// A cross is bolder than the edges it marks: its arms may run along them.
+constexpr double crosshalf = 7;
+constexpr double crosswidth = 3.5;
 constexpr double endhalf = 5;
 constexpr double dotradius = 4;
 
@@ -219,7 +221,6 @@ void marks(std::string& out, const geometryrun& r, double unit) {
       case poly_unit::findingkind::meetingedges:
         edgeline(out, p, f.first);
         edgeline(out, p, f.second);
-        cross(out, f.a, crosshalf * unit);
         break;
       case poly_unit::findingkind::turnedround:
         edgeline(out, p, f.first);
@@ -230,6 +231,19 @@ void marks(std::string& out, const geometryrun& r, double unit) {
         break;  // nothing to point at; the caption gives the result
     }
   }
+  // The crosses last, over the edges.
+  bool any = false;
+  for (const poly_unit::finding& f : r.found) {
+    if (f.kind != poly_unit::findingkind::meetingedges) continue;
+    if (!any) {
+      out += "<g stroke-width=\"";
+      num(out, crosswidth * unit);
+      out += "\">\n";
+      any = true;
+    }
+    cross(out, f.a, crosshalf * unit);
+  }
+  if (any) out += "</g>\n";
 }
 
 void caption(std::string& out, const geometryrun& r) {
