@@ -499,6 +499,7 @@ void offsetstep(bool expand) {
   // Right of travel exactly when expand equals a counter-clockwise turn.
   offsetedges(expand == (total > 0));
   if (!keepsshape(before, p, n, total)) {
+    std::memcpy(refusal.moved, p, sizeof(fpoint) * static_cast<std::size_t>(n));
     std::memcpy(p, before, sizeof(fpoint) * static_cast<std::size_t>(n));
     polystatus = 6;
     refusal.expand = expand;
@@ -600,6 +601,13 @@ void restorestate(const enginestate& s) {
 }
 
 void resetstate() { restorestate(enginestate{}); }
+
+bool collapsedcorners(fpoint* moved, bool& expand) {
+  if (polystatus != 6) return false;
+  std::memcpy(moved, refusal.moved, sizeof(fpoint) * pointcount);
+  expand = refusal.expand;
+  return true;
+}
 
 void setwindowhooks(RedrawHook redraw, MessageHook message) {
   redrawhook = redraw;

@@ -50,6 +50,7 @@ struct refusalplace {
   bool everyedge = false;  // every moved edge runs the other way
   bool nan = false;        // a moved corner is no number
   bool expand = false;
+  fpoint moved[maxpoints]{};  // a collapse: the corners as moved, before the undo
 };
 
 // Everything the engine keeps from one step to the next, as one value: the
@@ -125,6 +126,11 @@ const std::string& resulttext();
 // Where the last offset step was refused, in a short English phrase for the user
 // (the message line's tooltip, the stepper's "  at: " line); empty after an OK step.
 std::string refusalwhere();
+
+// After a step refused as a collapse (polystatus 6): the pointcount corners
+// as the step had moved them before it undid the move, and which way it
+// moved; false, and nothing copied, after any other outcome.
+bool collapsedcorners(fpoint* moved, bool& expand);
 
 // The window's two operations the step ends with: the full redraw after a
 // successful step, and setting the message line's text. Without them

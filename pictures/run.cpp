@@ -1,0 +1,134 @@
+#include "pictures/run.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pictures {
+
+void timehistogram::add(std::int64_t usecs) {
+  if (usecs >= 0 && usecs < dense) {
+    ++low_[static_cast<std::size_t>(usecs)];
+    lowmax_ = std::max(lowmax_, static_cast<int>(usecs));
+  } else {
+    ++other_[usecs];
+  }
+  ++count_;
+}
+
+std::int64_t timehistogram::median() const {
+  if (count_ == 0) return 0;
+  // The lower middle: the value at 0-based place (count - 1) / 2.
+  std::uint64_t place = (count_ - 1) / 2;
+  auto it = other_.begin();
+  for (; it != other_.end() && it->first < 0; ++it) {
+    if (place < it->second) return it->first;
+    place -= it->second;
+  }
+  for (int v = 0; v <= lowmax_; ++v) {
+    const std::uint64_t n = low_[static_cast<std::size_t>(v)];
+    if (place < n) return v;
+    place -= n;
+  }
+  for (; it != other_.end(); ++it) {
+    if (place < it->second) return it->first;
+    place -= it->second;
+  }
+  return 0;  // not reached: the counts add up to count_
+}
+
+void timehistogram::clear() {
+  if (lowmax_ >= 0) std::fill(low_.begin(), low_.begin() + lowmax_ + 1, 0);
+  other_.clear();
+  count_ = 0;
+  lowmax_ = -1;
+}
+
+void timehistogram::merge(const timehistogram& other) {
+  for (int v = 0; v <= other.lowmax_; ++v)
+    low_[static_cast<std::size_t>(v)] += other.low_[static_cast<std::size_t>(v)];
+  lowmax_ = std::max(lowmax_, other.lowmax_);
+  for (const auto& [value, n] : other.other_) other_[value] += n;
+  count_ += other.count_;
+}
+
+void polygon::set(const fpoint* p, int n) {
+  count = std::clamp(n, 0, poly_unit::maxpoints);
+  std::copy(p, p + count, pts.begin());
+}
+
+void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
+  file = f;
+  line = l;
+  expand = e;
+  first.set(pts, count);
+  last = first;
+  steps = okcount = 0;
+  for (long long& n : bycode) n = 0;
+  lastcode = 0;
+  refusedat = 0;
+  result.clear();
+  where.clear();
+  found.clear();
+  exact.reset();
+  times.clear();
+  drawn.clear();
+  drawn.reserve(maxdrawn);
+  stride = 1;
+  hasbox = false;
+  grow(pts, count);
+}
+
+void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int count) {
+  ++steps;
+  lastcode = code;
+  if (code >= 0 && code <= 6) ++bycode[code];
+  last.set(pts, count);
+  if (code != 0) {
+    if (refusedat == 0) refusedat = steps;
+    return;
+  }
+  ++okcount;
+  times.add(usecs);
+  grow(pts, count);
+  if (okcount % stride != 0) return;
+  drawn.emplace_back();
+  drawn.back().set(pts, count);
+  if (static_cast<int>(drawn.size()) < maxdrawn) return;
+  // Keep every other one: the steps that are multiples of the new stride.
+  stride *= 2;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < drawn.size(); ++k)
+    if ((static_cast<long long>(k) + 1) % 2 == 0) drawn[kept++] = drawn[k];
+  drawn.resize(kept);
+}
+
+void geometryrun::finish(const std::string& res, const std::string& w,
+                         std::vector<poly_unit::finding> f) {
+  result = res;
+  where = w;
+  found = std::move(f);
+}
+
+std::string geometryrun::id() const {
+  std::string s = file > 0 ? "f" + std::to_string(file) + "-" : std::string();
+  return s + "line-" + std::to_string(line);
+}
+
+void geometryrun::grow(const fpoint* pts, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double x = pts[i].x, y = pts[i].y;
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (!hasbox) {
+      minx = maxx = x;
+      miny = maxy = y;
+      hasbox = true;
+      continue;
+    }
+    minx = std::min(minx, x);
+    maxx = std::max(maxx, x);
+    miny = std::min(miny, y);
+    maxy = std::max(maxy, y);
+  }
+}
+
+}  // namespace pictures

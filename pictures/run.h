@@ -1,0 +1,100 @@
+// Module pictures: what one geometry's run leaves for its picture and its
+// row of the report, kept in bounded memory while the run goes on, and the
+// median of step times from a histogram of whole microseconds. No Qt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/findings.h"
+#include "engine/poly_unit.h"
+
+namespace pictures {
+
+using poly_unit::fpoint;
+
+// Step times in whole microseconds, counted per value: the median without
+// keeping the times. Values 0..dense-1 (every step time seen in practice)
+// sit in an array; the rare others in a map.
+class timehistogram {
+ public:
+  void add(std::int64_t usecs);
+  std::uint64_t count() const { return count_; }
+  // The lower middle value of the count (as the stepper's --repeat takes
+  // it); 0 when nothing was added.
+  std::int64_t median() const;
+  void clear();
+  // Adds every count of another histogram.
+  void merge(const timehistogram& other);
+
+ private:
+  // 4096 microseconds: a hundred times the slowest step of a 39-gon.
+  static constexpr int dense = 4096;
+  std::vector<std::uint64_t> low_ = std::vector<std::uint64_t>(dense, 0);
+  std::map<std::int64_t, std::uint64_t> other_;
+  std::uint64_t count_ = 0;
+  int lowmax_ = -1;  // the largest dense value added since the last clear
+};
+
+// A polygon as the run saw it: up to 40 points, the closing copy included.
+struct polygon {
+  int count = 0;
+  std::array<fpoint, poly_unit::maxpoints> pts{};
+  void set(const fpoint* p, int n);
+};
+
+// One geometry's run. start() it, report every step(), then finish(); the
+// object can then be drawn and reported, and start()ed again for the next
+// geometry (its storage is kept, so a long run allocates nothing per step).
+class geometryrun {
+ public:
+  // The most step polygons a picture draws: when that many are kept, every
+  // other one goes and the stride between kept steps doubles.
+  static constexpr int maxdrawn = 200;
+
+  // file: the file's place, 1-based, when several files are given, else 0;
+  // line: the input line. pts: the point list before the first step.
+  void start(int file, int line, bool expand, const fpoint* pts, int count);
+  // After step k (1, 2, ...): its code, its time in whole microseconds
+  // (counted for OK steps only) and the point list it left.
+  void step(int code, std::int64_t usecs, const fpoint* pts, int count);
+  // After the last step: its result text, and when it was refused its
+  // place and its findings (poly_unit::findings()).
+  void finish(const std::string& result, const std::string& where,
+              std::vector<poly_unit::finding> found);
+  // The worst exact error of the run's OK steps, in ulps, when it was measured.
+  void setexact(double worst) { exact = worst; }
+
+  int file = 0;
+  int line = 0;
+  bool expand = false;
+  polygon first;               // before the first step
+  polygon last;                // after the last step
+  long long steps = 0;         // steps run
+  long long okcount = 0;       // of them OK
+  long long bycode[7] = {};    // steps by result code, 0 OK .. 6
+  int lastcode = 0;            // the last step's code (0 when no step ran)
+  long long refusedat = 0;     // the first refused step, 0 when none
+  std::string result;          // the last step's result text
+  std::string where;           // its place when refused
+  std::vector<poly_unit::finding> found;  // its findings when refused
+  std::optional<double> exact;
+  timehistogram times;         // the OK steps' times
+  std::vector<polygon> drawn;  // OK steps kept for the picture, in order
+  long long stride = 1;        // every stride-th OK step is kept
+  // The box around every finite point seen (start, every step), or empty.
+  bool hasbox = false;
+  double minx = 0, miny = 0, maxx = 0, maxy = 0;
+
+  // "line 12" or "f2-line 12" for the ids, "line-12" / "f2-line-12".
+  std::string id() const;
+
+ private:
+  void grow(const fpoint* pts, int count);
+};
+
+}  // namespace pictures
