@@ -45,6 +45,9 @@ int exactorientation(fpoint a, fpoint b, fpoint c) {
 // above, so l - r has the sign of l~ - r~, which is the sign of det~ (a
 // correctly rounded subtraction keeps the sign). Doubles on x86-64 are SSE2
 // doubles, and the build contracts nothing into fused multiply-adds.
+// Measured (bench/exact, median of 7): every comparison of a 19-spike star
+// takes 3.9 us with the filter and 35.7 us without it; the convex 39-gon,
+// whose boxes rule out nearly every pair, 5.0 us and 10.5 us.
 int orientation(fpoint a, fpoint b, fpoint c) {
   const double d1 = static_cast<double>(b.x) - a.x;
   const double d2 = static_cast<double>(b.y) - a.y;

@@ -57,11 +57,13 @@ struct measure {
   int corner = 0;     // the first corner (1-based) that has the largest error
 };
 
-// The error of one OK step: before and after are the polygon before the step
-// and the engine's result, n points each (the closing copy counted). The side
-// comes from expand and the check's turn of before. False, and out
-// untouched, when there is nothing to measure: n outside 3..40, a turn other
-// than +-360 (the step was refused) or an edge of length 0.
+// The error of one OK step (call it only after a step whose code is 0;
+// refused steps carry no figure): before and after are the polygon before
+// the step and the engine's result, n points each (the closing copy
+// counted). The side comes from expand and the check's turn of before.
+// False, and out untouched, when there is nothing to measure: n outside
+// 3..40, a turn other than +-360 or an edge of length 0.
+// Cost: about 0.1 ms for the 39-gon (bench/exact).
 bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out);
 
 // The drift of a run of K >= 1 OK steps: the final polygon against the start
