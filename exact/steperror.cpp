@@ -1,0 +1,220 @@
+#include "exact/steperror.h"
+
+#include <cmath>
+#include <limits>
+
+#include "exact/bignum.h"
+
+namespace exact {
+
+static_assert(std::numeric_limits<long double>::digits == 64, "extended is the 80-bit format");
+
+namespace {
+
+using extended = long double;
+
+inline float S(extended v) { return static_cast<float>(v); }
+
+// The check's S(end - start) of one edge component, as the edge table holds it.
+inline float edgecomponent(float start, float end) {
+  return S(static_cast<extended>(end) - static_cast<extended>(start));
+}
+
+}  // namespace
+
+float checkturn(const fpoint* pts, int n) {
+  if (n < 2 || n > poly_unit::maxpoints) return std::numeric_limits<float>::quiet_NaN();
+  const int m = n - 1;
+  float angle[poly_unit::maxpoints];
+  for (int i = 0; i < m; ++i)
+    angle[i] = poly_unit::edgeangle(edgecomponent(pts[i].x, pts[i + 1].x),
+                                    edgecomponent(pts[i].y, pts[i + 1].y));
+  double sum = 0;
+  for (int i = 0; i + 1 < m; ++i)
+    sum = static_cast<double>(static_cast<extended>(sum) +
+                              poly_unit::turnangle(angle[i], angle[i + 1]));
+  sum = static_cast<double>(static_cast<extended>(sum) +
+                            poly_unit::turnangle(angle[m - 1], angle[0]));
+  return poly_unit::turndegrees(sum);
+}
+
+namespace {
+
+// The true corners of one offset, 256 bits each.
+struct truecorners {
+  int count = 0;
+  bignum x[poly_unit::maxpoints];
+  bignum y[poly_unit::maxpoints];
+};
+
+// Fills out with the true offset of pts[0..n-1] by steps/40 to the given
+// side; false when n is outside 3..40 or an edge has length 0.
+//
+// For corner i, with D the exact vector of edge i, E that of the edge before
+// it, L and M their lengths, and k = +-(steps/40) / L (plus to the right),
+// the moved start of edge i is P + k (Dy, -Dx), and the corner is that point
+// plus t D, where the two moved lines meet:
+//   t = k (L M - D.E) / (D x E).
+// By Lagrange's identity L^2 M^2 = (D.E)^2 + (D x E)^2 that is also
+//   t = k (D x E) / (L M + D.E),
+// and of the two forms the one whose sum has no cancellation is used: the
+// second when D.E >= 0 (a corner near a straight run, where D x E is tiny),
+// the first when D.E < 0 (a sharp corner). The differences are exact, the
+// cross and dot products correctly rounded from them (so D x E is 0 exactly
+// when the edges are exactly parallel, and then t = 0: the moved start).
+// Every other operation rounds once at 256 bits, with no cancellation
+// before the last two additions.
+bool computeoffset(const fpoint* pts, int n, bool toright, long long steps, truecorners& out) {
+  if (n < 3 || n > poly_unit::maxpoints) return false;
+  const int c = n - 1;
+  bignum dx[poly_unit::maxpoints], dy[poly_unit::maxpoints], len[poly_unit::maxpoints];
+  for (int i = 0; i < c; ++i) {
+    mpfr_set_prec(dx[i], differencebits);
+    mpfr_set_prec(dy[i], differencebits);
+    // Exact: the precision holds any difference of two singles.
+    mpfr_set_flt(dx[i], pts[i + 1].x, MPFR_RNDN);
+    mpfr_sub_d(dx[i], dx[i], static_cast<double>(pts[i].x), MPFR_RNDN);
+    mpfr_set_flt(dy[i], pts[i + 1].y, MPFR_RNDN);
+    mpfr_sub_d(dy[i], dy[i], static_cast<double>(pts[i].y), MPFR_RNDN);
+    mpfr_fmma(len[i], dx[i], dx[i], dy[i], dy[i], MPFR_RNDN);
+    if (mpfr_zero_p(len[i].get()) || !mpfr_number_p(len[i].get())) return false;
+    mpfr_sqrt(len[i], len[i], MPFR_RNDN);
+  }
+  const long sign = toright ? 1 : -1;
+  bignum k, cross, dot, lm, t, tmp;
+  for (int i = 0; i < c; ++i) {
+    const int p = i == 0 ? c - 1 : i - 1;
+    mpfr_si_div(k, sign * static_cast<long>(steps), len[i], MPFR_RNDN);
+    mpfr_div_ui(k, k, 40, MPFR_RNDN);
+    mpfr_fmms(cross, dx[i], dy[p], dy[i], dx[p], MPFR_RNDN);
+    mpfr_fmma(dot, dx[i], dx[p], dy[i], dy[p], MPFR_RNDN);
+    mpfr_mul(lm, len[i], len[p], MPFR_RNDN);
+    if (mpfr_zero_p(cross.get())) {
+      mpfr_set_zero(t, 1);
+    } else if (mpfr_sgn(dot.get()) >= 0) {
+      mpfr_add(tmp, lm, dot, MPFR_RNDN);
+      mpfr_mul(t, k, cross, MPFR_RNDN);
+      mpfr_div(t, t, tmp, MPFR_RNDN);
+    } else {
+      mpfr_sub(tmp, lm, dot, MPFR_RNDN);
+      mpfr_mul(t, k, tmp, MPFR_RNDN);
+      mpfr_div(t, t, cross, MPFR_RNDN);
+    }
+    // x = P.x + k Dy + t Dx;  y = P.y - k Dx + t Dy.
+    mpfr_fmma(out.x[i], k, dy[i], t, dx[i], MPFR_RNDN);
+    mpfr_add_d(out.x[i], out.x[i], static_cast<double>(pts[i].x), MPFR_RNDN);
+    mpfr_fmms(out.y[i], t, dy[i], k, dx[i], MPFR_RNDN);
+    mpfr_add_d(out.y[i], out.y[i], static_cast<double>(pts[i].y), MPFR_RNDN);
+  }
+  out.count = c;
+  return true;
+}
+
+// A value within 2^-100 of a whole number of hundredths counts as that
+// number when rounding up: 256-bit arithmetic cannot tell them apart, and an
+// error of exactly 0.2 (the unit square's 1.025) should not print as 0.21.
+constexpr long slackexponent = -100;
+
+// The errors of the engine's corners against the true ones.
+measure errorof(const fpoint* result, truecorners& exact) {
+  const int c = exact.count;
+  bignum scale, a;
+  mpfr_set_zero(scale, 1);
+  for (int i = 0; i < c; ++i) {
+    mpfr_abs(a, exact.x[i], MPFR_RNDN);
+    if (mpfr_cmp(a, scale) > 0) mpfr_set(scale, a, MPFR_RNDN);
+    mpfr_abs(a, exact.y[i], MPFR_RNDN);
+    if (mpfr_cmp(a, scale) > 0) mpfr_set(scale, a, MPFR_RNDN);
+  }
+  // For a non-zero m = f 2^E with 1/2 <= f < 1, 2^(E-1) <= m < 2^E: e = E - 1.
+  long ulpexponent = -149;
+  if (!mpfr_zero_p(scale.get())) {
+    const long e = static_cast<long>(mpfr_get_exp(scale)) - 1;
+    if (e - 23 > ulpexponent) ulpexponent = e - 23;
+  }
+
+  bignum worst, err;
+  mpfr_set_zero(worst, 1);
+  int corner = 1;
+  for (int i = 0; i < c; ++i) {
+    for (int axis = 0; axis < 2; ++axis) {
+      const float engine = axis == 0 ? result[i].x : result[i].y;
+      mpfr_set_flt(err, engine, MPFR_RNDN);
+      mpfr_sub(err, err, axis == 0 ? exact.x[i] : exact.y[i], MPFR_RNDN);
+      if (mpfr_nan_p(err.get())) mpfr_set_inf(err, 1);  // a single that is no number
+      mpfr_abs(err, err, MPFR_RNDN);
+      mpfr_mul_2si(err, err, -ulpexponent, MPFR_RNDN);
+      if (mpfr_cmp(err, worst) > 0) {
+        mpfr_set(worst, err, MPFR_RNDN);
+        corner = i + 1;
+      }
+    }
+  }
+
+  measure m;
+  m.corner = corner;
+  m.ulps = mpfr_get_d(worst, MPFR_RNDU);
+  if (mpfr_inf_p(worst.get())) {
+    m.text = "inf";
+    return m;
+  }
+  bignum hundredths;
+  mpfr_mul_ui(hundredths, worst, 100, MPFR_RNDU);
+  mpfr_set_si_2exp(a, 1, slackexponent, MPFR_RNDN);
+  mpfr_sub(hundredths, hundredths, a, MPFR_RNDU);
+  mpfr_ceil(hundredths, hundredths);
+  if (mpfr_sgn(hundredths.get()) <= 0) mpfr_set_zero(hundredths, 1);
+  char* digits = nullptr;
+  if (mpfr_asprintf(&digits, "%.0Rf", static_cast<mpfr_srcptr>(hundredths)) < 0) {
+    m.text = "inf";
+    return m;
+  }
+  std::string d = digits;
+  mpfr_free_str(digits);
+  if (d.size() < 3) d.insert(0, 3 - d.size(), '0');
+  m.text = d.substr(0, d.size() - 2) + "." + d.substr(d.size() - 2);
+  return m;
+}
+
+bool measurerun(const fpoint* start, const fpoint* result, int n, bool expand, long long steps,
+                measure& out) {
+  if (n < 3 || n > poly_unit::maxpoints || steps < 1) return false;
+  const float turn = checkturn(start, n);
+  if (std::fabs(turn) != 360) return false;
+  truecorners exactcorners;
+  if (!computeoffset(start, n, movesright(expand, turn), steps, exactcorners)) return false;
+  out = errorof(result, exactcorners);
+  return true;
+}
+
+}  // namespace
+
+std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps) {
+  std::vector<exactpoint> out;
+  truecorners exactcorners;
+  if (!computeoffset(pts, n, toright, steps, exactcorners)) return out;
+  for (int i = 0; i < exactcorners.count; ++i)
+    out.push_back({mpfr_get_ld(exactcorners.x[i], MPFR_RNDN),
+                   mpfr_get_ld(exactcorners.y[i], MPFR_RNDN)});
+  return out;
+}
+
+bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out) {
+  return measurerun(before, after, n, expand, 1, out);
+}
+
+bool drift(const fpoint* start, const fpoint* final, int n, bool expand, long long steps,
+           measure& out) {
+  return measurerun(start, final, n, expand, steps, out);
+}
+
+std::string steptext(const measure& m) {
+  return " exact=" + m.text + "@" + std::to_string(m.corner);
+}
+
+std::string drifttext(const measure& m, long long steps) {
+  return "  drift: " + m.text + "@" + std::to_string(m.corner) + " after " +
+         std::to_string(steps) + (steps == 1 ? " step\n" : " steps\n");
+}
+
+}  // namespace exact

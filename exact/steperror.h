@@ -1,0 +1,81 @@
+// The exact error of offset steps: each step's corners against the true
+// offset of the polygon before it, and a run's final polygon against the
+// start polygon moved by the whole distance. Computed with MPFR at 256 bits,
+// outside any timed stretch; nothing here reads or changes the engine's
+// variables (it calls only the engine's pure primitives).
+//
+// The true offset of a closed list of corners: each edge's line, through its
+// two stored corners, moved by exactly K/40 world units along its unit
+// normal (to the side the step moves), and each corner the meeting point of
+// the moved lines of the edge that ends there and the edge that starts
+// there. Where those two edges are exactly parallel (their exact cross
+// product is 0) the corner is the exactly moved start point of its own edge,
+// the rule the engine follows for the edges it finds parallel.
+//
+// Errors are in ulps of the polygon's scale: m is the largest magnitude of
+// any exact coordinate of the true corners, u the spacing of singles at m
+// (2^(e-23) for 2^e <= m < 2^(e+1); 2^-149 when m < 2^-126), and the error of
+// a coordinate is |engine's single - exact value| / u. So 0.5 is as good as
+// rounding the exact corner to singles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/poly_unit.h"
+
+namespace exact {
+
+using poly_unit::fpoint;
+
+// The whole turn the engine's check finds for the closed list pts[0..n-1]
+// (n counts the closing copy), in whole degrees: the same primitives, the
+// same roundings and the same order of sums as the validation, so it equals
+// the engine's own value bit for bit. Needs 2 <= n <= 40.
+float checkturn(const fpoint* pts, int n);
+
+// The side a step moves every edge: true to the right of travel, exactly
+// when expand equals a counter-clockwise turn (turn > 0).
+inline bool movesright(bool expand, float turn) { return expand == (turn > 0); }
+
+// One true corner, rounded to the nearest extended (for tests and pictures).
+struct exactpoint {
+  long double x;
+  long double y;
+};
+
+// The true offset of pts[0..n-1] by steps/40 to the given side: n - 1
+// corners (the closing copy is corner 1 and is not repeated). Empty when
+// n < 3, n > 40 or an edge has length 0 (never so for a polygon the check
+// passed).
+std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps);
+
+// The largest error of a step or a run.
+struct measure {
+  double ulps = 0;    // the largest error, rounded up to a double
+  std::string text;   // the same with exactly two decimals, rounded up ("0.50")
+  int corner = 0;     // the first corner (1-based) that has the largest error
+};
+
+// The error of one OK step (call it only after a step whose code is 0;
+// refused steps carry no figure): before and after are the polygon before
+// the step and the engine's result, n points each (the closing copy
+// counted). The side comes from expand and the check's turn of before.
+// False, and out untouched, when there is nothing to measure: n outside
+// 3..40, a turn other than +-360 or an edge of length 0.
+// Cost: about 0.1 ms for the 39-gon (bench/exact).
+bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out);
+
+// The drift of a run of K >= 1 OK steps: the final polygon against the start
+// polygon's edges moved by exactly K/40 each (what K exact steps give while
+// every edge keeps its direction). False as for steperror, and for K < 1.
+bool drift(const fpoint* start, const fpoint* final, int n, bool expand, long long steps,
+           measure& out);
+
+// The text a measured step's line ends with: " exact=0.50@3".
+std::string steptext(const measure& m);
+// The line after the last step of a run, newline included:
+// "  drift: 1.25@7 after 1000 steps\n" ("after 1 step" for one).
+std::string drifttext(const measure& m, long long steps);
+
+}  // namespace exact
