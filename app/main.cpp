@@ -7,7 +7,6 @@
 
 #include "clock/clock_unit.h"
 #include "platform/arguments.h"
-#include "platform/display.h"
 #include "platform/forms.h"
 #include "window/Unit1.h"
 #include "window/commandline.h"
@@ -27,12 +26,9 @@ int main(int argc, char** argv) {
       break;
   }
   // Where the toolkit cannot show the window it would abort or show a black
-  // one; say in one line what is wrong and what to do instead.
-  std::string why;
-  if (!forms::DisplayReachable(why)) {
-    std::fprintf(stderr, "marendo: %s\n", why.c_str());
-    return 1;
-  }
+  // one; instead the application object's start says in one line what is
+  // wrong and what to do, and ends with status 1.
+  forms::WatchDisplayStart("marendo");
   // The clock calibrates before any window exists (at least half a second).
   clock_unit::initialization();
   static int qtargc = 1;

@@ -343,10 +343,18 @@ class TForm : public TObject {
   friend class FormWidget;
 };
 
+// The display handling of a program, called before the application object
+// is made. From then until TApplication's constructor returns, the toolkit's
+// messages are held back; where the toolkit cannot start a platform, or starts
+// on an X screen of fewer than 24 bits, the process writes one line
+// "program: why" on standard error and ends with status 1 before any window
+// shows. Once the application object stands, the held messages go out as usual.
+void WatchDisplayStart(const char* program);
+
 class TApplication : public TObject {
  public:
   // Makes the Qt application object, following the desktop's scale rounded
-  // down to a whole number.
+  // down to a whole number (see WatchDisplayStart for where it cannot).
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 

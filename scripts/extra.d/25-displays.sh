@@ -62,7 +62,8 @@ refused() {  # what, expected line ("" for any line starting "marendo: "), setti
   fi
 }
 
-runs() {  # what, settings...: still running after two seconds (calibration is 0.5 s)
+runs() {  # what, settings...: still running after two seconds (a start that fails
+  # ends within a moment of the clock's calibration, which takes half a second)
   what="$1"
   shift
   start "$@" >"$work/out" 2>"$work/err" &
@@ -98,21 +99,23 @@ refused "an 8-bit X screen" \
 refused "nothing set" \
   "marendo: no display found (DISPLAY is not set); start it in a desktop session, set DISPLAY, or run it under xvfb-run"
 
-# Whether the toolkit's Wayland plugin is here decides which reason comes first.
-plugins="$(ls /usr/lib/*/qt6/plugins/platforms/libqwayland*.so 2>/dev/null || true)"
-if [ -z "$plugins" ]; then
-  noplugin="marendo: the toolkit's Wayland platform plugin is not installed; install it (Debian: qt6-wayland) or use X: set QT_QPA_PLATFORM=xcb and DISPLAY"
-  refused "wayland chosen, no plugin" "$noplugin" QT_QPA_PLATFORM=wayland DISPLAY=":$deep"
-  refused "stale Wayland socket, no DISPLAY" "$noplugin" WAYLAND_DISPLAY=wayland-stale
-else
-  refused "stale Wayland socket, no DISPLAY" \
-    "marendo: no Wayland compositor answers at $work/runtime/wayland-stale; start it in a running desktop session or set DISPLAY to an X server" \
-    WAYLAND_DISPLAY=wayland-stale
-fi
-refused "WAYLAND_DISPLAY names no file, no DISPLAY" "" WAYLAND_DISPLAY=wayland-none
+wayland="marendo: the toolkit's Wayland platform did not start"
+refused "wayland chosen, X beside it" \
+  "$wayland (WAYLAND_DISPLAY is not set); install its plugin (Debian: qt6-wayland) and start it in a Wayland session, or use X: set QT_QPA_PLATFORM=xcb and DISPLAY" \
+  QT_QPA_PLATFORM=wayland DISPLAY=":$deep"
+refused "stale Wayland socket, no DISPLAY" \
+  "$wayland (WAYLAND_DISPLAY=wayland-stale); install its plugin (Debian: qt6-wayland) and start it in a Wayland session, or set DISPLAY to an X server" \
+  WAYLAND_DISPLAY=wayland-stale
+refused "WAYLAND_DISPLAY names no file, no DISPLAY" \
+  "$wayland (WAYLAND_DISPLAY=wayland-none); install its plugin (Debian: qt6-wayland) and start it in a Wayland session, or set DISPLAY to an X server" \
+  WAYLAND_DISPLAY=wayland-none
+refused "an unknown platform" \
+  "marendo: the toolkit's platform \"nosuch\" did not start (QT_QPA_PLATFORM=nosuch); set QT_QPA_PLATFORM to one that starts here, such as xcb or offscreen" \
+  QT_QPA_PLATFORM=nosuch DISPLAY=":$deep"
 
 runs "a 24-bit X server" DISPLAY=":$deep"
 runs "the offscreen platform" QT_QPA_PLATFORM=offscreen
+runs "the offscreen platform beside an 8-bit X server" QT_QPA_PLATFORM=offscreen DISPLAY=":$shallow"
 runs "wayland first, then X" QT_QPA_PLATFORM="wayland;xcb" DISPLAY=":$deep"
 runs "a stale Wayland socket beside a 24-bit X server" WAYLAND_DISPLAY=wayland-stale DISPLAY=":$deep"
 exit $fail

@@ -1,265 +1,34 @@
+// The built program started where the toolkit cannot show its window: one
+// line on standard error naming the cause, and exit status 1 (no abort, no
+// black window). Where it can, it starts and keeps running. Below them, the
+// X probe and the environment reading the line is made from.
 #include "platform/display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using forms::SocketProbe;
 using forms::XScreenProbe;
 
-// A made-up machine: its environment, X servers, sockets and plugin folders.
-// A folder it does not list holds the toolkit's usual plugins.
-class FakeSystem : public forms::DisplaySystem {
- public:
-  std::map<std::string, std::string> env;
-  std::map<std::string, XScreenProbe> xservers;  // by display name; others do not answer
-  std::map<std::string, SocketProbe> sockets;    // by path; others are missing
-  std::map<std::string, std::vector<std::string>> folders;
-  std::vector<std::string> usual = {"libqxcb.so", "libqoffscreen.so", "libqminimal.so",
-                                    "libqminimalegl.so"};
-  mutable std::vector<std::string> asked;  // the X display names probed
-
-  const char* variable(const char* name) const override {
-    const auto it = env.find(name);
-    return it == env.end() ? nullptr : it->second.c_str();
-  }
-  XScreenProbe xscreen(const std::string& display) const override {
-    asked.push_back(display);
-    const auto it = xservers.find(display);
-    return it == xservers.end() ? XScreenProbe{XScreenProbe::cannotconnect, 0, 0} : it->second;
-  }
-  SocketProbe unixsocket(const std::string& path) const override {
-    const auto it = sockets.find(path);
-    return it == sockets.end() ? SocketProbe::missing : it->second;
-  }
-  std::vector<std::string> pluginfiles(const std::string& folder) const override {
-    const auto it = folders.find(folder);
-    return it == folders.end() ? usual : it->second;
-  }
-};
-
-// The machine of every case below, before the case's own settings.
-FakeSystem machine() {
-  FakeSystem m;
-  m.env["XDG_RUNTIME_DIR"] = "/run/user/1000";
-  m.xservers[":7"] = {XScreenProbe::answered, 0, 24};
-  m.xservers[":7.0"] = {XScreenProbe::answered, 0, 24};
-  m.xservers[":7.3"] = {XScreenProbe::noscreen, 3, 0};
-  m.xservers[":8"] = {XScreenProbe::answered, 0, 8};
-  m.xservers[":9"] = {XScreenProbe::answered, 0, 32};
-  m.xservers["garbage"] = {XScreenProbe::badname, 0, 0};
-  m.xservers["host.example:1"] = {XScreenProbe::answered, 0, 24};
-  m.xservers["host.example:1.2"] = {XScreenProbe::noscreen, 2, 0};
-  m.sockets["/run/user/1000/stale"] = SocketProbe::stale;
-  m.sockets["/run/user/1000/live"] = SocketProbe::listening;
-  m.sockets["/run/user/1000/wayland-0"] = SocketProbe::listening;
-  m.sockets["/tmp/w"] = SocketProbe::listening;
-  m.folders["/opt/qt/plugins/platforms"] = {"libqwayland-generic.so", "libqwayland-egl.so"};
-  m.folders["/opt/direct"] = {"libqwayland-generic.so"};
-  return m;
-}
-
-const std::string nodisplay =
-    "no display found (DISPLAY is not set); start it in a desktop session, "
-    "set DISPLAY, or run it under xvfb-run";
-const std::string nowaylandplugin =
-    "the toolkit's Wayland platform plugin is not installed; install it "
-    "(Debian: qt6-wayland) or use X: set QT_QPA_PLATFORM=xcb and DISPLAY";
-const std::string stalewayland =
-    "no Wayland compositor answers at /run/user/1000/stale; start it in a running desktop "
-    "session or set DISPLAY to an X server";
-const std::string xlocalhost5 =
-    "cannot open the X display localhost:5; start an X server or set DISPLAY";
-
-TEST(display, decides_like_the_toolkit_would_start) {
-  struct Case {
-    const char* name;
-    std::map<std::string, std::string> env;
-    bool ok;
-    std::string why;
-  };
-  const std::vector<Case> cases = {
-      {"nothing set", {}, false, nodisplay},
-      {"x display answers, 24 bits", {{"DISPLAY", ":7"}}, true, ""},
-      {"x display answers, 32 bits", {{"DISPLAY", ":9"}}, true, ""},
-      {"x screen named", {{"DISPLAY", ":7.0"}}, true, ""},
-      {"nothing listens", {{"DISPLAY", "localhost:5"}}, false, xlocalhost5},
-      {"not a display name",
-       {{"DISPLAY", "garbage"}},
-       false,
-       "DISPLAY=garbage is not an X display name; set DISPLAY to one such as :0"},
-      {"no such screen",
-       {{"DISPLAY", ":7.3"}},
-       false,
-       "the X display :7.3 has no screen 3; set DISPLAY to a screen it has, such as :7.0"},
-      {"remote display answers", {{"DISPLAY", "host.example:1"}}, true, ""},
-      {"remote display, no such screen",
-       {{"DISPLAY", "host.example:1.2"}},
-       false,
-       "the X display host.example:1.2 has no screen 2; set DISPLAY to a screen it has, "
-       "such as host.example:1.0"},
-      {"8-bit screen",
-       {{"DISPLAY", ":8"}},
-       false,
-       "the X display :8 has 8-bit colour and the window needs 24 bits; "
-       "start the X server with a 24-bit screen"},
-      {"8-bit screen is taken before a later platform",
-       {{"DISPLAY", ":8"}, {"QT_QPA_PLATFORM", "xcb;offscreen"}},
-       false,
-       "the X display :8 has 8-bit colour and the window needs 24 bits; "
-       "start the X server with a 24-bit screen"},
-      {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, true, ""},
-      {"offscreen with options",
-       {{"QT_QPA_PLATFORM", "offscreen:configfile=/tmp/s.json"}},
-       true,
-       ""},
-      {"xcb chosen, upper case", {{"QT_QPA_PLATFORM", "XCB"}, {"DISPLAY", ":7"}}, true, ""},
-      {"xcb chosen without DISPLAY",
-       {{"QT_QPA_PLATFORM", "xcb"}},
-       false,
-       "QT_QPA_PLATFORM asks for X (xcb) but DISPLAY is not set; "
-       "set DISPLAY to a running X server such as :0"},
-      {"unknown platform",
-       {{"QT_QPA_PLATFORM", "nosuch"}, {"DISPLAY", ":7"}},
-       false,
-       "the toolkit has no platform plugin named \"nosuch\" (QT_QPA_PLATFORM); "
-       "use one it has, such as xcb or offscreen"},
-      {"stale wayland socket, no plugin, no DISPLAY",
-       {{"WAYLAND_DISPLAY", "stale"}},
-       false,
-       nowaylandplugin},
-      {"stale wayland socket, no DISPLAY",
-       {{"WAYLAND_DISPLAY", "stale"}, {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       false,
-       stalewayland},
-      {"wayland socket missing, no DISPLAY",
-       {{"WAYLAND_DISPLAY", "gone"}, {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       false,
-       "no Wayland display at /run/user/1000/gone (no such socket); start it in a desktop "
-       "session or set DISPLAY to an X server"},
-      {"wayland without XDG_RUNTIME_DIR",
-       {{"WAYLAND_DISPLAY", "live"}, {"XDG_RUNTIME_DIR", ""}, {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       false,
-       "the Wayland display cannot be found (XDG_RUNTIME_DIR or WAYLAND_DISPLAY is not set); "
-       "set DISPLAY to an X server instead"},
-      {"live wayland, no plugin, no DISPLAY",
-       {{"WAYLAND_DISPLAY", "live"}},
-       false,
-       nowaylandplugin},
-      {"live wayland, no plugin, X behind it",
-       {{"WAYLAND_DISPLAY", "live"}, {"DISPLAY", ":7"}},
-       true,
-       ""},
-      {"stale wayland, X behind it",
-       {{"WAYLAND_DISPLAY", "stale"}, {"DISPLAY", ":7"}, {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       true,
-       ""},
-      {"wayland chosen without a runtime folder: no plugin comes first",
-       {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_RUNTIME_DIR", ""}, {"DISPLAY", ":7"}},
-       false,
-       nowaylandplugin},
-      {"wayland session type, X behind it",
-       {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":7"}},
-       true,
-       ""},
-      {"wayland chosen, no plugin: X is not tried",
-       {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "live"}, {"DISPLAY", ":7"}},
-       false,
-       nowaylandplugin},
-      {"wayland-egl chosen, no plugin",
-       {{"QT_QPA_PLATFORM", "wayland-egl"}, {"WAYLAND_DISPLAY", "live"}},
-       false,
-       nowaylandplugin},
-      {"list: wayland, then xcb", {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":7"}}, true, ""},
-      {"list: both down, the first one's reason",
-       {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"WAYLAND_DISPLAY", "stale"},
-        {"DISPLAY", "localhost:5"}, {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       false,
-       stalewayland},
-      {"list: empty items skipped", {{"QT_QPA_PLATFORM", ";offscreen;"}}, true, ""},
-      {"wayland plugin on QT_PLUGIN_PATH",
-       {{"WAYLAND_DISPLAY", "live"}, {"QT_PLUGIN_PATH", "/nowhere:/opt/qt/plugins"}},
-       true,
-       ""},
-      {"wayland plugin in QT_QPA_PLATFORM_PLUGIN_PATH, absolute socket",
-       {{"QT_QPA_PLATFORM", "wayland"},
-        {"WAYLAND_DISPLAY", "/tmp/w"},
-        {"QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/direct"}},
-       true,
-       ""},
-      {"default wayland socket name",
-       {{"XDG_SESSION_TYPE", "wayland"}, {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       true,
-       ""},
-      {"compositor's own socket, no plugin",
-       {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_SOCKET", "5"}},
-       false,
-       nowaylandplugin},
-      {"compositor's own socket",
-       {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_SOCKET", "5"},
-        {"QT_PLUGIN_PATH", "/opt/qt/plugins"}},
-       true,
-       ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeSystem m = machine();
-    for (const auto& [k, v] : c.env) {
-      if (v.empty())
-        m.env.erase(k);
-      else
-        m.env[k] = v;
-    }
-    const forms::DisplayVerdict verdict = forms::checkdisplay(m);
-    EXPECT_EQ(verdict.ok, c.ok);
-    EXPECT_EQ(verdict.why, c.why);
-  }
-}
-
-TEST(display, x_is_asked_only_when_it_is_tried) {
-  FakeSystem m = machine();
-  m.env["QT_QPA_PLATFORM"] = "offscreen;xcb";
-  m.env["DISPLAY"] = ":7";
-  EXPECT_TRUE(forms::checkdisplay(m).ok);
-  EXPECT_TRUE(m.asked.empty());
-  m.env["QT_QPA_PLATFORM"] = "nosuch;xcb";
-  EXPECT_TRUE(forms::checkdisplay(m).ok);
-  EXPECT_EQ(m.asked, std::vector<std::string>{":7"});
-}
-
-TEST(display, a_missing_x_plugin_is_named) {
-  FakeSystem m = machine();
-  m.usual = {"libqoffscreen.so"};
-  m.env["DISPLAY"] = ":7";
-  const forms::DisplayVerdict v = forms::checkdisplay(m);
-  EXPECT_FALSE(v.ok);
-  EXPECT_EQ(v.why,
-            "the toolkit's X platform plugin (libqxcb.so) is not installed; install it "
-            "(Debian: libqt6gui6)");
-  EXPECT_TRUE(m.asked.empty());
-  m.env["QT_QPA_PLATFORM"] = "minimal";  // libqminimalegl.so is not libqminimal.so
-  m.usual = {"libqminimalegl.so"};
-  EXPECT_FALSE(forms::checkdisplay(m).ok);
-}
-
-// ---- the real probes ----
-
-// A private folder for sockets and files, removed at the end.
+// A private folder, removed with what was made in it.
 class Folder {
  public:
   Folder() {
@@ -278,50 +47,17 @@ class Folder {
   std::vector<std::string> made;
 };
 
-int unixserver(const std::string& path, bool listening) {
+// A Unix socket bound at path and nobody listening: what a compositor that
+// went away leaves behind. The descriptor is closed at once.
+bool stalesocket(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof addr.sun_path) return false;
   std::memcpy(addr.sun_path, path.data(), path.size());
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-  if (listening && listen(fd, 4) != 0) return -1;
-  return fd;
-}
-
-TEST(display_probes, unix_sockets_missing_stale_and_listening) {
-  Folder dir;
-  ASSERT_FALSE(dir.path.empty());
-  const forms::DisplaySystem real;
-  EXPECT_EQ(real.unixsocket(dir.path + "/none"), SocketProbe::missing);
-  const int stale = unixserver(dir.file("stale"), false);
-  const int live = unixserver(dir.file("live"), true);
-  ASSERT_GE(stale, 0);
-  ASSERT_GE(live, 0);
-  EXPECT_EQ(real.unixsocket(dir.path + "/stale"), SocketProbe::stale);
-  EXPECT_EQ(real.unixsocket(dir.path + "/live"), SocketProbe::listening);
-  close(stale);
-  close(live);
-  // A server that went away leaves its file behind: stale, not listening.
-  EXPECT_EQ(real.unixsocket(dir.path + "/live"), SocketProbe::stale);
-}
-
-TEST(display_probes, plugin_files_are_the_shared_objects_of_a_folder) {
-  Folder dir;
-  for (const char* name : {"libqxcb.so", "readme.txt", "libqwayland-egl.so"})
-    std::fclose(std::fopen(dir.file(name).c_str(), "w"));
-  const forms::DisplaySystem real;
-  std::vector<std::string> files = real.pluginfiles(dir.path);
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"libqwayland-egl.so", "libqxcb.so"}));
-  EXPECT_TRUE(real.pluginfiles(dir.path + "/none").empty());
-}
-
-TEST(display_probes, x_names_that_lead_nowhere) {
-  const forms::DisplaySystem real;
-  EXPECT_EQ(real.xscreen("garbage").result, XScreenProbe::badname);
-  const std::string unused = ":" + std::to_string(40000 + getpid() % 20000);
-  EXPECT_EQ(real.xscreen(unused).result, XScreenProbe::cannotconnect);
-  EXPECT_EQ(real.xscreen(unused + ".2").result, XScreenProbe::cannotconnect);
+  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return ok;
 }
 
 // An X server of our own (Xvfb picks a free display number), stopped at the end.
@@ -368,27 +104,278 @@ class Xvfb {
 
 bool havexvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
-TEST(display_probes, x_server_depth_and_screens) {
-  if (!havexvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  const forms::DisplaySystem real;
-  for (const auto& [screen, depth] :
-       std::vector<std::pair<const char*, int>>{{"640x480x8", 8}, {"640x480x24", 24}}) {
-    SCOPED_TRACE(screen);
-    Xvfb server(screen);
-    ASSERT_FALSE(server.display.empty());
-    const XScreenProbe p = real.xscreen(server.display);
-    EXPECT_EQ(p.result, XScreenProbe::answered);
-    EXPECT_EQ(p.depth, depth);
-    const XScreenProbe three = real.xscreen(server.display + ".3");
-    EXPECT_EQ(three.result, XScreenProbe::noscreen);
-    EXPECT_EQ(three.screen, 3);
+// ---- the program ----
+
+// The program started in a clean display environment plus settings (NAME=value).
+class Started {
+ public:
+  explicit Started(const std::vector<std::string>& settings) {
+    char name[] = "/tmp/marendo-display-err-XXXXXX";
+    errfd_ = mkstemp(name);
+    if (errfd_ < 0) return;
+    std::remove(name);
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    for (const char* n : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "HOME"})
+      if (const char* v = std::getenv(n)) env.push_back(std::string(n) + "=" + v);
+    env.insert(env.end(), settings.begin(), settings.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = MARENDO_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, errfd_, 2);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~Started() {
+    if (running()) kill(pid_, SIGKILL);
+    if (pid_ > 0 && status_ < 0) waitpid(pid_, nullptr, 0);
+    if (errfd_ >= 0) close(errfd_);
+  }
+  bool running() {
+    if (pid_ <= 0 || status_ >= 0) return false;
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) != pid_) return true;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
+  }
+  // Waits at most until then for the end; -1 when it is still running.
+  int status(std::chrono::steady_clock::time_point until = {}) {
+    while (running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return status_;
+  }
+  std::string err() const {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = pread(errfd_, buf, sizeof buf, at)) > 0) {
+      s.append(buf, static_cast<std::size_t>(n));
+      at += n;
+    }
+    return s;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int errfd_ = -1;
+  int status_ = -1;
+};
+
+// The machine every case runs on: a 24-bit and an 8-bit X server, and a
+// private runtime folder holding a stale Wayland socket.
+class displays : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!havexvfb()) return;
+    deep_ = new Xvfb("1280x1024x24");
+    shallow_ = new Xvfb("1280x1024x8");
+    runtime_ = new Folder;
+    stalesocket(runtime_->file("wayland-stale"));
+  }
+  static void TearDownTestSuite() {
+    delete deep_;
+    delete shallow_;
+    delete runtime_;
+    deep_ = shallow_ = nullptr;
+    runtime_ = nullptr;
+  }
+  void SetUp() override {
+    if (!deep_) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(deep_->display.empty());
+    ASSERT_FALSE(shallow_->display.empty());
+  }
+  // Text with {deep}, {shallow} and {runtime} put in.
+  static std::string fill(std::string text) {
+    const std::pair<const char*, std::string> marks[] = {
+        {"{deep}", deep_->display}, {"{shallow}", shallow_->display}, {"{runtime}", runtime_->path}};
+    for (const auto& [mark, with] : marks)
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, std::strlen(mark), with);
+    return text;
+  }
+  static std::vector<std::string> environment(const std::vector<std::string>& settings) {
+    std::vector<std::string> env = {fill("XDG_RUNTIME_DIR={runtime}")};
+    for (const std::string& s : settings) env.push_back(fill(s));
+    return env;
+  }
+  static Xvfb* deep_;
+  static Xvfb* shallow_;
+  static Folder* runtime_;
+};
+
+Xvfb* displays::deep_ = nullptr;
+Xvfb* displays::shallow_ = nullptr;
+Folder* displays::runtime_ = nullptr;
+
+const char* const nodisplay =
+    "marendo: no display found (DISPLAY is not set); start it in a desktop session, "
+    "set DISPLAY, or run it under xvfb-run\n";
+const char* const waylandchosen =
+    "); install its plugin (Debian: qt6-wayland) and start it in a Wayland session, "
+    "or use X: set QT_QPA_PLATFORM=xcb and DISPLAY\n";
+const char* const waylandfound =
+    "); install its plugin (Debian: qt6-wayland) and start it in a Wayland session, "
+    "or set DISPLAY to an X server\n";
+
+TEST_F(displays, where_the_window_cannot_show_one_line_and_status_1) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    std::string line;  // {deep}, {shallow} and {runtime} filled in
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", {}, nodisplay},
+      {"nothing listens",
+       {"DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
+      {"not a display name",
+       {"DISPLAY=garbage"},
+       "marendo: DISPLAY=garbage is not an X display name; set DISPLAY to one such as :0\n"},
+      {"no such screen",
+       {"DISPLAY={deep}.3"},
+       "marendo: the X display {deep}.3 has no screen 3; set DISPLAY to a screen it has, "
+       "such as {deep}.0\n"},
+      {"a host part, no such screen",
+       {"DISPLAY=unix{deep}.2"},
+       "marendo: the X display unix{deep}.2 has no screen 2; set DISPLAY to a screen it has, "
+       "such as unix{deep}.0\n"},
+      {"xcb chosen without DISPLAY",
+       {"QT_QPA_PLATFORM=xcb"},
+       "marendo: QT_QPA_PLATFORM asks for X (xcb) but DISPLAY is not set; "
+       "set DISPLAY to a running X server such as :0\n"},
+      {"8-bit screen",
+       {"DISPLAY={shallow}"},
+       "marendo: the X display {shallow} has 8-bit colour and the window needs 24 bits; "
+       "start the X server with a 24-bit screen\n"},
+      {"8-bit screen is taken before a later platform",
+       {"DISPLAY={shallow}", "QT_QPA_PLATFORM=xcb;offscreen"},
+       "marendo: the X display {shallow} has 8-bit colour and the window needs 24 bits; "
+       "start the X server with a 24-bit screen\n"},
+      {"unknown platform",
+       {"QT_QPA_PLATFORM=nosuch", "DISPLAY={deep}"},
+       "marendo: the toolkit's platform \"nosuch\" did not start (QT_QPA_PLATFORM=nosuch); "
+       "set QT_QPA_PLATFORM to one that starts here, such as xcb or offscreen\n"},
+      {"unknown platform with options, in capitals",
+       {"QT_QPA_PLATFORM=NoSuch:size=4"},
+       "marendo: the toolkit's platform \"nosuch\" did not start (QT_QPA_PLATFORM=NoSuch:size=4); "
+       "set QT_QPA_PLATFORM to one that starts here, such as xcb or offscreen\n"},
+      {"stale wayland socket, no DISPLAY",
+       {"WAYLAND_DISPLAY=wayland-stale"},
+       std::string("marendo: the toolkit's Wayland platform did not start "
+                   "(WAYLAND_DISPLAY=wayland-stale") + waylandfound},
+      {"wayland socket missing, no DISPLAY",
+       {"WAYLAND_DISPLAY=wayland-none"},
+       std::string("marendo: the toolkit's Wayland platform did not start "
+                   "(WAYLAND_DISPLAY=wayland-none") + waylandfound},
+      {"wayland chosen, X beside it is not tried",
+       {"QT_QPA_PLATFORM=wayland", "DISPLAY={deep}"},
+       std::string("marendo: the toolkit's Wayland platform did not start "
+                   "(WAYLAND_DISPLAY is not set") + waylandchosen},
+      {"wayland-egl chosen, stale socket",
+       {"QT_QPA_PLATFORM=wayland-egl", "WAYLAND_DISPLAY=wayland-stale"},
+       std::string("marendo: the toolkit's Wayland platform did not start "
+                   "(WAYLAND_DISPLAY=wayland-stale") + waylandchosen},
+      {"list: both down, the first one's reason",
+       {"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY=wayland-stale", "DISPLAY=localhost:5"},
+       std::string("marendo: the toolkit's Wayland platform did not start "
+                   "(WAYLAND_DISPLAY=wayland-stale") + waylandchosen},
+      {"list: X first",
+       {"QT_QPA_PLATFORM=xcb;wayland", "WAYLAND_DISPLAY=wayland-stale", "DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
+      {"stale wayland socket, DISPLAY leads nowhere: the X reason",
+       {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
+      {"a list of nothing", {"QT_QPA_PLATFORM=;"}, nodisplay},
+  };
+  // All at once: each start calibrates the clock (half a second) first.
+  std::vector<std::unique_ptr<Started>> runs;
+  for (const Case& c : cases) runs.push_back(std::make_unique<Started>(environment(c.settings)));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(runs[i]->status(until), 1);
+    EXPECT_EQ(runs[i]->err(), fill(cases[i].line));
   }
 }
 
+TEST_F(displays, where_it_can_the_program_keeps_running) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+  };
+  const std::vector<Case> cases = {
+      {"a 24-bit X server", {"DISPLAY={deep}"}},
+      {"an X screen named", {"DISPLAY={deep}.0"}},
+      {"xcb chosen, in capitals", {"QT_QPA_PLATFORM=XCB", "DISPLAY={deep}"}},
+      {"offscreen", {"QT_QPA_PLATFORM=offscreen"}},
+      {"offscreen beside an 8-bit X server", {"QT_QPA_PLATFORM=offscreen", "DISPLAY={shallow}"}},
+      {"list: empty items skipped", {"QT_QPA_PLATFORM=;offscreen;"}},
+      {"list: wayland, then xcb", {"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY={deep}"}},
+      {"stale wayland socket, X behind it", {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY={deep}"}},
+      {"wayland session type, X behind it", {"XDG_SESSION_TYPE=wayland", "DISPLAY={deep}"}},
+  };
+  std::vector<std::unique_ptr<Started>> runs;
+  for (const Case& c : cases) runs.push_back(std::make_unique<Started>(environment(c.settings)));
+  // A start that fails ends within a second of its calibration (half a
+  // second), so three seconds of running is a start that came up.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_TRUE(runs[i]->running()) << "ended with status " << runs[i]->status() << ": "
+                                    << runs[i]->err();
+  }
+}
+
+// ---- the reading ----
+
+TEST(display_reading, platform_names_of_a_list) {
+  struct Case {
+    const char* value;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"xcb", {"xcb"}},
+      {"XCB", {"xcb"}},
+      {"wayland;xcb", {"wayland", "xcb"}},
+      {";offscreen;", {"offscreen"}},
+      {"offscreen:configfile=/tmp/a;b.json", {"offscreen", "b.json"}},
+      {"offscreen:configfile=/tmp/s.json;xcb", {"offscreen", "xcb"}},
+      {":size=4;;minimal", {"minimal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(forms::platformnames(c.value), c.names);
+  }
+}
+
+TEST(display_reading, x_names_that_lead_nowhere) {
+  EXPECT_EQ(forms::probexscreen("garbage").result, XScreenProbe::badname);
+  const std::string unused = ":" + std::to_string(40000 + getpid() % 20000);
+  EXPECT_EQ(forms::probexscreen(unused).result, XScreenProbe::cannotconnect);
+  EXPECT_EQ(forms::probexscreen(unused + ".2").result, XScreenProbe::cannotconnect);
+}
+
+TEST(display_reading, x_server_screens) {
+  if (!havexvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  Xvfb server("640x480x24");
+  ASSERT_FALSE(server.display.empty());
+  EXPECT_EQ(forms::probexscreen(server.display).result, XScreenProbe::answered);
+  EXPECT_EQ(forms::probexscreen(server.display + ".0").result, XScreenProbe::answered);
+  const XScreenProbe three = forms::probexscreen(server.display + ".3");
+  EXPECT_EQ(three.result, XScreenProbe::noscreen);
+  EXPECT_EQ(three.screen, 3);
+}
+
 // DisplayReachable reads the process's own environment.
-TEST(display_probes, reachable_reads_the_environment) {
-  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
-                         "XDG_SESSION_TYPE", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"};
+TEST(display_reading, reachable_reads_the_environment) {
+  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
   std::map<std::string, std::string> saved;
   for (const char* n : names) {
     if (const char* v = std::getenv(n)) saved[n] = v;
@@ -396,13 +383,18 @@ TEST(display_probes, reachable_reads_the_environment) {
   }
   std::string why;
   EXPECT_FALSE(forms::DisplayReachable(why));
-  EXPECT_EQ(why, nodisplay);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the real plugin folder has it
-  why.clear();
-  EXPECT_TRUE(forms::DisplayReachable(why));
-  EXPECT_TRUE(why.empty());
-  setenv("QT_QPA_PLATFORM", "nosuch", 1);
+  EXPECT_EQ("marendo: " + why + "\n", nodisplay);
+  setenv("DISPLAY", "garbage", 1);
   EXPECT_FALSE(forms::DisplayReachable(why));
+  EXPECT_EQ(why, "DISPLAY=garbage is not an X display name; set DISPLAY to one such as :0");
+  // A platform or a Wayland display named: the toolkit decides.
+  for (const char* n : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) {
+    SCOPED_TRACE(n);
+    setenv(n, "nosuch", 1);
+    EXPECT_TRUE(forms::DisplayReachable(why));
+    EXPECT_TRUE(why.empty());
+    unsetenv(n);
+  }
   for (const char* n : names) unsetenv(n);
   for (const auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
 }
