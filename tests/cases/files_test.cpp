@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cases/wkt.h"
+#include "cases/files.h"
 #include "tests/cases/tempfolder.h"
 
 namespace {

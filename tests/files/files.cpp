@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cases/wkt.h"
+#include "cases/files.h"
 #include "tests/window/polygon.h"
 
 namespace testfiles {
