@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -259,28 +261,10 @@ TEST(display, a_missing_x_plugin_is_named) {
 
 // ---- the real probes ----
 
-// A private folder for sockets and files, removed at the end.
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/marendo-display-XXXXXX";
-    path = mkdtemp(name) ? name : "";
-  }
-  ~Folder() {
-    for (const std::string& f : made) unlink(f.c_str());
-    rmdir(path.c_str());
-  }
-  std::string file(const std::string& name) {
-    made.push_back(path + "/" + name);
-    return made.back();
-  }
-  std::string path;
-  std::vector<std::string> made;
-};
-
 int unixserver(const std::string& path, bool listening) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
+  if (path.size() >= sizeof addr.sun_path) return -1;  // a long TMPDIR
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   addr.sun_family = AF_UNIX;
   std::memcpy(addr.sun_path, path.data(), path.size());
   if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
@@ -289,31 +273,30 @@ int unixserver(const std::string& path, bool listening) {
 }
 
 TEST(display_probes, unix_sockets_missing_stale_and_listening) {
-  Folder dir;
-  ASSERT_FALSE(dir.path.empty());
+  const testsupport::tempfolder dir;
+  ASSERT_FALSE(dir.path().empty());
   const forms::DisplaySystem real;
-  EXPECT_EQ(real.unixsocket(dir.path + "/none"), SocketProbe::missing);
-  const int stale = unixserver(dir.file("stale"), false);
-  const int live = unixserver(dir.file("live"), true);
+  EXPECT_EQ(real.unixsocket(dir.name("none")), SocketProbe::missing);
+  const int stale = unixserver(dir.name("stale"), false);
+  const int live = unixserver(dir.name("live"), true);
   ASSERT_GE(stale, 0);
   ASSERT_GE(live, 0);
-  EXPECT_EQ(real.unixsocket(dir.path + "/stale"), SocketProbe::stale);
-  EXPECT_EQ(real.unixsocket(dir.path + "/live"), SocketProbe::listening);
+  EXPECT_EQ(real.unixsocket(dir.name("stale")), SocketProbe::stale);
+  EXPECT_EQ(real.unixsocket(dir.name("live")), SocketProbe::listening);
   close(stale);
   close(live);
   // A server that went away leaves its file behind: stale, not listening.
-  EXPECT_EQ(real.unixsocket(dir.path + "/live"), SocketProbe::stale);
+  EXPECT_EQ(real.unixsocket(dir.name("live")), SocketProbe::stale);
 }
 
 TEST(display_probes, plugin_files_are_the_shared_objects_of_a_folder) {
-  Folder dir;
-  for (const char* name : {"libqxcb.so", "readme.txt", "libqwayland-egl.so"})
-    std::fclose(std::fopen(dir.file(name).c_str(), "w"));
+  const testsupport::tempfolder dir;
+  for (const char* name : {"libqxcb.so", "readme.txt", "libqwayland-egl.so"}) dir.file(name, "");
   const forms::DisplaySystem real;
-  std::vector<std::string> files = real.pluginfiles(dir.path);
+  std::vector<std::string> files = real.pluginfiles(dir.path());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"libqwayland-egl.so", "libqxcb.so"}));
-  EXPECT_TRUE(real.pluginfiles(dir.path + "/none").empty());
+  EXPECT_TRUE(real.pluginfiles(dir.name("none")).empty());
 }
 
 TEST(display_probes, x_names_that_lead_nowhere) {
@@ -330,43 +313,29 @@ TEST(display_probes, x_names_that_lead_nowhere) {
 class Xvfb {
  public:
   explicit Xvfb(const char* screen) {
+    // The display number comes through a pipe whose writing end the server
+    // gets as descriptor fds[1]; the reading end stays with the test.
     int fds[2];
     if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      // Xvfb tells on stderr of every display number it finds taken.
-      const int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) {
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-      }
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server_ = std::make_unique<testsupport::background>(std::vector<std::string>{
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-noreset", "-nolisten",
+        "tcp"});
     close(fds[1]);
     // The number comes as a line, which may arrive in more than one read.
     std::string line;
     char c = 0;
-    while (line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    while (server_->started() && line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
     close(fds[0]);
     if (c == '\n' && !line.empty()) display = ":" + line;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
   }
   std::string display;  // empty when it did not start
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<testsupport::background> server_;  // stopped at the end
 };
 
-bool havexvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+bool havexvfb() { return testsupport::run({"sh", "-c", "command -v Xvfb"}).status == 0; }
 
 TEST(display_probes, x_server_depth_and_screens) {
   if (!havexvfb()) GTEST_SKIP() << "Xvfb is not installed";
