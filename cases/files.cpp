@@ -1,4 +1,6 @@
 // Whole-file reading with a size limit, and the atomic save.
+#include "cases/files.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -8,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "cases/wkt.h"
 
 namespace cases {
 

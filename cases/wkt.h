@@ -1,5 +1,7 @@
-// Module cases: the point list as WKT text, exact to the single, and the
-// files that hold it. No Qt, no display.
+// Module cases: the point list as WKT text, exact to the single. The
+// writer is in wktwriter.cpp, the reader in wkttokenizer.cpp (the tokens and
+// their places) and wktreader.cpp (the grammar); the files that hold the
+// text are in files.h. No Qt, no display.
 //
 // Writing. A list of 0..40 points, exactly as stored:
 //   0 points                               LINESTRING EMPTY
@@ -30,7 +32,9 @@
 //   "number too large for a single at 1:8"    (it would round to infinity)
 //   "number too small for a single at 1:8"    (a nonzero text that would
 //                                              round to 0; subnormals are fine)
-//   "Z and M coordinates are not supported at 1:7"
+//   "Z and M coordinates are not supported at 1:7"   (one rule: a Z, M or ZM
+//                                              tag glued to the type word or
+//                                              after it, or a third number)
 //   "multi-part geometries are not supported at 1:1"   (MULTI*, GEOMETRYCOLLECTION)
 //   "a polygon with holes is not supported at 1:40"
 //   "the polygon ring is not closed at 1:30"  (its last point, compared bit for bit)
@@ -41,23 +45,13 @@
 //   "the text is larger than 1 MB"            (no position: line = column = 0)
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/poly_unit.h"
+#include "cases/text.h"
 
 namespace cases {
-
-using poly_unit::fpoint;
-
-// The most points a text may hold: the capacity of the engine's point list.
-constexpr int maxpoints = poly_unit::maxpoints;
-
-// The largest text the readers take, 1 MiB: forty points need about 1.2 kB,
-// so anything near this size is not a point list; it is refused whole.
-constexpr std::size_t maxtextbytes = 1024 * 1024;
 
 // The text of pts[0..count-1]; count must be 0..maxpoints
 // (std::invalid_argument otherwise).
@@ -85,32 +79,5 @@ struct wktline {
   readresult result;  // positions in it count lines of the whole text
 };
 std::vector<wktline> readwktlines(std::string_view text);
-
-// Whole files, for the window's open and save and the stepper.
-struct textresult {
-  bool ok = false;
-  std::string text;   // the contents when ok
-  std::string error;  // "cannot read /x/y.wkt: No such file or directory",
-                      // "/x/y.wkt is larger than 1 MB"
-};
-
-// Reads at most maxtextbytes + 1 bytes: a longer file is refused without
-// being read whole. Error texts are English whatever the locale.
-textresult readtextfile(const std::string& path);
-// The same for an open descriptor (standard input: fd 0); name is used in
-// the error texts. The descriptor is not closed.
-textresult readtextfd(int fd, const std::string& name);
-
-// Replaces path with text atomically: a temporary file beside it (same
-// folder, mkstemp), written, flushed to disk, renamed over path. Returns ""
-// on success, else the reason ("cannot write /x/y.wkt: No space left on
-// device"); the temporary file is then removed and the old file stays
-// whole. A new file gets mode 0666 less the umask, a replaced one keeps its
-// mode; a symbolic link is followed, so the file it names is replaced.
-std::string savetextfile(const std::string& path, std::string_view text);
-
-// Test seam: the write(2) the saver calls; nullptr restores the real one.
-using WriteFunction = long (*)(int fd, const void* data, std::size_t size);
-void setwritefunction(WriteFunction write);
 
 }  // namespace cases

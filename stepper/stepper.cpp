@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/files.h"
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/files.h"
 #include "cases/wkt.h"
 #include "window/Unit1.h"
 

@@ -25,7 +25,8 @@ clang++ -std=c++17 -O1 -g -ffp-contract=off -fno-omit-frame-pointer \
 mkdir -p "$out/cases_scratch"
 clang++ -std=c++17 -O1 -g -ffp-contract=off -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all \
-  -I"$root" "$root/fuzz/cases_fuzz.cpp" "$root/cases/wkt.cpp" "$root/platform/runtime.cpp" \
+  -I"$root" "$root/fuzz/cases_fuzz.cpp" "$root/cases/wkttokenizer.cpp" "$root/cases/wktreader.cpp" \
+  "$root/cases/wktwriter.cpp" "$root/platform/runtime.cpp" \
   -o "$out/cases_fuzz"
 "$out/cases_fuzz" -max_total_time="${CASES_FUZZ_SECONDS:-30}" -timeout=10 -print_final_stats=1 \
   "$out/cases_scratch" "$root/fuzz/cases_corpus"

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "cases/wkt.h"
-#include "tests/cases/tempfolder.h"
+#include "cases/files.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using casestest::put;
-using casestest::slurp;
+using testsupport::put;
+using testsupport::slurp;
 
-class wkt_files : public casestest::TempFolderTest {
+class wkt_files : public testsupport::TempFolderTest {
  protected:
   void TearDown() override {
     cases::setwritefunction(nullptr);

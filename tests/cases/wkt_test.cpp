@@ -185,6 +185,31 @@ TEST(wkt_read, refusals_name_the_reason_and_where) {
   }
 }
 
+// A Z, M or ZM tag glued to the type word, a tag after it, or a third
+// number: one refusal, at the tag or the number.
+TEST(wkt_read, z_and_m_tags_by_one_rule) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"POINTM (1 2 3)", "Z and M coordinates are not supported at 1:1"},
+      {"linestringz (1 2 3, 4 5 6)", "Z and M coordinates are not supported at 1:1"},
+      {"point zm (1 2 3 4)", "Z and M coordinates are not supported at 1:7"},
+      {"POLYGON M EMPTY", "Z and M coordinates are not supported at 1:9"},
+      {"LINESTRING (0 0 ,1 0 -1)", "Z and M coordinates are not supported at 1:22"},
+      {"POINT (1 2 z)", "Z and M coordinates are not supported at 1:12"},
+      // Not tags: other suffixes and words are what they are.
+      {"POINTS (1 2)", "expected POINT, LINESTRING or POLYGON at 1:1"},
+      {"POINTZZ (1 2)", "expected POINT, LINESTRING or POLYGON at 1:1"},
+      {"POINT MZ (1 2)", "expected EMPTY or '(' at 1:7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(cases::readwkt(c.text).error, c.error);
+  }
+}
+
 TEST(wkt_read, texts_over_one_megabyte_are_refused_whole) {
   std::string text(cases::maxtextbytes - 11, ' ');
   text += "POINT (1 2)";

@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "window/commandline.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,64 +58,17 @@ TEST(command_line, reads_file_help_version_and_refuses_bad_usage) {
   }
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-  return s;
-}
+using Outcome = testsupport::runresult;
 
 // The built program with args and an environment without any display:
 // PATH and the sanitizers' settings alone (no DISPLAY, no WAYLAND_DISPLAY,
 // no QT_QPA_PLATFORM). Standard output goes to stdoutpath when given.
 Outcome runprogram(const std::vector<std::string>& args, const char* stdoutpath = nullptr) {
-  Outcome o;
-  char outname[] = "/tmp/marendo-cli-out-XXXXXX";
-  char errname[] = "/tmp/marendo-cli-err-XXXXXX";
-  const int outfd = ::mkstemp(outname);
-  const int errfd = ::mkstemp(errname);
-  if (outfd < 0 || errfd < 0) return o;
-  std::vector<std::string> words = {MARENDO_PROGRAM};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (stdoutpath)
-    posix_spawn_file_actions_addopen(&fa, 1, stdoutpath, O_WRONLY, 0);
-  else
-    posix_spawn_file_actions_adddup2(&fa, outfd, 1);
-  posix_spawn_file_actions_adddup2(&fa, errfd, 2);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  ::lseek(outfd, 0, SEEK_SET);
-  ::lseek(errfd, 0, SEEK_SET);
-  o.out = slurp(outfd);
-  o.err = slurp(errfd);
-  ::close(outfd);
-  ::close(errfd);
-  std::remove(outname);
-  std::remove(errname);
-  return o;
+  std::vector<std::string> argv = {MARENDO_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  testsupport::runoptions o;
+  if (stdoutpath) o.stdoutpath = stdoutpath;
+  return testsupport::run(argv, o);
 }
 
 TEST(command_line, help_and_version_need_no_display) {

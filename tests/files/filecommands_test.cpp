@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/files.h"
 #include "cases/wkt.h"
 #include "tests/files/files.h"
 #include "tests/window/polygon.h"

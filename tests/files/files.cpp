@@ -6,12 +6,7 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "cases/wkt.h"
+#include "cases/files.h"
 #include "tests/window/polygon.h"
 
 namespace testfiles {
@@ -74,10 +69,7 @@ void fillslots(const std::vector<fpoint>& pts, std::uint8_t count) {
 
 void FilesTest::SetUp() {
   WindowTest::SetUp();
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/marendo-files-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  dir = pattern;
+  ASSERT_FALSE(dir.empty());
   forms::SetAskFileName([this](forms::TForm*, forms::TFileDialogKind kind, const std::string& title,
                                const std::string& folder) {
     asked.push_back({kind, title, folder});
@@ -91,9 +83,6 @@ void FilesTest::SetUp() {
 void FilesTest::TearDown() {
   forms::SetAskFileName(nullptr);
   cases::setwritefunction(nullptr);
-  std::error_code ec;
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
-  std::filesystem::remove_all(dir, ec);
   WindowTest::TearDown();
 }
 
@@ -112,16 +101,8 @@ void FilesTest::setclipboard(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-void FilesTest::writefile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
+void FilesTest::writefile(const std::string& path, const std::string& text) { testsupport::put(path, text); }
 
-std::string FilesTest::readfile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string FilesTest::readfile(const std::string& path) { return testsupport::slurp(path); }
 
 }  // namespace testfiles

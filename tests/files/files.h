@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "tests/support/tempfolder.h"
 #include "tests/window/fixture.h"
 #include "window/Unit1.h"
 
@@ -45,7 +46,8 @@ class FilesTest : public WindowTest {
   void TearDown() override;
 
  public:
-  std::string dir;  // a fresh folder, removed with what it holds
+  testsupport::tempfolder folder;
+  const std::string dir = folder.path();  // a fresh folder, removed with what it holds
 
   struct Asked {
     forms::TFileDialogKind kind;

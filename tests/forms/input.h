@@ -1,7 +1,10 @@
 // Real Qt input for tests: events built as the window system would deliver
 // them, marked spontaneous and handed to QApplication::notify for the
-// widget itself, so the widget's own event code runs. The buttons held are
-// kept in QTest's own record, so QTest calls may be mixed in.
+// widget itself, so the widget's own event code runs. (QTest's own widget
+// calls press at the widget's centre when asked for (0, 0), and warp the
+// pointer for a move without a button.) The buttons held are kept here;
+// QTest keeps its own record of its own calls, so a gesture is made with
+// these calls or with QTest's, not a mix.
 #pragma once
 
 #include <QEvent>
@@ -18,7 +21,11 @@ namespace testinput {
 void mouse(QEvent::Type type, QWidget* w, int x, int y, Qt::MouseButton b,
            Qt::KeyboardModifiers m = Qt::NoModifier);
 
-// Forgets every button held (between tests).
+// The buttons held now: one record for every test-made event path (the
+// screens tests' window-system events keep theirs here too).
+Qt::MouseButtons& heldbuttons();
+
+// Forgets every button held, here and in QTest (between tests).
 void resetbuttons();
 
 }  // namespace testinput

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/forms/input.h"
 #include "window/Unit1.h"
 
 namespace screens {
@@ -26,14 +27,20 @@ double desktopasked = 1.0;
 
 QWindow* handle() { return top()->windowHandle(); }
 
+// Our own event clock: a second apart, so never a double-click, and far
+// ahead of QTest's clock (which grows by half a second a click), so no
+// press of ours pairs with one of its presses either.
+int clock = 1000000000;
+
+// Qt's window-system entry, as QTest's window calls use it, but with the
+// position in fractions of a pixel, which those calls do not take.
 void send(QEvent::Type type, QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m) {
-  Qt::MouseButtons& held = QTestPrivate::qtestMouseButtons;
+  Qt::MouseButtons& held = testinput::heldbuttons();
   if (type == QEvent::MouseButtonPress) held |= b;
   if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(b);
-  QTest::lastMouseTimestamp += 1000;  // never a double-click
+  clock += 1000;
   QPointer<QWindow> w(handle());
-  qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, b, type, m,
-                      static_cast<int>(QTest::lastMouseTimestamp));
+  qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, b, type, m, clock);
   QCoreApplication::processEvents();
 }
 

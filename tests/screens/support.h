@@ -47,7 +47,7 @@ bool inview(const forms::TControl* c, const QRect& r);
 
 // Pointer events through the window system's path to the top-level
 // window, at a window position; they are blocked by a modal box as the
-// window system's are. Button state is kept in QTest's own record.
+// window system's are. The buttons held are kept in testinput's record.
 void pointermove(QPointF at, Qt::KeyboardModifiers m = Qt::NoModifier);
 void pointerpress(QPointF at, Qt::MouseButton b = Qt::LeftButton);
 void pointerrelease(QPointF at, Qt::MouseButton b = Qt::LeftButton);

@@ -1,0 +1,53 @@
+// Running a program from a test: a built program or a tool, to its end with
+// its standard streams captured, or in the background until the test is done.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// PATH=/usr/bin:/bin and a sanitizer build's settings, nothing else: no
+// DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, no locale.
+std::vector<std::string> plainenvironment();
+// The test's own environment, as it is now.
+std::vector<std::string> currentenvironment();
+
+struct runoptions {
+  std::string input;       // standard input, from a file of these bytes
+  std::string stdoutpath;  // when not empty, standard output is opened on this
+                           // path (such as /dev/full) and out stays empty
+  std::vector<std::string> env = plainenvironment();
+};
+
+struct runresult {
+  int status = -1;  // the exit status, 128 + the signal that ended it, -1 when it did not start
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs argv (argv[0] a path, or a name looked up in the test's PATH) and
+// waits for its end.
+runresult run(const std::vector<std::string>& argv, const runoptions& options = runoptions());
+
+// A program left running: started at once, with standard output and error
+// on /dev/null; stopped (SIGTERM, then waited for) when the object goes.
+// Descriptors of the test that are not close-on-exec stay open in it under
+// their numbers.
+class background {
+ public:
+  explicit background(const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env = currentenvironment());
+  ~background();
+  background(const background&) = delete;
+  background& operator=(const background&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace testsupport

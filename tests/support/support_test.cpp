@@ -1,0 +1,62 @@
+// The test helpers themselves: what a run returns, and that a folder goes
+// away whole.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/process.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+using testsupport::run;
+using testsupport::runoptions;
+
+TEST(test_run, streams_status_and_environment) {
+  runoptions o;
+  o.input = "abc\n";
+  const testsupport::runresult cat = run({"sh", "-c", "cat; echo err >&2; exit 3"}, o);
+  EXPECT_EQ(cat.status, 3);
+  EXPECT_EQ(cat.out, "abc\n");
+  EXPECT_EQ(cat.err, "err\n");
+
+  // A signal shows as 128 + its number; a program that is not there did not start.
+  EXPECT_EQ(run({"sh", "-c", "kill -TERM $$"}).status, 128 + 15);
+  EXPECT_EQ(run({"/nonexistent/program"}).status, -1);
+
+  // The plain environment holds no display and no locale.
+  const std::string env = run({"env"}).out;
+  EXPECT_NE(env.find("PATH=/usr/bin:/bin\n"), std::string::npos) << env;
+  EXPECT_EQ(env.find("DISPLAY="), std::string::npos) << env;
+  EXPECT_EQ(env.find("LANG="), std::string::npos) << env;
+}
+
+TEST(test_run, standard_output_to_a_path) {
+  const testsupport::tempfolder dir;
+  runoptions o;
+  o.stdoutpath = dir.name("out");
+  const testsupport::runresult r = run({"sh", "-c", "echo hello"}, o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(testsupport::slurp(dir.name("out")), "hello\n");
+}
+
+TEST(test_folder, removed_whole_even_without_write_permission) {
+  std::string path;
+  {
+    const testsupport::tempfolder dir;
+    path = dir.path();
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_directory(dir.name("sub"));
+    dir.file("sub/a", "x");
+    ASSERT_EQ(testsupport::slurp(dir.file("b", "yz")), "yz");
+    ::chmod(dir.name("sub").c_str(), 0500);
+    ::chmod(path.c_str(), 0500);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
