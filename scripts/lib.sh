@@ -134,13 +134,15 @@ havewindow() { win="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | hea
 # for it ten seconds at most; 1 when none appeared.
 xwindow() {  # title pattern
   win=""
+  wintitle="$1"
   waitfor 10 havewindow "$1"
 }
 
 # The client area of the window on the screen: X, Y, WIDTH, HEIGHT; and its
-# frame's extents FL FR FT FB (0 without a window manager).
+# frame's extents FL FR FT FB (0 without a window manager). 1 when the
+# window is gone.
 xgeometry() {  # window
-  info="$(xwininfo -id "$1")"
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
   X="$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')"
   Y="$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')"
   WIDTH="$(echo "$info" | sed -n 's/^ *Width: *//p')"
@@ -150,23 +152,28 @@ xgeometry() {  # window
   FL=$1 FR=$2 FT=$3 FB=$4
 }
 
-# The window's place, frame and the whole screen's pixels, as one line.
-xlook() { (xgeometry "$1" && echo "$X $Y $WIDTH $HEIGHT $FL $FR $FT $FB") && shot && md5sum <"$work/shot.ppm"; }
-# Waits until the window has settled: its place, its frame and the screen's
-# pixels the same in three looks a tenth of a second apart (the window
-# manager's frame, the refit that follows it and the repaint are done within
-# a few event loop turns), ten seconds at most; then sets its geometry.
-xsettle() {  # window
+# The window of the last xwindow as it is now (it may have been made anew):
+# its id, place and frame, and the whole screen's pixels, as one line.
+xlook() {
+  havewindow "$wintitle" && xgeometry "$win" && shot &&
+    echo "$win $X $Y $WIDTH $HEIGHT $FL $FR $FT $FB $(md5sum <"$work/shot.ppm")"
+}
+# Waits until the window of the last xwindow has settled: the same window,
+# place, frame and screen in three looks a tenth of a second apart (the
+# window manager's frame, the refit that follows it and the repaint are done
+# within a few turns of the program's event loop), ten seconds at most; then
+# sets $win and its geometry.
+xsettle() {
   settled=0
   last=""
   deadline=$(($(date +%s%3N) + 10000))
   while [ "$settled" -lt 2 ]; do
     if [ "$(date +%s%3N)" -ge "$deadline" ]; then bad "the window did not settle"; break; fi
     sleep 0.1
-    look="$(xlook "$1")"
-    if [ "$look" = "$last" ]; then settled=$((settled + 1)); else settled=0; last="$look"; fi
+    look="$(xlook || true)"
+    if [ -n "$look" ] && [ "$look" = "$last" ]; then settled=$((settled + 1)); else settled=0; last="$look"; fi
   done
-  xgeometry "$1"
+  havewindow "$wintitle" && xgeometry "$win" || bad "the window is gone"
 }
 
 # ---- screenshots and pixels ----

@@ -20,7 +20,7 @@ if [ -x "$exe" ] && needtools "the screenshot" xdotool import convert; then
   QT_QPA_PLATFORM=xcb "$exe" >"$work/app.log" 2>&1 &
   track $!
   if ! xwindow '^Marendo$'; then bad "the window did not appear"; cat "$work/app.log"; exit 1; fi
-  xsettle "$win"
+  xsettle
   if [ "$WIDTH" = 1219 ] && [ "$HEIGHT" = 947 ]; then
     ok "client area 1219 x 947"
   else

@@ -22,7 +22,7 @@ limit="timeout -k 10 600"
 wheel() {  # button
   pointer $((16 + 100)) $((64 + 100))
   xdotool click --repeat 60 --delay 5 "$1"
-  xsettle "$win"
+  xsettle
 }
 
 program() {  # screen, scale factor, desktop factor
@@ -34,7 +34,7 @@ program() {  # screen, scale factor, desktop factor
   app=$!
   track $app
   if ! xwindow '^Marendo$'; then bad "the window did not appear"; cat "$work/app.log"; return; fi
-  xsettle "$win"
+  xsettle
   w=$((WIDTH / scale))
   h=$((HEIGHT / scale))
   if [ $((1219 * scale + FL + FR)) -le "$sw" ] && [ $((947 * scale + FT + FB)) -le "$sh" ]; then
@@ -114,7 +114,7 @@ for config in "1366x768 1 1" "640x480 1 1" "1600x1200 1 1" "1600x1200 1.5 1" "26
       QT_QPA_PLATFORM=xcb "$exe" >"$work/app.log" 2>&1 &
       app=$!
       track $app
-      if xwindow '^Marendo$'; then xsettle "$win"; bar=$((WIDTH - 1219)); fi
+      if xwindow '^Marendo$'; then xsettle; bar=$((WIDTH - 1219)); fi
       untrack "$app"
       echo "scroll bar: ${bar:-unknown} pixels"
     fi

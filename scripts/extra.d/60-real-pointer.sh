@@ -15,7 +15,7 @@ unset QT_QPA_PLATFORM
 "$exe" >"$work/app.log" 2>&1 &
 track $!
 if ! xwindow '^Marendo$'; then echo "window did not appear"; cat "$work/app.log"; exit 1; fi
-xsettle "$win"
+xsettle
 
 drag 200 200 400 200
 drag 400 200 400 400
