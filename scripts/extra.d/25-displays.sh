@@ -3,28 +3,17 @@
 # line on stderr saying what is wrong and what to do, and exit status 1 (no
 # abort, no black window). Where it can (a 24-bit X server, the offscreen
 # platform), it starts and keeps running until it is stopped.
-set -e
 build="$(cd "$1" && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/scripts/lib.sh"
 exe="$build/app/marendo"
 [ -x "$exe" ] || { echo "FAIL: $exe is missing"; exit 1; }
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "Xvfb not found: the display checks are skipped"
-  exit 0
-fi
+needtools "the display checks" Xvfb || exit 0
 
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-. "$root/scripts/xvfb.sh"
-work="$(mktemp -d)"
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null || true; done
-  xvfbstop "$work"
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-deep="$(xvfbstart "$work" deep 1280x1024x24)"
-shallow="$(xvfbstart "$work" shallow 1280x1024x8)"
+xstart deep 1280x1024x24
+xstart shallow 1280x1024x8
+deep="${deep#:}"
+shallow="${shallow#:}"
 echo "Xvfb: 24-bit on :$deep, 8-bit on :$shallow"
 
 # A Wayland socket file that nobody listens on (bound, then the binder exits).
@@ -40,7 +29,6 @@ start() {
   timeout -k 5 60 env $clean XDG_RUNTIME_DIR="$work/runtime" "$@" "$exe"
 }
 
-fail=0
 refused() {  # what, expected line ("" for any line starting "marendo: "), settings...
   what="$1"
   want="$2"
@@ -62,18 +50,19 @@ refused() {  # what, expected line ("" for any line starting "marendo: "), setti
   fi
 }
 
-runs() {  # what, settings...: still running after two seconds (a start that fails
-  # ends within a moment of the clock's calibration, which takes half a second)
+# Still running after two seconds is the condition: the start-up checks and
+# the clock's calibration (half a second) are over by then, and a refusal
+# ends the program before its window shows.
+runs() {  # what, settings...
   what="$1"
   shift
   start "$@" >"$work/out" 2>"$work/err" &
   app=$!
-  pids="$pids $app"
+  track $app
   sleep 2
   if kill -0 "$app" 2>/dev/null; then
     echo "ok: $what: running"
-    kill "$app"
-    wait "$app" 2>/dev/null || true
+    untrack "$app"
   else
     status=0
     wait "$app" || status=$?

@@ -2,13 +2,12 @@
 # Installs into a scratch prefix and checks the tree a desktop expects:
 # both programs, the menu entry (validated), the icons, the AppStream
 # metadata and the manual pages, all under the one application id.
-set -e
-build="$1"
+build="$(cd "$1" && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/scripts/lib.sh"
 id=org.marendo.marendo
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-fail=0
 want="bin/marendo share/applications/$id.desktop share/metainfo/$id.metainfo.xml
       share/man/man1/marendo.1.gz share/man/man1/marendo-step.1.gz
       share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/64x64/apps/$id.png
@@ -19,19 +18,17 @@ else
   echo "NOTE: marendo-step is not built yet: not looked for"
 fi
 for f in $want; do
-  if [ -e "$prefix/$f" ]; then echo "installed: $f"; else echo "MISSING: $f"; fail=1; fi
+  if [ -e "$prefix/$f" ]; then echo "installed: $f"; else bad "missing: $f"; fi
 done
 for exe in "$prefix"/bin/*; do
-  [ -x "$exe" ] || { echo "$exe is not executable"; fail=1; }
+  [ -x "$exe" ] || bad "$exe is not executable"
 done
-if command -v desktop-file-validate >/dev/null 2>&1; then
+if needtools "validation" desktop-file-validate; then
   if desktop-file-validate "$prefix/share/applications/$id.desktop"; then
-    echo "desktop entry valid"
+    ok "desktop entry valid"
   else
-    fail=1
+    bad "desktop-file-validate"
   fi
-else
-  echo "desktop-file-validate not found: validation skipped"
 fi
 if command -v identify >/dev/null 2>&1; then
   identify "$prefix/share/icons/hicolor/64x64/apps/$id.png"

@@ -3,17 +3,13 @@
 # distribution would: its files, its computed Depends, lintian, the AppStream
 # and desktop entry validators, and the unpacked programs themselves.
 # Needs no root: nothing is installed, the package is only unpacked.
-set -e
 build="$(cd "$1" && pwd)"
-src="$(cd "$(dirname "$0")/../.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/scripts/lib.sh"
 umask 022
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail=0
-bad() { echo "FAILED: $*"; fail=1; }
 
 if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"; echo "FAILED: cpack"; exit 1
+  cat "$work/cpack.log"; bad "cpack"; exit 1
 fi
 deb="$(ls "$work"/out/*.deb)"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
@@ -44,7 +40,7 @@ done
 
 # Lintian: no error at all, and no warning beyond the ones kept with a reason.
 lintian --fail-on none "$deb" >"$work/lintian" 2>/dev/null || true
-kept="$(sed -n 's/^\([a-z0-9][a-z0-9-]*\):.*/\1/p' "$src/packaging/lintian-kept.txt")"
+kept="$(sed -n 's/^\([a-z0-9][a-z0-9-]*\):.*/\1/p' "$root/packaging/lintian-kept.txt")"
 while read -r kind pkg tag rest; do
   case "$kind" in
     E:) bad "lintian error: $tag $rest" ;;
@@ -53,40 +49,40 @@ while read -r kind pkg tag rest; do
   esac
 done <"$work/lintian"
 
-root="$work/root"
-dpkg-deb -x "$deb" "$root"
+tree="$work/tree"
+dpkg-deb -x "$deb" "$tree"
 
 # The validators must have nothing at all to say, pedantic notes included.
-if ! appstreamcli validate-tree --no-net --pedantic "$root" >"$work/as" 2>&1 ||
+if ! appstreamcli validate-tree --no-net --pedantic "$tree" >"$work/as" 2>&1 ||
    grep -q '^ *[EWIP]:' "$work/as"; then
   cat "$work/as"; bad "appstreamcli validate-tree"
 fi
-desktop="$root/usr/share/applications/$id.desktop"
+desktop="$tree/usr/share/applications/$id.desktop"
 if ! desktop-file-validate "$desktop" >"$work/dv" 2>&1 || [ -s "$work/dv" ]; then
   cat "$work/dv"; bad "desktop-file-validate"
 fi
 grep -qx "Icon=$id" "$desktop" || bad "the desktop entry's Icon= is not $id"
 
 # The copyright file carries LICENSE's permission notice word for word.
-sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE" >"$work/license.want"
+sed -n '/^Permission is hereby granted/,$p' "$root/LICENSE" >"$work/license.want"
 awk 'n == 2 { s = substr($0, 2); print (s == "." ? "" : s) } /^License: / { n++ }' \
-  "$root/usr/share/doc/marendo/copyright" >"$work/license.got"
+  "$tree/usr/share/doc/marendo/copyright" >"$work/license.got"
 cmp -s "$work/license.want" "$work/license.got" || bad "copyright's licence text differs from LICENSE"
 
 # The changelog's newest entry is the version being packaged.
 version="$(dpkg-deb -f "$deb" Version)"
-top="$(gzip -dc "$root/usr/share/doc/marendo/changelog.Debian.gz" | sed -n '1s/^marendo (\([^)]*\)).*/\1/p')"
+top="$(gzip -dc "$tree/usr/share/doc/marendo/changelog.Debian.gz" | sed -n '1s/^marendo (\([^)]*\)).*/\1/p')"
 [ "$top" = "$version" ] || bad "changelog.Debian.gz starts at '$top', the package is $version"
 
 # Every shared library of the unpacked programs resolves here.
-for exe in "$root"/usr/bin/*; do
+for exe in "$tree"/usr/bin/*; do
   if ldd "$exe" | grep -q 'not found'; then ldd "$exe"; bad "$(basename "$exe") misses a library"; fi
 done
 # Both stripped programs answer --version from the unpacked tree, no display.
 programs=marendo
 [ "$step_built" = 1 ] && programs="marendo marendo-step"
 for p in $programs; do
-  if out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$p" --version 2>&1)"; then
+  if out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$tree/usr/bin/$p" --version 2>&1)"; then
     echo "unpacked $p --version: $out"
     echo "$out" | grep -qF "${version%-*}" || bad "$p --version does not say ${version%-*}"
   else
