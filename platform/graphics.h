@@ -216,7 +216,8 @@ class TBitmap {
   // counter for all bitmaps and every write takes a fresh one, so an equal
   // stamp means "not written since". (Keeping the same per row of tiles,
   // to pass over a whole row at one look, saved 7 us of a 7.6 us copy of
-  // an equal layer: nothing a hold notices.)
+  // an equal layer, 23 us of a hold's pass: 0.02 of 71 ms, not measurable
+  // in the hold's cadence, so it went.)
   // What a tile is known to hold: after a copy that covered it whole, the
   // pixels of source bitmap srcid at the same place as of that tile's
   // stamp srcstamp, while its own stamp was ownstamp.
