@@ -17,8 +17,7 @@ namespace {
 
 void copybitmap(TBitmap& to, const TBitmap& from) {
   to.SetSize(from.Width(), from.Height());
-  std::copy(from.Bits(), from.Bits() + static_cast<std::size_t>(from.Width()) * static_cast<std::size_t>(from.Height()),
-            to.Bits());
+  to.WriteBits(graphics::Rect(0, 0, from.Width(), from.Height()), from.Bits());
   to.PixelFormat = from.PixelFormat;
   to.Transparent = from.Transparent;
 }

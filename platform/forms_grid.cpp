@@ -1,6 +1,5 @@
 // The string grid: a light widget of our own that keeps the texts and
-// repaints only the cells that changed, laying the cell texts together from
-// glyph tiles (CellGlyphs).
+// repaints only the cells that changed.
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/forms_cellglyphs.h"
 #include "platform/forms_private.h"
 #include "platform/runtime.h"
 
@@ -21,7 +19,10 @@ namespace forms {
 // column's and the row's pixels inside a 1-pixel frame; the last pixel
 // column and row of every cell is its grid line. Only cells whose text, look
 // or selection changed are repainted: the hold loop rewrites the table after
-// every step, and each changed cell costs a few fills and tile copies.
+// every step. The texts are drawn with drawText: laying them together from
+// glyph tiles kept per font, or from glyph runs, gained nothing measurable on
+// the hold of expand on the 39-gon (14.18 and 14.17 steps a second against
+// 14.17 with drawText, 3.5 % of a core each, offscreen).
 class StringGridWidget : public QWidget {
  public:
   StringGridWidget(TStringGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
@@ -117,8 +118,8 @@ class StringGridWidget : public QWidget {
   }
 
  protected:
-  // Each area of the paint is laid out in picture_ (fills and text tiles
-  // written straight into its pixels) and then copied in one go; the focus
+  // Each area of the paint is laid out in picture_ (fills written straight
+  // into its pixels, texts drawn on it) and then copied in one go; the focus
   // frame and the outer frame are drawn over it.
   void paintEvent(QPaintEvent* e) override {
     const QPalette& pal = palette();
@@ -128,13 +129,8 @@ class StringGridWidget : public QWidget {
     const QRgb mark = pal.color(QPalette::Highlight).rgb();
     const QRgb ink = pal.color(QPalette::Text).rgb();
     const QRgb markink = pal.color(QPalette::HighlightedText).rgb();
-    if (!glyphsfresh_) {
-      glyphs_.reset(font());
-      glyphsfresh_ = true;
-    }
     // On a scaled desktop the picture has the screen's pixels, n x n to a
-    // logical one, so that the text is drawn at the full resolution; the
-    // tiles are logical pixels and serve only at scale 1.
+    // logical one, so that the text is drawn at the full resolution.
     const int n = std::max(1, static_cast<int>(devicePixelRatioF()));
     if (picture_.size() != size() * n) {
       picture_ = QImage(size() * n, QImage::Format_RGB32);
@@ -163,8 +159,6 @@ class StringGridWidget : public QWidget {
           const int x = inner.left() + 2;
           const int baseline = (inner.height() - fm.height()) / 2 + fm.ascent();
           const QRgb pen = marked ? markink : ink;
-          if (!t.empty() && n == 1 && glyphs_.drawtiles(picture_, inner, x, baseline, back, pen, t))
-            continue;
           fillpicture(inner, back);
           if (!t.empty()) drawtext(inner, x, inner.top() + baseline, pen, t);
         }
@@ -240,11 +234,6 @@ class StringGridWidget : public QWidget {
     e->accept();
   }
 
-  void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::FontChange) glyphsfresh_ = false;
-    QWidget::changeEvent(e);
-  }
-
   void focusInEvent(QFocusEvent* e) override {
     QWidget::focusInEvent(e);
     if (valid(curcol_, currow_)) update(cellrect(curcol_, currow_));
@@ -282,18 +271,13 @@ class StringGridWidget : public QWidget {
     fillpicture(QRect(QPoint(in.right() + 1, in.top()), QPoint(area.right(), in.bottom())), colour);
   }
 
-  // A text the tiles cannot lay together, drawn into the picture by the
-  // glyph run or by drawText; either way it stays inside its cell.
+  // A cell's text, drawn into the picture; it stays inside its cell.
   void drawtext(const QRect& inner, int x, int y, QRgb ink, const std::string& t) {
     QPainter p(&picture_);
     p.setFont(font());
     p.setPen(QColor::fromRgb(ink));
     p.setClipRect(inner);
-    qreal width = 0;
-    if (glyphs_.place(t, width))
-      glyphs_.draw(p, x, y);
-    else
-      p.drawText(x, y, QString::fromStdString(t));
+    p.drawText(x, y, QString::fromStdString(t));
   }
 
   static std::size_t index(int ncols, int c, int r) {
@@ -351,8 +335,6 @@ class StringGridWidget : public QWidget {
   int curcol_ = 1, currow_ = 1;
   int anccol_ = 1, ancrow_ = 1;
   bool selecting_ = false;
-  CellGlyphs glyphs_;
-  bool glyphsfresh_ = false;  // glyphs_ is for the current font
   QImage picture_;            // where a paint lays out its cells before the copy
 };
 

@@ -171,7 +171,6 @@ void TCanvas::LineTo(int x, int y) {
         if (xx < 0 || xx >= w) continue;
         bits[static_cast<std::size_t>(yy) * stride + static_cast<std::size_t>(xx)] = word;
         tilerow[static_cast<std::size_t>(xx) / TBitmap::tileside] = stamp;
-        s->tiles_.bandstamps[static_cast<std::size_t>(yy) / TBitmap::tileside] = stamp;
         s->lastwrite_ = stamp;
         b.add(static_cast<int>(xx), static_cast<int>(yy));
       }
@@ -367,31 +366,24 @@ void TCanvas::copytiles(const TBitmap& s, const TRect& a) {
     // The source tile covers at least what this one covers: the area
     // lies on both surfaces.
     const std::size_t srow = static_cast<std::size_t>(ty) * static_cast<std::size_t>(s.tilesacross_);
-    const std::size_t band = static_cast<std::size_t>(ty);
-    TBitmap::Known& bk = d->tiles_.bandknown[band];
-    if (bk.srcid == s.id_ && bk.srcstamp == s.bandstamp(band) && bk.ownstamp == d->bandstamp(band)) continue;
-    const bool wholeband = rowwhole && a.Left == 0 && a.Right == d->width_;
     const std::size_t first = parts_.size();
     for (int tx = txa; tx <= txb; ++tx) {
       const int x1 = std::max(tx * side, a.Left), x2 = std::min(tx * side + side, a.Right);
       const bool whole = rowwhole && x1 == tx * side && x2 == std::min(tx * side + side, d->width_);
       const std::size_t dt = drow + static_cast<std::size_t>(tx);
       TBitmap::Known& k = d->tiles_.known[dt];
-      const std::uint64_t srcstamp = s.tilestamp(srow + static_cast<std::size_t>(tx));
+      const std::uint64_t srcstamp = s.tiles_.stamps[srow + static_cast<std::size_t>(tx)];
       // Known to hold the source's pixels: whatever part of it is covered.
-      if (k.srcid == s.id_ && k.srcstamp == srcstamp && k.ownstamp == d->tilestamp(dt)) continue;
+      if (k.srcid == s.id_ && k.srcstamp == srcstamp && k.ownstamp == d->tiles_.stamps[dt]) continue;
       ++tilescopied;
       d->tiles_.stamps[dt] = stamp;
-      d->tiles_.bandstamps[band] = stamp;
       d->lastwrite_ = stamp;
-      k = whole ? TBitmap::Known{s.id_, srcstamp, d->tilestamp(dt)} : TBitmap::Known{};
+      k = whole ? TBitmap::Known{s.id_, srcstamp, stamp} : TBitmap::Known{};
       if (parts_.size() > first && parts_.back().Right == x1)
         parts_.back().Right = x2;
       else
         parts_.push_back(TRect{x1, y1, x2, y2});
     }
-    // Every tile of the band now holds the source's pixels.
-    if (wholeband) bk = TBitmap::Known{s.id_, s.bandstamp(band), d->bandstamp(band)};
     for (int y = y1; y < y2; ++y) {
       const std::uint32_t* sp = s.pixels_.data() + static_cast<std::size_t>(y) * sw;
       std::uint32_t* dp = d->pixels_.data() + static_cast<std::size_t>(y) * dw;
@@ -455,24 +447,31 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
   s->pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->Width()) +
               static_cast<std::size_t>(x)] = ColorToWord(c);
   s->tiles_.stamps[s->tileof(x, y)] = s->lastwrite_ = nextstamp();
-  s->tiles_.bandstamps[static_cast<std::size_t>(y) / TBitmap::tileside] = s->lastwrite_;
   changed(TRect{x, y, x + 1, y + 1});
 }
 
 // ---- TBitmap ----
 
-TBitmap::TBitmap() : allstamp_(nextstamp()), id_(++lastid), canvas_(this) {}
+TBitmap::TBitmap() : lastwrite_(nextstamp()), id_(++lastid), canvas_(this) {}
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
-std::uint32_t* TBitmap::Bits() {
-  allstamp_ = lastwrite_ = nextstamp();
-  return pixels_.data();
+void TBitmap::WriteBits(const TRect& r, const std::uint32_t* words) {
+  if (r.Left < 0 || r.Top < 0 || r.Right > width_ || r.Bottom > height_ || r.Right < r.Left ||
+      r.Bottom < r.Top)
+    platform::raiserange();
+  if (isempty(r)) return;
+  const std::size_t n = static_cast<std::size_t>(r.Width());
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(r.Left),
+                words + static_cast<std::size_t>(y - r.Top) * n, n * sizeof(std::uint32_t));
+  stamprect(r, nextstamp());
+  canvas_.changed(r);
 }
 
 void TBitmap::stamprun(int y, int x1, int x2, std::uint64_t stamp) {
   lastwrite_ = stamp;
-  tiles_.bandstamps[static_cast<std::size_t>(y / tileside)] = stamp;
   std::uint64_t* row = tiles_.stamps.data() + static_cast<std::size_t>(y / tileside) * static_cast<std::size_t>(tilesacross_);
   for (int tx = x1 / tileside; tx <= (x2 - 1) / tileside; ++tx) row[tx] = stamp;
 }
@@ -486,20 +485,16 @@ TBitmap::Tiles TBitmap::newtiles(int w, int h) {
   const std::size_t across = static_cast<std::size_t>((w + tileside - 1) / tileside);
   const std::size_t down = static_cast<std::size_t>((h + tileside - 1) / tileside);
   Tiles t;
-  t.stamps.assign(across * down, 0);
+  t.stamps.assign(across * down, nextstamp());
   t.known.assign(across * down, Known{});
-  t.bandstamps.assign(down, 0);
-  t.bandknown.assign(down, Known{});
   return t;
 }
 
 void TBitmap::settiles(Tiles& tiles, int w) noexcept {
   tiles_.stamps.swap(tiles.stamps);
   tiles_.known.swap(tiles.known);
-  tiles_.bandstamps.swap(tiles.bandstamps);
-  tiles_.bandknown.swap(tiles.bandknown);
   tilesacross_ = (w + tileside - 1) / tileside;
-  allstamp_ = lastwrite_ = nextstamp();
+  lastwrite_ = nextstamp();
 }
 
 TColor TBitmap::TransparentColor() const {

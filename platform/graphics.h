@@ -120,10 +120,20 @@ class TCanvas {
   // at the same corner: the layer case) passes over the tiles that the
   // destination is known to hold unchanged from the source since an
   // earlier copy that covered them whole: neither side has been written
-  // there since. The other
-  // tiles are copied plainly and reported as the parts of the change, so a
-  // layer flushed again onto its equal copy writes and reports nothing, and
-  // after a redraw only the tiles that were drawn on are copied on.
+  // there since. The other tiles are copied plainly and reported as the
+  // parts of the change, so a layer flushed again onto its equal copy
+  // writes and reports nothing, and after a redraw only the tiles that were
+  // drawn on are copied on and shown.
+  //
+  // This is the raster's one cache, and what a full redraw of the window
+  // costs rests on it: the window marks the whole drawing after every step
+  // of a hold. Measured with bench/holdloop, the hold of expand on the
+  // 39-gon (1000 over the median time between steps, CPU share of a core,
+  // a pass outside its wait), offscreen and under Xvfb: with it 14.15 and
+  // 13.99 steps/s, 3.6 and 4.5 %, 0.63 and 1.50 ms; copying every tile
+  // 13.83 and 13.57 steps/s, 5.7 and 7.5 %, 2.13 and 3.65 ms. It needs
+  // nothing reset: every write of a bitmap goes through its canvas or
+  // WriteBits and stamps what it wrote.
   void CopyRect(const TRect& dest, const TCanvas& from, const TRect& src);
   // Draws bitmap with its top-left corner at (x, y). When the bitmap is
   // Transparent, pixels of its TransparentColor are left out.
@@ -135,6 +145,7 @@ class TCanvas {
   TBitmap* Surface() const { return surface_; }
 
  private:
+  friend class TBitmap;
   void changed(TRect r);
   void copytiles(const TBitmap& from, const TRect& area);
   TBitmap* surface_;
@@ -171,19 +182,19 @@ class TBitmap {
   TCanvas* Canvas() { return &canvas_; }
   const TCanvas* Canvas() const { return &canvas_; }
 
-  // When the bitmap was last written (a drawing operation or a copy that
-  // wrote pixels, a new size or picture, the writable pointer taken): equal
-  // values mean nothing has been written in between.
+  // When the bitmap was last written (a drawing operation, a copy or a
+  // WriteBits that wrote pixels, a new size or picture): equal values mean
+  // nothing has been written in between.
   std::uint64_t LastWrite() const { return lastwrite_; }
 
-  // Raw 0x00RRGGBB words; row y starts at Bits() + y * Width().
-  // Taking the writable pointer counts as a write of the whole picture (no
-  // copy trusts what it knew about it any longer). A caller that writes
-  // through it must take it anew after any other operation on the bitmap
-  // or on a copy made from it, or later copies may miss what it wrote. The
-  // read-only pointer counts as nothing.
-  std::uint32_t* Bits();
+  // Raw 0x00RRGGBB words, to read; row y starts at Bits() + y * Width().
+  // There is no writable pointer: every write goes through the canvas or
+  // WriteBits, so that what changed is always known.
   const std::uint32_t* Bits() const { return pixels_.data(); }
+  // Puts words (row-major, r.Width() to a row) onto rectangle r, which must
+  // lie on the bitmap: otherwise a range error, and nothing is written. A
+  // write like any drawing operation, reported to the canvas's OnChange.
+  void WriteBits(const TRect& r, const std::uint32_t* words);
 
   // Fills the bitmap from rows of letters, one character per pixel, with a
   // table from letter to colour; rows must all be as wide as the first.
@@ -203,7 +214,10 @@ class TBitmap {
 
   // Each tile has the stamp of its last write. Stamps come from one
   // counter for all bitmaps and every write takes a fresh one, so an equal
-  // stamp means "not written since".
+  // stamp means "not written since". (Keeping the same per row of tiles,
+  // to pass over a whole row at one look, saved 7 us of a 7.6 us copy of
+  // an equal layer, 23 us of a hold's pass: 0.02 of 71 ms, not measurable
+  // in the hold's cadence, so it went.)
   // What a tile is known to hold: after a copy that covered it whole, the
   // pixels of source bitmap srcid at the same place as of that tile's
   // stamp srcstamp, while its own stamp was ownstamp.
@@ -212,27 +226,13 @@ class TBitmap {
     std::uint64_t srcstamp = 0;
     std::uint64_t ownstamp = 0;
   };
-  // The same for a band (a row of tiles): its stamp is the latest of its
-  // tiles', and what it is known to hold was left by a copy after which
-  // every tile of the band was known to hold the source's pixels; a copy
-  // then passes over the band at one look.
   struct Tiles {
     std::vector<std::uint64_t> stamps;  // dense: lines stamp pixel by pixel
     std::vector<Known> known;
-    std::vector<std::uint64_t> bandstamps;
-    std::vector<Known> bandknown;
   };
 
   // The pixels for our own canvas: its operations stamp what they write.
   std::uint32_t* pixels() { return pixels_.data(); }
-  // A tile's stamp: its own, or that of the last write of the whole
-  // picture when later (stamps only grow).
-  std::uint64_t tilestamp(std::size_t t) const {
-    return tiles_.stamps[t] > allstamp_ ? tiles_.stamps[t] : allstamp_;
-  }
-  std::uint64_t bandstamp(std::size_t b) const {
-    return tiles_.bandstamps[b] > allstamp_ ? tiles_.bandstamps[b] : allstamp_;
-  }
   // The tile of pixel (x, y), which lies on the bitmap.
   std::size_t tileof(int x, int y) const {
     return (static_cast<std::size_t>(y) / tileside) * static_cast<std::size_t>(tilesacross_) +
@@ -243,7 +243,7 @@ class TBitmap {
   void stamprun(int y, int x1, int x2, std::uint64_t stamp);
   void stamprect(const TRect& r, std::uint64_t stamp);
   // The tiles of a new picture of w x h, and putting them in place: every
-  // tile written, nothing known. Allocate first, then swap, so that a
+  // tile freshly written, nothing known. Allocate first, then swap, so that a
   // failed allocation leaves the bitmap as it was.
   static Tiles newtiles(int w, int h);
   void settiles(Tiles& tiles, int w) noexcept;
@@ -253,7 +253,6 @@ class TBitmap {
   std::vector<std::uint32_t> pixels_;
   int tilesacross_ = 0;
   Tiles tiles_;
-  std::uint64_t allstamp_ = 0;  // last write of the whole picture
   std::uint64_t lastwrite_ = 0;  // last write of any of it
   std::uint64_t id_;             // unique for the run: addresses come back
   TCanvas canvas_;

@@ -90,6 +90,7 @@ void resetstate() {
   viewdirtyset = false;
   lastrect = TRect{};
   currentfile.clear();
+  forgetplots();
 }
 
 }  // namespace Unit1

@@ -128,6 +128,9 @@ void drawbackground();
 void drawsegment(TBitmap* layer, TPoint a, TPoint b, TColor colour);
 void drawmarker(TBitmap* layer, TPoint p);
 void plotpolygon();
+// Drops what full redraws keep from one to the next (the ruling's picture,
+// the last plot); the next redraw draws everything anew.
+void forgetplots();
 void redrawall();
 void drawpointer();
 

@@ -6,6 +6,7 @@
 // rectangle changed since its last copy onwards, grown by union.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "window/Unit1.h"
 #include "window/layout.h"
@@ -91,17 +92,38 @@ void flushview() {
   viewdirtyset = false;
 }
 
-// Later lines cover earlier ones where they cross: horizontal grid lines
-// over vertical ones, the axes over both. The picture changes only when the
-// origin moves, so it is drawn into a picture of its own when it does and
-// copied from there at every other call: the same pixels, and the copy
-// passes over every tile the base layer still holds from the last one, so
+// ---- what a full redraw keeps from the last one ----
+//
+// The hold loop redraws the whole drawing twice per step. Two caches keep
+// that to what the step changed; both are dropped by forgetplots, which
+// resetstate calls. Measured with bench/holdloop, the hold of expand on the
+// 39-gon (1000 over the median time between steps, CPU share of a core,
+// time of a pass outside its wait), offscreen and under Xvfb:
+//   both kept                14.15 and 13.99 steps/s, 3.6 and 4.5 %, 0.63 and 1.50 ms
+//   without the ruling      13.84 and 13.74 steps/s, 5.7 and 6.6 %, 2.12 and 3.08 ms
+//   without the plot memo   14.12 and 13.88 steps/s, 3.8 and 5.3 %, 0.79 and 2.01 ms
+//
+// The ruling: the background and the axes for one origin, drawn into a
+// picture of its own when the origin moves and copied from there at every
+// other call. The same pixels, and the copy passes over every tile the base
+// layer still holds from the last one (the raster's same-place copy), so
 // that a redraw only carries on what the plot drew over.
+namespace {
+struct Ruling {
+  std::unique_ptr<TBitmap> picture;  // made at the first drawbackground
+  bool drawn = false;
+  std::int16_t axisx = 0, axisy = 0;
+};
+Ruling ruling;
+}  // namespace
+
+// Later lines cover earlier ones where they cross: horizontal grid lines
+// over vertical ones, the axes over both; drawn into the ruling's picture
+// when the origin is not the one it holds.
 void drawbackground() {
-  static TBitmap background(areawidth, areaheight);
-  static bool drawn = false;
-  static std::int16_t axisx = 0, axisy = 0;
-  if (!drawn || axisx != originx || axisy != originy) {
+  if (!ruling.picture) ruling.picture = std::make_unique<TBitmap>(areawidth, areaheight);
+  TBitmap& background = *ruling.picture;
+  if (!ruling.drawn || ruling.axisx != originx || ruling.axisy != originy) {
     TCanvas* c = background.Canvas();
     c->Brush.Style = graphics::TBrushStyle::bsSolid;
     c->Brush.Color = backgroundcolour;
@@ -122,9 +144,9 @@ void drawbackground() {
     c->LineTo(areawidth, originy);
     c->MoveTo(originx, 0);
     c->LineTo(originx, areaheight);
-    axisx = originx;
-    axisy = originy;
-    drawn = true;
+    ruling.axisx = originx;
+    ruling.axisy = originy;
+    ruling.drawn = true;
   }
   TCanvas* c = basebmp->Canvas();
   c->CopyRect(Rect(0, 0, areawidth, areaheight), *background.Canvas(), Rect(0, 0, areawidth, areaheight));
@@ -157,7 +179,8 @@ void drawmarker(TBitmap* layer, TPoint p) {
 
 namespace {
 
-// What the last complete plot drew from, and what it left besides pixels.
+// The plot memo: what the last complete plot drew from, and what it left
+// besides pixels.
 struct Plot {
   bool done = false;
   std::uint64_t basewrite = 0;  // the base layer's last write: the plot's own
@@ -246,6 +269,11 @@ void plotpolygon() {
     from = to;
   }
   rememberplot();
+}
+
+void forgetplots() {
+  ruling.drawn = false;
+  lastplot = Plot{};
 }
 
 void redrawall() {

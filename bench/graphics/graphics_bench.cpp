@@ -31,14 +31,15 @@ void copyrect_full_layer(benchmark::State& state) {
 BENCHMARK(copyrect_full_layer)->Unit(benchmark::kMicrosecond);
 
 // The same copy when the destination knows nothing about the source's
-// tiles (the writable pointer taken counts as a write of every tile):
-// every tile is compared, as a copy onto a fresh layer does.
+// tiles: two sources in turn, so that every tile is copied, as a copy onto
+// a fresh layer does.
 void copyrect_full_layer_every_tile(benchmark::State& state) {
-  TBitmap from(layerw, layerh), to(layerw, layerh);
+  TBitmap from(layerw, layerh), other(layerw, layerh), to(layerw, layerh);
   const TRect all = Rect(0, 0, layerw, layerh);
+  bool first = true;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(from.Bits());
-    to.Canvas()->CopyRect(all, *from.Canvas(), all);
+    to.Canvas()->CopyRect(all, *(first ? from : other).Canvas(), all);
+    first = !first;
     benchmark::ClobberMemory();
   }
 }

@@ -1,10 +1,12 @@
 // The press-and-hold offset loop on a 40-point polygon (a regular convex
 // 39-gon of radius 6 world units and its closing copy), held on
 // SpeedButton2 (expand) through the real press handler:
-//   cadence   steps per second, median of five 3-second holds, against the
-//             limit the 70 ms pause sets (1000 / 70 = 14.29);
-//   cpu       process CPU time over wall time during a 10-second hold, and
-//             with the window open and idle for 3 seconds;
+//   rule      three holds of 150 steps each: 1000 over the median time
+//             between consecutive steps (149 intervals), and the process's
+//             CPU time over the hold's wall time; a hold meets the rule at
+//             14.0 steps a second or more and 10 % of a core or less (the
+//             70 ms pause alone allows 1000 / 70 = 14.29);
+//   cpu       with the window open and idle for 3 seconds;
 //   pass      one pass without its pause: the step with its redraw, the
 //             loop's own redrawall and filltable, and the message pumping
 //             that puts it on the screen (median and 90th percentile);
@@ -39,6 +41,11 @@ constexpr int sides = 39;
 // drawing area around the origin.
 constexpr double radius = 6.0;
 constexpr double steplimit = 1000.0 / 70.0;
+// The rule a hold must meet, and the steps of a measured hold (at least
+// 100 intervals between steps).
+constexpr double leaststeprate = 14.0;
+constexpr double mostcpushare = 10.0;
+constexpr long holdsteps = 150;
 
 void loadpolygon() {
   for (int k = 0; k < sides; ++k) {
@@ -54,6 +61,10 @@ void loadpolygon() {
 // calls once; the window's own operations still run.
 long stepcount = 0;
 long refusedcount = 0;
+// When each step of a hold ended (seconds), and the step after which the
+// hold lets go (0: never, the hold ends by time).
+std::vector<double> stepends;
+long releaseafter = 0;
 // Per pass of a hold: from the wait's last pump to the step's redraw, and
 // the step's redraw itself.
 std::vector<double> beforeredraw, inredraw;
@@ -66,8 +77,15 @@ double wallseconds();
 double median(std::vector<double> v);
 void countingmessage(const std::string& text) {
   ++stepcount;
+  const double now = wallseconds();
+  stepends.push_back(now);
   if (text.rfind("OK", 0) != 0) ++refusedcount;
-  if (lastpump > 0) outsidewait.push_back((wallseconds() - lastpump) * 1e3);
+  if (lastpump > 0) outsidewait.push_back((now - lastpump) * 1e3);
+  // The release reaches the button from the loop's next pumping.
+  if (stepcount == releaseafter) {
+    QWidget* button = Form1->SpeedButton2->Widget();
+    QTimer::singleShot(0, button, [button] { QTest::mouseRelease(button, Qt::LeftButton); });
+  }
   Unit1::setmsg(text);
 }
 void timedpump() {
@@ -106,11 +124,12 @@ struct Hold {
   long steps;
   double seconds;
   double cpu;
+  double medianinterval;  // ms between consecutive steps
 };
 
-// Presses SpeedButton2 and releases it after the given time; the press
-// returns when the loop has ended.
-Hold hold(double seconds) {
+// Presses SpeedButton2 and releases it after the given number of steps;
+// the press returns when the loop has ended.
+Hold hold(long steps) {
   loadpolygon();
   installcounting();
   Unit1::redrawall();
@@ -120,28 +139,35 @@ Hold hold(double seconds) {
   outsidewait.clear();
   beforeredraw.clear();
   inredraw.clear();
+  stepends.clear();
+  releaseafter = steps;
   QWidget* button = Form1->SpeedButton2->Widget();
-  QTimer::singleShot(static_cast<int>(seconds * 1000), button,
-                     [button] { QTest::mouseRelease(button, Qt::LeftButton); });
   const double c0 = cpuseconds(), t0 = wallseconds();
   QTest::mousePress(button, Qt::LeftButton);
   const double t1 = wallseconds(), c1 = cpuseconds();
+  releaseafter = 0;
   if (refusedcount != 0) std::printf("  !! %ld steps were refused\n", refusedcount);
-  return Hold{stepcount, t1 - t0, c1 - c0};
+  std::vector<double> intervals;
+  for (std::size_t i = 1; i < stepends.size(); ++i) intervals.push_back((stepends[i] - stepends[i - 1]) * 1e3);
+  return Hold{stepcount, t1 - t0, c1 - c0, median(intervals)};
 }
 
-void printcadence() {
-  std::vector<double> rates;
-  std::printf("cadence: five 3 s holds of expand on the 39-gon\n");
-  for (int k = 0; k < 5; ++k) {
-    const Hold h = hold(3.0);
-    const double rate = static_cast<double>(h.steps) / h.seconds;
+// The rule's figures, hold by hold.
+void printrule() {
+  std::printf("rule: three holds of expand on the 39-gon, %ld steps each\n", holdsteps);
+  std::vector<double> rates, shares;
+  for (int k = 0; k < 3; ++k) {
+    const Hold h = hold(holdsteps);
+    const double rate = 1000 / h.medianinterval;
+    const double share = 100 * h.cpu / h.seconds;
     rates.push_back(rate);
-    std::printf("  hold %d: %ld steps in %.3f s = %.3f steps/s, %.3f ms a pass beyond 70 ms\n",
-                k + 1, h.steps, h.seconds, rate,
-                h.seconds * 1000 / static_cast<double>(h.steps) - 70);
+    shares.push_back(share);
+    std::printf(
+        "  hold %d: %ld steps, median %.3f ms between steps = %.3f steps/s; %.3f s CPU over %.3f s = "
+        "%.1f %% of a core; %s\n",
+        k + 1, h.steps, h.medianinterval, rate, h.cpu, h.seconds, share,
+        h.steps > 100 && rate >= leaststeprate && share <= mostcpushare ? "meets the rule" : "FAILS the rule");
   }
-  const double m = median(rates);
   std::printf(
       "  of which the loop's redrawall and filltable and the step up to its redraw: "
       "median %.3f ms; the step's redraw: median %.3f ms\n",
@@ -149,14 +175,11 @@ void printcadence() {
   std::printf(
       "  outside the wait, from its last pump to the end of the next step: median %.3f ms\n",
       median(outsidewait));
-  std::printf("  median %.3f steps/s, limit %.3f, ratio %.4f, %.3f ms a pass beyond 70 ms\n", m,
-              steplimit, m / steplimit, 1000 / m - 70);
+  std::printf("  median of the holds: %.3f steps/s (limit of the pause %.3f), %.1f %% of a core\n",
+              median(rates), steplimit, median(shares));
 }
 
-void printcpu() {
-  const Hold h = hold(10.0);
-  std::printf("cpu: 10 s hold: %.3f s CPU over %.3f s wall = %.1f %% of one core (%ld steps)\n",
-              h.cpu, h.seconds, 100 * h.cpu / h.seconds, h.steps);
+void printidle() {
   QEventLoop loop;
   QTimer::singleShot(3000, &loop, &QEventLoop::quit);
   const double c0 = cpuseconds(), t0 = wallseconds();
@@ -253,8 +276,8 @@ int main(int argc, char** argv) {
   if (holds) {
     printwait();
     printpass();
-    printcadence();
-    printcpu();
+    printrule();
+    printidle();
   }
   if (parts) {
     int bargc = 1;

@@ -370,8 +370,8 @@ TEST_F(Grid, texts_are_drawn_left_in_their_cell_and_cut_at_its_edge) {
 
 // Every cell's text, in every font, looks exactly as drawText draws it in
 // the cell's colours (2 pixels in, centred, cut at the cell's edge): the
-// program's fixed-pitch font laid together from cached glyphs, a taller
-// fixed-pitch font whose glyphs leave the row, and a proportional font.
+// program's fixed-pitch font, a taller fixed-pitch font whose glyphs leave
+// the row, and a proportional font.
 // Plain, fixed and selected cells each have their own colours; a font change
 // must not leave glyphs of the old one behind.
 TEST_F(Grid, texts_look_as_draw_text_draws_them_in_every_font_and_cell_colour) {

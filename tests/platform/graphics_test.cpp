@@ -154,6 +154,34 @@ TEST(graphics_bitmap, bad_picture_text_is_refused_and_loses_nothing) {
   expectart(b, {"KK", "KK"});
 }
 
+// Raw words reach the bitmap only through WriteBits, which reports what it
+// wrote like any drawing; a rectangle off the bitmap is a range error and
+// writes nothing.
+TEST(graphics_bitmap, write_bits_puts_words_in_place_and_reports_them) {
+  TBitmap b(4, 3);
+  Changes ch;
+  ch.attach(b.Canvas());
+  const std::uint32_t words[4] = {0x00000000u, 0x00FF0000u, 0x000000FFu, 0x00808080u};
+  b.WriteBits(Rect(1, 1, 3, 3), words);
+  expectart(b, {"....", ".KR.", ".BG."});
+  ASSERT_EQ(ch.rects.size(), 1u);
+  EXPECT_TRUE(samerect(ch.rects[0], Rect(1, 1, 3, 3)));
+  struct Case {
+    const char* name;
+    TRect r;
+  };
+  const Case bad[] = {{"left of it", Rect(-1, 0, 1, 2)},   {"above it", Rect(0, -1, 2, 1)},
+                      {"right of it", Rect(3, 0, 5, 2)},   {"below it", Rect(0, 2, 2, 4)},
+                      {"inverted", Rect(2, 0, 1, 2)}};
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(b.WriteBits(c.r, words), platform::ERangeError);
+    expectart(b, {"....", ".KR.", ".BG."});
+  }
+  b.WriteBits(Rect(2, 2, 2, 3), words);  // empty: nothing written or reported
+  EXPECT_EQ(ch.rects.size(), 1u);
+}
+
 // ---- pixels ----
 
 TEST(graphics_pixel, outside_reads_minus_one_and_writes_nothing) {
@@ -587,9 +615,10 @@ TEST(graphics_ellipse, clipped_boxes_inverted_and_empty_ones) {
 
 // A source whose every pixel is distinct: word = y * 256 + x + 1.
 void numbered(TBitmap& b) {
+  std::vector<std::uint32_t> words;
   for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      b.Bits()[y * b.Width() + x] = static_cast<std::uint32_t>(y * 256 + x + 1);
+    for (int x = 0; x < b.Width(); ++x) words.push_back(static_cast<std::uint32_t>(y * 256 + x + 1));
+  b.WriteBits(Rect(0, 0, b.Width(), b.Height()), words.data());
 }
 
 TEST(graphics_copyrect, copies_only_what_lies_on_both_surfaces) {
@@ -834,11 +863,7 @@ struct Model {
 };
 
 // Every pixel distinct: word = y * 256 + x + 1.
-void numbered(TBitmap& b) {
-  std::uint32_t* p = b.Bits();
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) p[y * b.Width() + x] = static_cast<std::uint32_t>(y * 256 + x + 1);
-}
+void numbered(TBitmap& b) { ::numbered(b); }
 
 // A copy pixel by pixel from a snapshot of the source: what any copy,
 // overlapping ones within one surface too, must give.
@@ -946,7 +971,7 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
       TCanvas* c = b.Canvas();
       const std::vector<std::uint32_t> before = tiles::pixelsof(b);
       for (auto& r : reported) r.clear();
-      bool reports = true;  // raw writes and resizes report nothing
+      bool reports = true;  // resizes report nothing
       TRect copied{};      // the block a copy wrote, clipped to both surfaces
       bool iscopy = false;
       std::string what;
@@ -1015,18 +1040,20 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
         copy(j, dest, src);
         if (recent.size() == 3) recent.erase(recent.begin());
         recent.push_back(Copy{i, j, dest, src});
-      } else if (op == 6) {  // raw writes through the writable pointer
+      } else if (op == 6) {  // raw words written in a small block
         what = "raw writes";
-        reports = false;
-        const int n = static_cast<int>(model[i].px.size());
-        if (n > 0) {
-          std::uint32_t* p = b.Bits();
-          for (int k = 0; k < 3; ++k) {
-            const int at = rnd(n);
-            const std::uint32_t word = palette[rnd(3)];
-            p[at] = word;
-            model[i].px[static_cast<std::size_t>(at)] = word;
-          }
+        if (b.Width() > 0 && b.Height() > 0) {
+          const int x = rnd(b.Width()), y = rnd(b.Height());
+          const int w = std::min(1 + rnd(20), b.Width() - x), h = std::min(1 + rnd(20), b.Height() - y);
+          std::vector<std::uint32_t> words;
+          for (int k = 0; k < w * h; ++k) words.push_back(palette[rnd(3)]);
+          b.WriteBits(Rect(x, y, x + w, y + h), words.data());
+          for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+              model[i].px[static_cast<std::size_t>((y + r) * b.Width() + x + c)] =
+                  words[static_cast<std::size_t>(r * w + c)];
+          copied = Rect(x, y, x + w, y + h);  // what it reports lies inside its block
+          iscopy = true;
         }
       } else if (op == 7) {
         const int w = rnd(2) ? w0 : anysize(), h = rnd(2) ? h0 : anysize();
@@ -1048,7 +1075,7 @@ TEST(graphics_tiles, random_operations_match_a_naive_model) {
         // too: the drawing rules are tested elsewhere, here only what the
         // tracking could spoil.
         TBitmap fresh(model[i].w, model[i].h);
-        std::copy(model[i].px.begin(), model[i].px.end(), fresh.Bits());
+        fresh.WriteBits(Rect(0, 0, model[i].w, model[i].h), model[i].px.data());
         std::function<void(TCanvas*)> draw;
         const TColor pen = colour(), brush = colour();
         const bool clear = rnd(4) == 0;
@@ -1150,7 +1177,12 @@ TEST(graphics_tiles, a_copy_writes_only_tiles_written_since) {
        Rect(0, 0, 16, 16)},
       {"a read through the read-only pointer: nothing",
        [&] { (void)static_cast<const TBitmap&>(src).Bits()[0]; }, all, 0, false, {}},
-      {"the writable pointer taken: every tile", [&] { src.Bits()[0] = 7; }, all, 35, true, all},
+      {"raw words written: their tiles",
+       [&] {
+         const std::uint32_t words[4] = {7, 7, 7, 7};
+         src.WriteBits(Rect(15, 15, 17, 17), words);
+       },
+       all, 4, true, Rect(0, 0, 32, 32)},
       {"another source over it: every tile", [] {}, all, 35, true, all},
   };
   for (const Step& s : steps) {
