@@ -63,6 +63,7 @@ struct TFont {
 };
 
 class TForm;
+class FormWindow;
 
 // Base of every control: position and size in the parent form's client
 // pixels, Tag, hint, font, visibility and the pointer and click events.
@@ -277,7 +278,9 @@ enum class TPosition { poDesigned, poScreenCenter };
 
 // The main window: fixed client size, single border, system menu and
 // minimise only, centred when first shown. Its client area is a TBitmap
-// surface with a canvas (like TPaintBox); OnPaint runs at every paint.
+// surface with a canvas (like TPaintBox); OnPaint runs at every paint. The
+// client sits in a scroll area, the one top-level window, which shows
+// scroll bars only on a screen too small for it.
 class TForm : public TObject {
  public:
   TForm();
@@ -308,8 +311,7 @@ class TForm : public TObject {
   void Close();
   // The client area's widget, parent of every control's widget.
   QWidget* Widget() const { return widget_; }
-  // The top-level window: the client itself, or on a screen too small for
-  // it the scrolling window that holds it.
+  // The top-level window: the scroll area around the client.
   QWidget* Window() const;
 
   // Controls register themselves here; the form owns them.
@@ -329,8 +331,9 @@ class TForm : public TObject {
   void UpdateTabOrder();
 
  private:
-  QWidget* widget_;
   std::unique_ptr<TBitmap> surface_;
+  FormWindow* window_ = nullptr;
+  QWidget* widget_ = nullptr;  // the client
   std::vector<TControl*> controls_;
   TColor color_ = graphics::clBtnFace;
   TFont font_;
@@ -340,7 +343,7 @@ class TForm : public TObject {
   bool shown_ = false;
   bool destroying_ = false;
   void applyflags();
-  friend class FormWidget;
+  friend class FormWindow;
 };
 
 // The display handling of a program, called before the application object

@@ -1,12 +1,14 @@
-// The main window: a fixed-size top-level widget whose client area is a
-// TBitmap surface, and the list of controls it owns. On a screen too small
-// for it the client area is shown inside a scrolling window instead; the
-// client itself (its size, its pixels, the place of every control in it)
-// stays as it is.
+// The main window: one top-level window from the start, a scroll area
+// around the client area. The client is a TBitmap surface of the form's
+// client size; it never moves out of the scroll area, and keeps its size,
+// its pixels and the place of every control in it whatever the screen.
+// The window is the client's size where the screen's available area (less
+// the window manager's frame) holds it, else as much of it as fits, with a
+// scroll bar along each side that does not fit.
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -31,168 +33,28 @@ void letgoall(const TForm* form) {
     if (auto* b = dynamic_cast<TSpeedButton*>(c)) cancelpress(b);
 }
 
-// A fixed-size window is never maximised, whoever asks (some platforms
-// ignore the size limits when maximising).
-void staynormal(QWidget* w, const QEvent* e, bool fixed) {
-  const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
-  if (e->type() == QEvent::WindowStateChange && fixed && (w->windowState() & big))
-    w->setWindowState(w->windowState() & ~big);
-}
-
-}  // namespace
-
-// The window around the client area on a screen smaller than the form:
-// scroll bars where the client does not fit, no frame of its own, so that
-// the client's pixels are shown one for one.
-class ScrollingWindow : public QScrollArea {
- public:
-  ScrollingWindow(TForm* form, int bar) : form_(form), bar_(bar) {
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-  }
-  // The native window now: the window system may then tell its frame.
-  void makewindow() {
-    create();
-    if (windowHandle()) margins_ = windowHandle()->frameMargins();
-  }
-
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    letgoall(form_);
-    QScrollArea::closeEvent(e);
-  }
-  void changeEvent(QEvent* e) override {
-    QScrollArea::changeEvent(e);
-    staynormal(this, e, true);  // only a fixed-size form scrolls
-  }
-  // A window manager tells the frame it puts around the window only once
-  // the window is on the screen (by the time the window is placed or made
-  // active): the window is then fitted again.
-  bool event(QEvent* e) override {
-    const bool done = QScrollArea::event(e);
-    const QEvent::Type t = e->type();
-    if (t == QEvent::Move || t == QEvent::Show || t == QEvent::WindowActivate) refit();
-    return done;
-  }
-
- private:
-  void refit();
-  TForm* form_;
-  int bar_;
-  QMargins margins_;  // the frame the size was fitted to
-};
-
-namespace {
-
 // The size of a window that shows a client of size c inside an area a:
 // the client itself when it fits, else as much of it as fits with a scroll
 // bar along each side that needs one (a bar may make the other side need
 // one too).
-QSize scrolledsize(QSize c, QSize a, int bar, bool& scrolls) {
+QSize scrolledsize(QSize c, QSize a, int bar) {
   bool wide = c.width() > a.width(), tall = c.height() > a.height();
   for (int i = 0; i < 2; ++i) {
     wide = wide || (tall && c.width() + bar > a.width());
     tall = tall || (wide && c.height() + bar > a.height());
   }
-  scrolls = wide || tall;
   return QSize(std::min(c.width() + (tall ? bar : 0), a.width()),
                std::min(c.height() + (wide ? bar : 0), a.height()));
 }
 
-// Centres the top-level window w with a frame of m in the area a, never
-// with its top-left corner off the area.
-void centre(QWidget* w, const QRect& a, QMargins m) {
-  const QSize f = w->size().grownBy(m);
-  w->move(std::max(a.x(), a.x() + (a.width() - f.width()) / 2),
-          std::max(a.y(), a.y() + (a.height() - f.height()) / 2));
-}
-
 }  // namespace
 
-// Within the available area with the frame as it is now; the frame kept
-// inside the area.
-void ScrollingWindow::refit() {
-  QWindow* w = windowHandle();
-  if (!w || !widget() || !screen()) return;
-  const QMargins m = w->frameMargins();
-  if (m == margins_) return;
-  margins_ = m;
-  const QRect a = screen()->availableGeometry();
-  bool scrolls = false;
-  const QSize fitted = scrolledsize(
-      widget()->size(), QSize(a.width() - m.left() - m.right(), a.height() - m.top() - m.bottom()),
-      bar_, scrolls);
-  if (fitted != size()) setFixedSize(fitted);
-  const QSize f = fitted.grownBy(m);
-  const QPoint at = pos();  // the frame's top-left corner
-  const QPoint inside(std::clamp(at.x(), a.left(), std::max(a.left(), a.right() + 1 - f.width())),
-                      std::clamp(at.y(), a.top(), std::max(a.top(), a.bottom() + 1 - f.height())));
-  if (inside != at) move(inside);
-}
-
+// The client area: erased in the form's colour where exposed, then OnPaint draws.
 class FormWidget : public SurfaceWidget {
  public:
-  explicit FormWidget(TForm* form) : SurfaceWidget(nullptr), form_(form) {}
-
-  // The window frame counts against the available area too, as far as the
-  // window system tells it before the window is shown. The window is made
-  // (not shown) here for that. true iff the client now scrolls.
-  bool fitscreen(const QRect& available) {
-    create();
-    QMargins frame;
-    if (QWindow* w = windowHandle()) frame = w->frameMargins();
-    const QSize area(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    bool scrolls = false;
-    const QSize fitted = scrolledsize(size(), area, bar, scrolls);
-    if (!scrolls) return false;
-    auto* top = new ScrollingWindow(form_, bar);
-    top->setWindowTitle(windowTitle());
-    top->setWindowIcon(windowIcon());
-    top->setPalette(palette());
-    top->setFont(font());
-    top->setWidget(this);  // the client keeps its fixed size and place in the area
-    setAutoFillBackground(false);  // every pixel is ours, as before
-    top->setFixedSize(fitted);
-    form_->applyflags();
-    top->makewindow();
-    return true;
-  }
+  FormWidget(TForm* form, QWidget* parent) : SurfaceWidget(parent), form_(form) {}
 
  protected:
-  // A window manager tells its frame only once the window is on the
-  // screen: a client that fits the area but not with that frame goes into
-  // the scrolling window then (once, after the event under way).
-  bool event(QEvent* e) override {
-    const bool done = SurfaceWidget::event(e);
-    const QEvent::Type t = e->type();
-    if ((t == QEvent::Move || t == QEvent::Show || t == QEvent::WindowActivate) && isWindow() &&
-        isVisible() && !latefit_ && form_->borderstyle_ == TBorderStyle::bsSingle && windowHandle() &&
-        screen()) {
-      const QMargins m = windowHandle()->frameMargins();
-      const QRect a = screen()->availableGeometry();
-      if (size().grownBy(m).width() > a.width() || size().grownBy(m).height() > a.height()) {
-        latefit_ = true;
-        QMetaObject::invokeMethod(this, [this] { fitlate(); }, Qt::QueuedConnection);
-      }
-    }
-    return done;
-  }
-  void closeEvent(QCloseEvent* e) override {
-    letgoall(form_);
-    SurfaceWidget::closeEvent(e);
-  }
-  void changeEvent(QEvent* e) override {
-    SurfaceWidget::changeEvent(e);
-    if (isWindow()) staynormal(this, e, form_->borderstyle_ == TBorderStyle::bsSingle);
-  }
-
-  // The exposed area is erased in the form's colour, then OnPaint draws.
   void platformpaint(const QRect& r) override {
     TCanvas* c = surface_->Canvas();
     const graphics::TBrush keep = c->Brush;
@@ -204,19 +66,83 @@ class FormWidget : public SurfaceWidget {
   }
 
  private:
-  void fitlate() {
-    if (!isWindow() || !isVisible() || !screen() || form_->Destroying()) return;
-    const QRect a = screen()->availableGeometry();
-    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (!fitscreen(a)) return;
-    QWidget* top = window();
-    if (form_->position_ == TPosition::poScreenCenter) centre(top, a, m);
-    show();
-    top->show();
-    top->activateWindow();
-  }
-  bool latefit_ = false;  // fitted again once already
   TForm* form_;
+};
+
+// The form's top-level window. No frame of its own, so that the client's
+// pixels show one for one.
+class FormWindow : public QScrollArea {
+ public:
+  FormWindow(TForm* form, TBitmap* surface) : form_(form), client_(new FormWidget(form, this)) {
+    client_->setsurface(surface);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    // A sizeable form's client follows the window; a fixed one keeps its size.
+    setWidgetResizable(true);
+    setWidget(client_);
+    client_->setAutoFillBackground(false);  // every pixel of the client is ours
+  }
+  FormWidget* client() const { return client_; }
+
+  // Fits the window to the screen it is on, with the frame as far as the
+  // window system tells it now: a fixed-size form gets the window that
+  // fits the available area; once on the screen (or when centring) the
+  // frame is kept inside that area.
+  void refit(bool centre) {
+    QScreen* s = screen();
+    if (!s) return;
+    margins_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect a = s->availableGeometry();
+    if (form_->borderstyle_ == TBorderStyle::bsSingle)
+      setFixedSize(scrolledsize(client_->size(), a.size().shrunkBy(margins_),
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+    if (!centre && !isVisible()) return;  // the window system places it
+    const QSize f = size().grownBy(margins_);
+    const QPoint at = centre ? a.topLeft() + QPoint((a.width() - f.width()) / 2, (a.height() - f.height()) / 2)
+                             : pos();  // the frame's top-left corner
+    const QPoint inside(std::clamp(at.x(), a.left(), std::max(a.left(), a.right() + 1 - f.width())),
+                        std::clamp(at.y(), a.top(), std::max(a.top(), a.bottom() + 1 - f.height())));
+    if (inside != pos()) move(inside);
+  }
+
+ protected:
+  // A window manager tells the frame it puts around the window only once
+  // the window is on the screen (by the time it is placed or made active),
+  // and the window may move to another screen: it is fitted again then.
+  bool event(QEvent* e) override {
+    const bool done = QScrollArea::event(e);
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Show) watchscreen();
+    if ((t == QEvent::Move || t == QEvent::Show || t == QEvent::WindowActivate) && windowHandle() &&
+        windowHandle()->frameMargins() != margins_)
+      refit(false);
+    return done;
+  }
+  void closeEvent(QCloseEvent* e) override {
+    letgoall(form_);
+    QScrollArea::closeEvent(e);
+  }
+  // A fixed-size window is never maximised, whoever asks (some platforms
+  // ignore the size limits when maximising).
+  void changeEvent(QEvent* e) override {
+    QScrollArea::changeEvent(e);
+    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (e->type() == QEvent::WindowStateChange && form_->borderstyle_ == TBorderStyle::bsSingle &&
+        (windowState() & big))
+      setWindowState(windowState() & ~big);
+  }
+
+ private:
+  void watchscreen() {
+    if (!windowHandle() || windowHandle() == watched_) return;
+    watched_ = windowHandle();
+    // Queued: the change may be told in the middle of a move of our own.
+    connect(watched_, &QWindow::screenChanged, this, [this] { refit(false); }, Qt::QueuedConnection);
+  }
+  TForm* form_;
+  FormWidget* client_;
+  QMargins margins_;            // the frame the window was fitted to
+  QPointer<QWindow> watched_;  // the native window whose screen is followed
 };
 
 // While an error box is up the rest of the window sees no pointer event, so
@@ -224,7 +150,6 @@ class FormWidget : public SurfaceWidget {
 // held button is let go here, as its release would have (a hold loop that
 // is still running ends after the pass under way).
 void aftererrorbox(TForm* form) { letgoall(form); }
-
 // ---- the desktop's scale ----
 
 namespace {
@@ -276,11 +201,12 @@ void followdesktopscale() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
 }
 
+
 // ---- TForm ----
 
-TForm::TForm() : widget_(nullptr), surface_(std::make_unique<TBitmap>()) {
-  auto* w = new FormWidget(this);
-  w->setsurface(surface_.get());
+TForm::TForm() : surface_(std::make_unique<TBitmap>()) {
+  window_ = new FormWindow(this, surface_.get());
+  FormWidget* w = window_->client();
   widget_ = w;
   surface_->Canvas()->OnChange = [w](const TRect& r) { w->changed(r); };
   SetColor(color_);
@@ -293,14 +219,11 @@ TForm::~TForm() {
   surface_->Canvas()->OnChange = nullptr;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) delete *it;
   controls_.clear();
-  delete widget_->window();  // the scrolling window, when there is one, holds the client
+  delete window_;  // and the client with it
 }
 
-std::string TForm::Caption() const { return widget_->windowTitle().toStdString(); }
-void TForm::SetCaption(const std::string& text) {
-  widget_->setWindowTitle(qstr(text));
-  widget_->window()->setWindowTitle(qstr(text));
-}
+std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
+void TForm::SetCaption(const std::string& text) { window_->setWindowTitle(qstr(text)); }
 int TForm::ClientWidth() const { return widget_->width(); }
 int TForm::ClientHeight() const { return widget_->height(); }
 
@@ -308,8 +231,10 @@ void TForm::SetClientSize(int w, int h) {
   surface_->SetSize(w, h);
   if (borderstyle_ == TBorderStyle::bsSingle) {
     widget_->setFixedSize(w, h);
+    window_->refit(false);
   } else {
     widget_->resize(w, h);
+    window_->resize(w, h);
   }
 }
 
@@ -318,9 +243,12 @@ void TForm::SetBorderStyle(TBorderStyle s) {
   borderstyle_ = s;
   if (s == TBorderStyle::bsSingle) {
     widget_->setFixedSize(widget_->size());
+    window_->refit(false);
   } else {
-    widget_->setMinimumSize(0, 0);
-    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* w : {static_cast<QWidget*>(window_), widget_}) {
+      w->setMinimumSize(0, 0);
+      w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
   }
   applyflags();
 }
@@ -336,60 +264,51 @@ void TForm::applyflags() {
   if (bordericons_ & biMinimize) f |= Qt::WindowMinimizeButtonHint;
   if ((bordericons_ & biMaximize) && borderstyle_ == TBorderStyle::bsSizeable)
     f |= Qt::WindowMaximizeButtonHint;
-  QWidget* top = widget_->window();
-  const bool visible = top->isVisible();
-  top->setWindowFlags(f);
-  if (visible) top->show();
+  const bool visible = window_->isVisible();
+  window_->setWindowFlags(f);
+  if (visible) window_->show();
 }
 
 void TForm::SetPosition(TPosition p) { position_ = p; }
 
+// The window's look: the client and every control take it from there.
 void TForm::SetColor(TColor c) {
   color_ = c;
-  QPalette p = widget_->palette();
+  QPalette p = window_->palette();
   p.setColor(QPalette::Window, qcolor(c));
   p.setColor(QPalette::Button, qcolor(c));
-  widget_->setPalette(p);
+  window_->setPalette(p);
   widget_->update();
 }
 
 void TForm::SetFont(const TFont& f) {
   font_ = f;
-  widget_->setFont(qfont(f));
-  QPalette p = widget_->palette();
+  window_->setFont(qfont(f));
+  QPalette p = window_->palette();
   p.setColor(QPalette::WindowText, qcolor(f.Color));
-  widget_->setPalette(p);
+  window_->setPalette(p);
 }
 
 TCanvas* TForm::Canvas() { return surface_->Canvas(); }
 const TBitmap& TForm::Surface() const { return *surface_; }
-void TForm::Paint() { static_cast<FormWidget*>(widget_)->platformrepaint(); }
+void TForm::Paint() { window_->client()->platformrepaint(); }
 
-// The first time it is shown: a fixed-size form too big for the screen's
-// available area goes into a scrolling window that fits it, and the window
-// is centred when asked, never with its top-left corner off the screen.
+// The first time it is shown the window is fitted to its screen, with the
+// frame as far as the window system tells it before the window shows, and
+// centred there when asked.
 void TForm::Show() {
   if (!shown_) {
-    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
-    QWidget* top = widget_;
-    if (screen && borderstyle_ == TBorderStyle::bsSingle) {
-      static_cast<FormWidget*>(widget_)->fitscreen(screen->availableGeometry());
-      top = widget_->window();
-    }
-    if (screen && position_ == TPosition::poScreenCenter)  // the frame as far as it is known
-      centre(top, screen->availableGeometry(),
-             top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins());
+    window_->winId();  // the native window, not yet shown
+    window_->refit(position_ == TPosition::poScreenCenter);
   }
   shown_ = true;
-  QWidget* top = widget_->window();
-  widget_->show();
-  top->show();
-  top->activateWindow();
+  window_->show();
+  window_->activateWindow();
 }
 
-QWidget* TForm::Window() const { return widget_->window(); }
+QWidget* TForm::Window() const { return window_; }
 
-void TForm::Close() { widget_->window()->close(); }
+void TForm::Close() { window_->close(); }
 
 void TForm::AddControl(TControl* c) { controls_.push_back(c); }
 
@@ -406,7 +325,7 @@ void TForm::DoCreate() {
 void TForm::DoDestroy() {
   if (destroying_) return;
   destroying_ = true;
-  widget_->window()->hide();
+  window_->hide();
   if (OnDestroy) guarded(this, [this] { OnDestroy(this); });
 }
 

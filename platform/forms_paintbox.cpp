@@ -3,14 +3,12 @@
 //
 // Drawing on a surface's canvas outside a paint event repaints the changed
 // rectangle at once (a synchronous repaint that only copies the surface); a
-// paint event from the platform runs OnPaint first, then copies.
+// paint event from the platform runs OnPaint first, then copies. The copy is
+// the painter's: the surface's pixels drawn as an image, rectangle by
+// rectangle of the exposed region.
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <QPaintEngine>
-#include <QTransform>
-
-#include <cstring>
 #include <memory>
 
 #include "platform/forms_private.h"
@@ -27,40 +25,6 @@ int paintdepth = 0;
 }  // namespace
 
 // ---- SurfaceWidget ----
-
-namespace {
-
-// The copy the painter would make, row by row: when it paints straight onto
-// an image of our own pixel format at scale 1, moved only, the exposed area
-// (its system clip, in the image's pixels) receives the surface's pixels
-// unchanged, and a memcpy of each row is what drawing the picture does.
-bool copyplainly(QPainter& p, const QImage& image) {
-  QPaintEngine* engine = p.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return false;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return false;
-  auto* target = static_cast<QImage*>(device);
-  if (target->format() != QImage::Format_RGB32 || target->devicePixelRatio() != 1.0) return false;
-  const QTransform m = p.deviceTransform();
-  if (m.type() > QTransform::TxTranslate) return false;
-  const int dx = static_cast<int>(m.dx()), dy = static_cast<int>(m.dy());
-  if (dx != m.dx() || dy != m.dy()) return false;
-  const QRegion clip = engine->systemClip();
-  const QRect bounds = image.rect().translated(dx, dy) & target->rect();
-  const qsizetype from = image.bytesPerLine(), to = target->bytesPerLine();
-  const uchar* src = image.constBits();
-  uchar* dst = target->bits();
-  for (const QRect& c : clip) {
-    const QRect r = c & bounds;
-    if (r.isEmpty()) continue;
-    const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      std::memcpy(dst + y * to + r.left() * 4, src + (y - dy) * from + (r.left() - dx) * 4, bytes);
-  }
-  return true;
-}
-
-}  // namespace
 
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
   // We copy every pixel of the exposed area ourselves: no background
@@ -114,7 +78,6 @@ void SurfaceWidget::paintEvent(QPaintEvent* e) {
   if (!copyonly) runpaint(e->rect());
   QPainter p(this);
   const QImage image = imageof(*surface_);
-  if (copyplainly(p, image)) return;
   for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
 }
 

@@ -92,7 +92,7 @@ class Layer : public ::testing::Test {
   static QRgb widgetpixel(TControl* c, int x, int y) { return c->Widget()->grab().toImage().pixel(x, y); }
   // What the window system shows now at (x, y) of the form's client area.
   QRgb screenpixel(int x, int y) {
-    QWidget* w = form->Widget();
+    QWidget* w = form->Window();
     return w->screen()->grabWindow(w->winId(), x, y, 1, 1).toImage().pixel(0, 0);
   }
 
@@ -753,7 +753,7 @@ TEST_F(PaintBoxes, a_change_in_several_parts_shows_exactly_the_surface) {
     picture.Canvas()->Brush.Color = colours[k];
     picture.Canvas()->FillRect(spots[k]);
   }
-  QWidget* w = form->Widget();
+  QWidget* w = form->Window();
   const QImage before = w->screen()->grabWindow(w->winId()).toImage();
   box->Canvas()->CopyRect(graphics::Rect(0, 0, 100, 80), *picture.Canvas(), graphics::Rect(0, 0, 100, 80));
   const QImage after = w->screen()->grabWindow(w->winId()).toImage();
@@ -786,7 +786,7 @@ TEST_F(PaintBoxes, an_error_in_paint_is_reported_and_later_paints_still_work) {
 // keeps its move and release events until the release, for every button.
 TEST_F(PaintBoxes, a_pressed_box_keeps_the_pointer_until_the_release) {
   show();
-  QWindow* win = form->Widget()->windowHandle();
+  QWindow* win = form->Window()->windowHandle();
   for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
     SCOPED_TRACE(b == Qt::LeftButton ? "left" : "right");
     std::vector<MouseCall> calls;
@@ -820,7 +820,7 @@ TEST_F(PaintBoxes, a_quick_second_click_is_a_second_press) {
   show();
   std::vector<MouseCall> calls;
   record(box, calls);
-  QWindow* win = form->Widget()->windowHandle();
+  QWindow* win = form->Window()->windowHandle();
   QTest::mouseDClick(win, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
   std::string kinds;
   for (const MouseCall& c : calls)
@@ -920,11 +920,14 @@ TEST_F(PushButtons, the_hint_shows_only_when_hints_are_on) {
 
 TEST_F(Layer, a_single_border_form_has_a_fixed_size_and_no_maximise) {
   show();
-  QWidget* w = form->Widget();
+  QWidget* client = form->Widget();
+  QWidget* w = form->Window();
   EXPECT_EQ(form->ClientWidth(), 300);
   EXPECT_EQ(form->ClientHeight(), 200);
-  EXPECT_EQ(w->minimumSize(), QSize(300, 200));
-  EXPECT_EQ(w->maximumSize(), QSize(300, 200));
+  for (QWidget* fixed : {client, w}) {
+    EXPECT_EQ(fixed->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(fixed->maximumSize(), QSize(300, 200));
+  }
   const Qt::WindowFlags f = w->windowFlags();
   EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);

@@ -1,6 +1,6 @@
 // The window on the screen it gets: where the screen's available area holds
-// the 1219 x 947 client, the window is the client itself as always; where it
-// does not, the client scrolls inside a window that fits the area, with a
+// the 1219 x 947 client, the window is the client's size without bars; where
+// it does not, the client scrolls inside a window that fits the area, with a
 // scroll bar only along a side that needs one, and every control can be
 // scrolled into view and worked with the pointer there.
 #include <gtest/gtest.h>
@@ -54,39 +54,12 @@ TEST_F(SmallScreen, the_window_fits_the_available_area_and_scrolls_only_where_ne
   EXPECT_EQ(Form1->Surface().Width(), 1219);
   EXPECT_EQ(Form1->Surface().Height(), 947);
   QWidget* t = top();
-  const QRect a = available();
-  SCOPED_TRACE("available " + std::to_string(a.width()) + " x " + std::to_string(a.height()));
   EXPECT_EQ(t->windowTitle().toStdString(), "Marendo");
   EXPECT_FALSE(t->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(t->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(t->minimumSize(), t->maximumSize()) << "fixed size";
-  if (clientfits()) {
-    EXPECT_EQ(t, client) << "a screen that holds the window changes nothing";
-    EXPECT_EQ(scroller(), nullptr);
-    EXPECT_EQ(t->size(), QSize(1219, 947));
-  } else {
-    QScrollArea* s = scroller();
-    ASSERT_NE(s, nullptr);
-    // The window with its frame is on the screen, inside the area.
-    EXPECT_TRUE(a.contains(t->frameGeometry()))
-        << t->frameGeometry().x() << "," << t->frameGeometry().y() << " "
-        << t->frameGeometry().width() << " x " << t->frameGeometry().height();
-    const QSize frame = t->frameGeometry().size() - t->size();
-    const QSize inner = a.size() - frame;
-    const QSize v = s->viewport()->size();
-    const bool hbar = s->horizontalScrollBar()->isVisible();
-    const bool vbar = s->verticalScrollBar()->isVisible();
-    EXPECT_EQ(hbar, v.width() < 1219) << "a horizontal bar only when the width does not fit";
-    EXPECT_EQ(vbar, v.height() < 947) << "a vertical bar only when the height does not fit";
-    EXPECT_TRUE(hbar || vbar);
-    // The window is as big as the area lets it, and no bigger than the client.
-    const int bar = s->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    EXPECT_EQ(t->width(), std::min(inner.width(), 1219 + (vbar ? bar : 0)));
-    EXPECT_EQ(t->height(), std::min(inner.height(), 947 + (hbar ? bar : 0)));
-    // The scroll ranges reach every pixel of the client.
-    EXPECT_EQ(s->horizontalScrollBar()->maximum(), hbar ? 1219 - v.width() : 0);
-    EXPECT_EQ(s->verticalScrollBar()->maximum(), vbar ? 947 - v.height() : 0);
-    EXPECT_EQ(client->size(), QSize(1219, 947));
+  expectfitted();
+  if (!clientfits()) {
     t->showMaximized();
     pump();
     EXPECT_FALSE(t->windowState() & Qt::WindowMaximized);
@@ -105,32 +78,7 @@ TEST_F(SmallScreen, every_pixel_in_view_is_the_clients_own_at_every_scroll_posit
     SCOPED_TRACE("towards " + std::to_string(corner.x()) + "," + std::to_string(corner.y()));
     bringintoview(QRect(corner - QPoint(1, 1), QSize(1, 1)).intersected(QRect(0, 0, 1219, 947)));
     pump();
-    const QImage img = shown();
-    const int n = scaleof(top());
-    const QPoint o = Form1->Widget()->mapTo(top(), QPoint(0, 0));
-    const QRect view = scroller() ? scroller()->viewport()->geometry() : top()->rect();
-    const QRect box(Form1->PaintBox1->Left(), Form1->PaintBox1->Top(), Form1->PaintBox1->Width(),
-                    Form1->PaintBox1->Height());
-    int checked = 0, wrong = 0;
-    for (int y = view.top(); y <= view.bottom(); y += 3) {
-      for (int x = view.left(); x <= view.right(); x += 3) {
-        const QPoint c = QPoint(x, y) - o;  // client pixel
-        graphics::TColor want;
-        if (box.contains(c))
-          want = Form1->PaintBox1->Surface().Canvas()->Pixel(c.x() - box.left(), c.y() - box.top());
-        else if (c.y() >= 62 && c.y() <= 888 && c.x() >= 14 && c.x() <= 1001)
-          want = Form1->Surface().Canvas()->Pixel(c.x(), c.y());  // frames, rulers' gap
-        else
-          continue;  // buttons, labels, table: Qt's own look
-        if (Form1->Hbox->Widget()->geometry().contains(c) || Form1->Vbox->Widget()->geometry().contains(c))
-          continue;
-        const QRgb got = img.pixel(x * n, y * n);
-        ++checked;
-        if (graphics::RGB(qRed(got), qGreen(got), qBlue(got)) != want) ++wrong;
-      }
-    }
-    EXPECT_GT(checked, 1000);
-    EXPECT_EQ(wrong, 0);
+    expectclientpixels();
   }
 }
 
@@ -218,7 +166,9 @@ TEST_F(SmallScreen, every_control_is_reachable_by_scrolling_and_works_with_the_p
 // The scroll bars and the wheel work with the pointer.
 TEST_F(SmallScreen, the_scroll_bars_and_the_wheel_scroll_with_the_pointer) {
   QScrollArea* s = scroller();
-  if (!s) GTEST_SKIP() << "the screen holds the window: nothing scrolls";
+  ASSERT_NE(s, nullptr);
+  if (!s->horizontalScrollBar()->isVisible() && !s->verticalScrollBar()->isVisible())
+    GTEST_SKIP() << "the screen holds the window: nothing scrolls";
   QScrollBar* bar = s->verticalScrollBar()->isVisible() ? s->verticalScrollBar() : s->horizontalScrollBar();
   ASSERT_EQ(bar->value(), 0);
   // A press on the bar's far end (its arrow, or its trough) moves it on.

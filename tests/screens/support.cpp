@@ -1,5 +1,7 @@
 #include "tests/screens/support.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -7,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tests/forms/input.h"
 #include "window/Unit1.h"
@@ -77,6 +81,73 @@ bool clientfits() {
   const QMargins m = top()->windowHandle() ? top()->windowHandle()->frameMargins() : QMargins();
   const QSize framed = QSize(Form1->ClientWidth(), Form1->ClientHeight()).grownBy(m);
   return framed.width() <= available().width() && framed.height() <= available().height();
+}
+
+void expectfitted() {
+  QWidget* t = top();
+  QWidget* client = Form1->Widget();
+  QScrollArea* s = scroller();
+  ASSERT_NE(s, nullptr);
+  const QRect a = available();
+  SCOPED_TRACE("available " + std::to_string(a.width()) + " x " + std::to_string(a.height()));
+  EXPECT_EQ(client->size(), QSize(1219, 947));
+  if (clientfits()) {
+    // A screen that holds the window changes nothing: no bars, the client
+    // at the window's top-left corner, the window its size.
+    EXPECT_FALSE(s->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(s->verticalScrollBar()->isVisible());
+    EXPECT_EQ(client->mapTo(t, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(t->size(), QSize(1219, 947));
+    return;
+  }
+  // The window with its frame is on the screen, inside the area.
+  EXPECT_TRUE(a.contains(t->frameGeometry()))
+      << t->frameGeometry().x() << "," << t->frameGeometry().y() << " " << t->frameGeometry().width()
+      << " x " << t->frameGeometry().height();
+  const QSize frame = t->frameGeometry().size() - t->size();
+  const QSize inner = a.size() - frame;
+  const QSize v = s->viewport()->size();
+  const bool hbar = s->horizontalScrollBar()->isVisible();
+  const bool vbar = s->verticalScrollBar()->isVisible();
+  EXPECT_EQ(hbar, v.width() < 1219) << "a horizontal bar only when the width does not fit";
+  EXPECT_EQ(vbar, v.height() < 947) << "a vertical bar only when the height does not fit";
+  EXPECT_TRUE(hbar || vbar);
+  // The window is as big as the area lets it, and no bigger than the client.
+  const int bar = s->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_EQ(t->width(), std::min(inner.width(), 1219 + (vbar ? bar : 0)));
+  EXPECT_EQ(t->height(), std::min(inner.height(), 947 + (hbar ? bar : 0)));
+  // The scroll ranges reach every pixel of the client.
+  EXPECT_EQ(s->horizontalScrollBar()->maximum(), hbar ? 1219 - v.width() : 0);
+  EXPECT_EQ(s->verticalScrollBar()->maximum(), vbar ? 947 - v.height() : 0);
+}
+
+void expectclientpixels() {
+  const QImage img = shown();
+  const int n = scaleof(top());
+  const QPoint o = Form1->Widget()->mapTo(top(), QPoint(0, 0));
+  const QRect view = scroller()->viewport()->geometry();
+  const QRect box(Form1->PaintBox1->Left(), Form1->PaintBox1->Top(), Form1->PaintBox1->Width(),
+                  Form1->PaintBox1->Height());
+  int checked = 0, wrong = 0;
+  for (int y = view.top(); y <= view.bottom(); y += 3) {
+    for (int x = view.left(); x <= view.right(); x += 3) {
+      const QPoint c = QPoint(x, y) - o;  // client pixel
+      graphics::TColor want;
+      if (box.contains(c))
+        want = Form1->PaintBox1->Surface().Canvas()->Pixel(c.x() - box.left(), c.y() - box.top());
+      else if (c.y() >= 62 && c.y() <= 888 && c.x() >= 14 && c.x() <= 1001)
+        want = Form1->Surface().Canvas()->Pixel(c.x(), c.y());  // frames, rulers' gap
+      else
+        continue;  // buttons, labels, table: Qt's own look
+      if (Form1->Hbox->Widget()->geometry().contains(c) || Form1->Vbox->Widget()->geometry().contains(c))
+        continue;
+      const QRgb got = img.pixel(x * n, y * n);
+      ++checked;
+      if (graphics::RGB(qRed(got), qGreen(got), qBlue(got)) != want) ++wrong;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(wrong, 0);
 }
 
 void settle() {

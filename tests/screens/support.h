@@ -32,6 +32,15 @@ QRect available();
 // true iff the form's 1219 x 947 client fits that area with the window's
 // frame around it.
 bool clientfits();
+// Checks the window against the screen it is on: where the area holds the
+// client (with the frame), no bars and the window the client's size; else
+// the window and its frame inside the area, as big as it lets them and no
+// bigger than the client, a bar only along a side that does not fit, and
+// scroll ranges that reach every pixel of the client.
+void expectfitted();
+// Checks every third pixel in view of the drawing area and the frames
+// around it, as the screen shows them, against the client's surfaces.
+void expectclientpixels();
 // Waits until the window is on the screen with its frame inside the
 // available area: a window manager tells its frame late, and the window
 // may then be fitted again.

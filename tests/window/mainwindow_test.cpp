@@ -134,12 +134,15 @@ TEST_F(MainWindow, tags_groups_and_visibility_follow_the_layout) {
 }
 
 TEST_F(MainWindow, the_window_is_fixed_size_without_maximise_and_centred) {
-  QWidget* w = Form1->Widget();
+  QWidget* client = Form1->Widget();
+  QWidget* w = Form1->Window();
   EXPECT_EQ(Form1->Caption(), "Marendo");
+  EXPECT_EQ(w->windowTitle().toStdString(), "Marendo");
   EXPECT_EQ(Form1->ClientWidth(), 1219);
   EXPECT_EQ(Form1->ClientHeight(), 947);
-  EXPECT_EQ(w->minimumSize(), QSize(1219, 947));
-  EXPECT_EQ(w->maximumSize(), QSize(1219, 947));
+  EXPECT_EQ(client->minimumSize(), QSize(1219, 947));
+  EXPECT_EQ(client->maximumSize(), QSize(1219, 947));
+  EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
   const Qt::WindowFlags f = w->windowFlags();
   EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);

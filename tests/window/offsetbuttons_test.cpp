@@ -72,7 +72,7 @@ void later(const std::function<void()>& f) { QTimer::singleShot(0, f); }
 // Pointer events through the window, as the window system delivers them:
 // Qt picks the widget under the pointer, or the one that holds the pointer
 // while a button is down.
-QWindow* window() { return Form1->Widget()->windowHandle(); }
+QWindow* window() { return Form1->Window()->windowHandle(); }
 QPoint inwindow(forms::TControl* c, QPoint p) {
   return c->Widget()->mapTo(c->Widget()->window(), p);
 }
