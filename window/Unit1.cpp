@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "window/history.h"
+#include "window/intoview.h"
 #include "window/layout.h"
 
 TForm1* Form1 = nullptr;
@@ -90,6 +92,7 @@ void resetstate() {
   viewdirtyset = false;
   lastrect = TRect{};
   currentfile.clear();
+  historyreset();
 }
 
 }  // namespace Unit1
@@ -277,6 +280,8 @@ TForm1::TForm1() {
   // The engine's step ends with a full redraw and its text on the message line.
   poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
   Unit1::bindfilekeys(this);
+  Unit1::bindhistorykeys(this);
+  Unit1::bindintoviewkeys(this);
 }
 
 void TForm1::FormCreate(TObject*) {
