@@ -228,6 +228,8 @@ TEST_F(HistoryTest, the_keys_are_refused_while_a_hold_runs_or_a_drag_is_under_wa
   const ListState pressed = liststate();
   undo();
   EXPECT_EQ(message(), "undo refused: a drag is under way");
+  intoview();
+  EXPECT_EQ(message(), "Alt+Home refused: a drag is under way");
   move(box, 200, 100);
   move(box, 300, 100);
   back();
@@ -259,6 +261,26 @@ TEST_F(HistoryTest, a_state_the_drawing_cannot_show_at_this_origin_is_refused_as
             "(Alt+Home brings them into view)");
   EXPECT_EQ(poly_unit::pointcount, 1);
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(HistoryTest, a_step_whose_redraw_fails_is_still_recorded_and_ctrl_z_goes_back) {
+  // 807.17 * 40 + 480 rounds to 32767, the last pixel column 16 bits hold;
+  // one step out it is 32768: the step's own redraw meets the range error.
+  paste("POLYGON ((806 0, 807.17 0, 807.17 1, 806 1, 806 0))");
+  const ListState pasted = liststate();
+  QWidget* w = Form1->SpeedButton2->Widget();
+  QTest::mousePress(w, Qt::LeftButton);  // the error ends the loop
+  QTest::mouseRelease(w, Qt::LeftButton);
+  EXPECT_EQ(errors, std::vector<std::string>{"Range check error"});
+  ASSERT_FALSE(samebits(liststate(), pasted)) << "the step itself was done";
+  undo();
+  EXPECT_EQ(message(),
+            "back to the polygon after the paste; every corner lies outside the drawing area "
+            "(Alt+Home brings them into view)");
+  expectlist(pasted);
+  redo();
+  EXPECT_EQ(message().rfind("redo refused: corner 2 (807.195", 0), 0u) << message();
+  expectlist(pasted);
 }
 
 TEST_F(HistoryTest, the_ring_keeps_the_latest_ten_thousand_states) {
