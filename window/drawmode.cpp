@@ -175,8 +175,8 @@ void TForm1::PaintBox1MouseMove(TObject*, TShiftState Shift, int X, int Y) {
 }
 
 // OnMouseDown of PaintBox1: any button, acting at the last accepted move
-// position rather than where the press was reported.
-// A gesture that starts here is one action of the history.
+// position rather than where the press was reported. A gesture that starts
+// here is one action of the history.
 void TForm1::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   mouseevent = evpress;
   if (dragstate == idle) historybefore();
@@ -184,7 +184,7 @@ void TForm1::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
 }
 
 // OnMouseUp of PaintBox1: any button, at the last accepted move position.
-// The gesture it ends, if any, is recorded, also when an error cut it short.
+// The gesture it ends, if any, is recorded, also when an error cuts it short.
 void TForm1::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
   mouseevent = evrelease;
   const bool gesture = dragstate != idle;
