@@ -198,8 +198,13 @@ class StringGridWidget : public QWidget {
   // The arrows, Home, End, Page Up and Page Down move the current cell
   // within the non-fixed cells (all rows are in view: a page is the whole
   // table); with Shift they move the block's far corner instead. Nothing
-  // edits a text. Tab never reaches here: it moves the focus on.
+  // edits a text. Tab never reaches here: it moves the focus on. Keys held
+  // with Alt are the window's: the grid leaves them alone.
   void keyPressEvent(QKeyEvent* e) override {
+    if (e->modifiers() & Qt::AltModifier) {
+      e->ignore();
+      return;
+    }
     const bool stretch = e->modifiers() & Qt::ShiftModifier;
     const int fc = grid_->fixedcols_, fr = grid_->fixedrows_;
     if (fc >= cols() || fr >= rows()) {

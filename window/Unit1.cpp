@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "window/history.h"
+#include "window/intoview.h"
 #include "window/layout.h"
 
 TForm1* Form1 = nullptr;
@@ -91,6 +93,7 @@ void resetstate() {
   lastrect = TRect{};
   currentfile.clear();
   forgetplots();
+  historyreset();
 }
 
 }  // namespace Unit1
@@ -278,6 +281,8 @@ TForm1::TForm1() {
   // The engine's step ends with a full redraw and its text on the message line.
   poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
   Unit1::bindfilekeys(this);
+  Unit1::bindhistorykeys(this);
+  Unit1::bindintoviewkeys(this);
 }
 
 void TForm1::FormCreate(TObject*) {

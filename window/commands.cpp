@@ -4,6 +4,7 @@
 // discard it; the offset buttons leave it alone, so a run can be compared
 // with the saved shape and taken back.
 #include "window/Unit1.h"
+#include "window/history.h"
 
 using poly_unit::pointcount;
 using poly_unit::pointlist;
@@ -11,6 +12,7 @@ using poly_unit::pointlist;
 // OnClick of clearbtn: empties the polygon, the table and the snapshot and
 // shows the bare background. Origin, mode and pointer state stay.
 void TForm1::clearbtnClick(TObject*) {
+  Unit1::historychange change(Unit1::historykind::clear);
   Unit1::setmsg("");
   Unit1::cleartable();
   for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = Unit1::fpoint{0.0f, 0.0f};
@@ -25,6 +27,7 @@ void TForm1::clearbtnClick(TObject*) {
 // in either mode discards the snapshot. The grey reference stays on the
 // screen until the next full redraw.
 void TForm1::undoBtnClick(TObject*) {
+  Unit1::historychange change(Unit1::historykind::undobutton);
   if (Unit1::editmode == 0) Unit1::deletepoint();
   Unit1::savedcount = 0;
 }
@@ -45,6 +48,7 @@ void TForm1::saveBtnClick(TObject*) {
 // again, coordinates exactly as saved; the snapshot is kept. Without one the
 // polygon is emptied. The table is left for its next writer.
 void TForm1::BitBtn1Click(TObject*) {
+  Unit1::historychange change(Unit1::historykind::reload);
   for (int i = 1; i <= Unit1::savedcount; ++i) pointlist[i] = Unit1::savedpoints[i];
   pointcount = Unit1::savedcount;
   Unit1::setmsg("points reloaded");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "window/Unit1.h"
+#include "window/history.h"
 
 using poly_unit::pointcount;
 using poly_unit::pointlist;
@@ -174,14 +175,25 @@ void TForm1::PaintBox1MouseMove(TObject*, TShiftState Shift, int X, int Y) {
 }
 
 // OnMouseDown of PaintBox1: any button, acting at the last accepted move
-// position rather than where the press was reported.
+// position rather than where the press was reported. A gesture that starts
+// here is one action of the history.
 void TForm1::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   mouseevent = evpress;
+  if (dragstate == idle) historybefore();
   dispatch();
 }
 
 // OnMouseUp of PaintBox1: any button, at the last accepted move position.
+// The gesture it ends, if any, is recorded, also when an error cuts it short.
 void TForm1::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
   mouseevent = evrelease;
-  dispatch();
+  const bool gesture = dragstate != idle;
+  const historykind kind = editmode == 0 ? historykind::draw : historykind::modify;
+  try {
+    dispatch();
+  } catch (...) {
+    if (gesture) historyafter(kind);
+    throw;
+  }
+  if (gesture) historyafter(kind);
 }

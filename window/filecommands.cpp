@@ -15,6 +15,8 @@
 #include "cases/files.h"
 #include "cases/wkt.h"
 #include "window/Unit1.h"
+#include "window/history.h"
+#include "window/intoview.h"
 
 namespace Unit1 {
 
@@ -79,11 +81,13 @@ std::vector<fpoint> currentpoints() {
   return pts;
 }
 
-// The point list becomes pts; done goes on the message line.
-void replacepoints(const std::vector<fpoint>& pts, const std::string& done) {
+// The point list becomes pts, one action of the history; done goes on the
+// message line, with a note when no corner shows.
+void replacepoints(const std::vector<fpoint>& pts, const std::string& done, historykind kind) {
+  historychange change(kind);
   for (std::size_t i = 0; i < pts.size(); ++i) pointlist[static_cast<int>(i) + 1] = pts[i];
   pointcount = static_cast<std::uint8_t>(pts.size());
-  setmsg(done);
+  setmsg(done + outsidenote());
   redrawall();
   filltable();
 }
@@ -91,12 +95,14 @@ void replacepoints(const std::vector<fpoint>& pts, const std::string& done) {
 // Reads text; when it is a point list that can be shown, it becomes the
 // point list and "<verb> 5 points from <source>" goes on the message line.
 // "" then, else the reason, and nothing has changed.
-std::string taketext(const std::string& text, const char* verb, const std::string& source) {
+std::string taketext(const std::string& text, const char* verb, const std::string& source,
+                     historykind kind) {
   const cases::readresult r = cases::readwkt(text);
   if (!r.ok) return r.error;
   const std::string why = unshowable(r.points);
   if (!why.empty()) return why;
-  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source);
+  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source,
+                kind);
   return std::string();
 }
 
@@ -131,7 +137,7 @@ void pastecommand() {
     setmsg("paste refused: the clipboard holds no text");
     return;
   }
-  const std::string why = taketext(text, "pasted", "the clipboard");
+  const std::string why = taketext(text, "pasted", "the clipboard", historykind::paste);
   if (!why.empty()) setmsg("paste refused: " + why);
 }
 
@@ -141,7 +147,7 @@ bool openfile(const std::string& path) {
     setmsg("open failed: " + file.error);
     return false;
   }
-  const std::string why = taketext(file.text, "opened", filename(path));
+  const std::string why = taketext(file.text, "opened", filename(path), historykind::open);
   if (!why.empty()) {
     setmsg("open refused: " + why + " in " + filename(path));
     return false;

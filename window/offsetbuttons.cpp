@@ -5,6 +5,7 @@
 // loop and clears the flag that keeps it going.
 #include "clock/clock_unit.h"
 #include "window/Unit1.h"
+#include "window/history.h"
 
 namespace Unit1 {
 
@@ -17,10 +18,15 @@ constexpr std::uint32_t steppause = 70;
 
 // The flag is tested before every pass; the press has just set it, so a
 // click gives exactly one pass. An error inside a pass leaves the loop and
-// reaches the press handler's error boundary.
+// reaches the press handler's error boundary. The whole hold is one action
+// of the history, each step that changed the list a state of it.
 void repeatoffset(bool expand) {
+  historyhold hold(expand);
   while (repeating) {
-    poly_unit::offsetpolygon(expand);
+    {
+      historyhold::step step(hold);
+      poly_unit::offsetpolygon(expand);
+    }
     clock_unit::waitms(steppause);
     redrawall();
     filltable();

@@ -232,7 +232,10 @@ TEST_F(FilesTest, the_pixel_range_is_the_one_at_the_current_origin) {
     const WindowState before = capture();
     ctrl(Form1->clearbtn, Qt::Key_V);
     if (c.taken) {
-      EXPECT_EQ(message(), "pasted 1 point from the clipboard");
+      // Far outside the view: the message line says so and names the key.
+      EXPECT_EQ(message(),
+                "pasted 1 point from the clipboard; every corner lies outside the drawing area "
+                "(Alt+Home brings them into view)");
       EXPECT_EQ(pointcount, 1);
     } else {
       EXPECT_EQ(message(), std::string("paste refused: corner 1 (") + (c.text + 7) + " lies outside the drawing");
