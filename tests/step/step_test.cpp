@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -433,7 +434,27 @@ TEST_F(marendo_step, a_bad_line_or_file_is_said_with_its_place_and_the_rest_is_s
             good(1) + squareonce);
 }
 
-// The first line of the output of each of n squares, a few not stepped.
+// A stream that gives its text, then fails as a device does.
+struct failingafter : std::streambuf {
+  explicit failingafter(std::string t) : text(std::move(t)) {
+    setg(&text[0], &text[0], &text[0] + text.size());
+  }
+  int underflow() override { throw std::runtime_error("the device failed"); }
+  std::string text;
+};
+
+TEST_F(marendo_step, input_that_fails_midway_is_said_and_the_next_file_is_read) {
+  failingafter source("POINT (1 2)\nPOLYGON ((0 0, 1 0, 1 1, 0 1, 0");
+  std::istream in(&source);
+  const std::string c = file("c.wkt", std::string(square) + "\n");
+  std::ostringstream both;
+  EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-", c}}, in, both, both), 2);
+  EXPECT_EQ(notimes(both.str()),
+            "1 1 insufficient points\n  at: 1 point; at least 3 are needed\nPOINT (1 2)\n"
+            "marendo-step: cannot read -: the stream failed\n" +
+                good(1) + squareonce);
+}
+
 TEST_F(marendo_step, many_lines_are_stepped_one_by_one) {
   // 40,000 squares, each a unit further right, between comment lines and
   // blank lines: over 2 MB, twice what a whole text may be.
