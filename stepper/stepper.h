@@ -25,9 +25,9 @@ constexpr std::size_t maxlinebytes = 1024 * 1024;
 // errors go to err, after what out has so far.
 //
 // A line that cannot be read (malformed, unsupported, longer than
-// maxlinebytes) or a file that cannot be opened or read is said on err as
-// FILE:LINE:COLUMN: REASON (FILE: REASON for a file) and the stepping goes
-// on with the next line or file. A geometry whose step gives an internal
+// maxlinebytes) is said on err as FILE:LINE:COLUMN: REASON, a file that
+// cannot be opened or read as "cannot read FILE: REASON", and the stepping
+// goes on with the next line or file. A geometry whose step gives an internal
 // error ends there (its polygon is not written) and the next one is read.
 // Only output that cannot be written ends the run early.
 //
