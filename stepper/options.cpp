@@ -17,7 +17,11 @@ const char* const usagetext =
 const char* const descriptiontext =
     "Runs the polygon offset step on point lists given as WKT text, one geometry\n"
     "per line (blank lines and lines starting with '#' are skipped), read from the\n"
-    "FILEs in turn, or from standard input when there is none or for '-'.\n"
+    "FILEs in turn, or from standard input when there is none or for '-'. Input is\n"
+    "read line by line, any number of lines; a line may hold at most 1 MB\n"
+    "(1048576 bytes). Each geometry's lines are written before the next line is\n"
+    "read, so the stepper can follow a growing file ('tail -f log | marendo-step');\n"
+    "into a regular file they are written in large pieces.\n"
     "\n"
     "  --shrink          move every edge inwards (the default)\n"
     "  --expand          move every edge outwards\n"
@@ -36,10 +40,14 @@ const char* const descriptiontext =
     "the window's message line shows; after a refused step a line '  at: WHERE';\n"
     "after the last step of a geometry the polygon as WKT.\n"
     "\n"
-    "Exit status: 0 every step OK, 1 a step was refused, 2 bad usage or input\n"
-    "(the reason and FILE:LINE:COLUMN on standard error; the geometries before it\n"
-    "are still stepped, the rest are not), 3 an internal error: repeated runs of a\n"
-    "step disagreed, or the step raised an arithmetic error (said on standard error).\n";
+    "A line that cannot be read (malformed, unsupported, longer than 1 MB) is said\n"
+    "on standard error as FILE:LINE:COLUMN: REASON, a file that cannot be read as\n"
+    "'cannot read FILE: REASON', and the stepper goes on with the next line.\n"
+    "\n"
+    "Exit status: the worst of what happened: 3 an internal error (repeated runs\n"
+    "of a step disagreed, or the step raised an arithmetic error; said on standard\n"
+    "error), over 2 bad usage, a bad line or file, or output that cannot be\n"
+    "written, over 1 a step was refused, over 0 every step OK.\n";
 
 // Upper bounds that keep the counts in range; more would only fill the disk.
 constexpr long long maxsteps = 1000000000;

@@ -17,6 +17,10 @@ struct options {
   bool untilrefused = false; // --until-refused: up to untillimit steps
   long long repeat = 0;      // --repeat R; 0: not timed
   std::vector<std::string> files;  // in order; "-" is standard input; never empty
+  // Not a word of the command line: main sets it when standard output is a
+  // regular file, where nobody waits for each geometry's lines; the output
+  // is then written in large pieces instead of after every geometry.
+  bool holdoutput = false;
 };
 
 struct commandline {

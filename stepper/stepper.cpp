@@ -1,10 +1,13 @@
 #include "stepper/stepper.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -14,8 +17,16 @@
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
+#include "stepper/linereader.h"
 
 namespace stepper {
+
+polygon polygon::ofengine() {
+  polygon p;
+  p.count = poly_unit::pointcount;
+  std::copy(poly_unit::pointlist.data(), poly_unit::pointlist.data() + p.count, p.points.data());
+  return p;
+}
 
 namespace {
 
@@ -26,27 +37,6 @@ const char* const program = "marendo-step";
 bool calibrated = false;
 
 std::string reason(int e) { return e != 0 ? strerrordesc_np(e) : "the stream failed"; }
-
-// Standard input, bounded as a file is: at most one byte past the limit is read.
-cases::textresult readstream(std::istream& in) {
-  cases::textresult r;
-  std::string text(cases::maxtextbytes + 1, '\0');
-  errno = 0;
-  in.read(&text[0], static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    r.error = "cannot read -: " + reason(errno);
-    return r;
-  }
-  const std::size_t got = static_cast<std::size_t>(in.gcount());
-  if (got > cases::maxtextbytes) {
-    r.error = "- is larger than 1 MB";
-    return r;
-  }
-  text.resize(got);
-  r.ok = true;
-  r.text = std::move(text);
-  return r;
-}
 
 // What a step leaves that the next one reads: the code and the point list.
 bool sameoutcome(const poly_unit::enginestate& a, const poly_unit::enginestate& b) {
@@ -60,15 +50,32 @@ std::int64_t nanoseconds(std::uint64_t ticks) {
                      static_cast<long double>(clock_unit::ticksperusec));
 }
 
+// The N of an OK step's "OK  time= N usecs".
+long long usecsof(const std::string& text) {
+  const std::size_t at = text.rfind("time= ");
+  if (at == std::string::npos) return -1;
+  long long v = 0;
+  for (std::size_t k = at + 6; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+    v = v * 10 + (text[k] - '0');
+  return v;
+}
+
+// Exit statuses, worse ones higher.
+constexpr int statusok = 0;
+constexpr int statusrefused = 1;
+constexpr int statusbad = 2;
+constexpr int statusinternal = 3;
+
 class runner {
  public:
-  runner(const options& o, std::ostream& out, std::ostream& err) : o_(o), out_(out), err_(err) {}
+  runner(const options& o, std::ostream& out, std::ostream& err,
+         const std::vector<observer*>& observers)
+      : o_(o), out_(out), err_(err), observers_(observers) {}
 
-  bool anyrefused = false;
-  bool failed = false;  // an internal error ended the run
+  int status = statusok;  // the worst seen so far
 
   // Steps one geometry from a fresh engine and reports it.
-  void geometry(const std::vector<poly_unit::fpoint>& pts) {
+  void geometry(const place& at, const std::vector<poly_unit::fpoint>& pts) {
     if (!calibrated) {
       clock_unit::initialization();
       calibrated = true;
@@ -76,21 +83,28 @@ class runner {
     poly_unit::resetstate();
     std::copy(pts.begin(), pts.end(), poly_unit::pointlist.data());
     poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
+    const bool observed = !observers_.empty();
+    if (observed) {
+      const polygon start = polygon::ofengine();
+      for (observer* w : observers_) w->start(at, start);
+    }
     const long long steps = o_.untilrefused ? untillimit : o_.steps;
-    std::string line;
+    std::string line, more;
+    stepinfo s;
     for (long long k = 1; k <= steps; ++k) {
-      std::string timing;
+      if (observed) s.before = polygon::ofengine();
+      s.timed = false;
       try {
         if (o_.repeat > 0) {
-          if (!timedruns(timing)) {
-            internalerror(k, "gave different results when repeated");
+          if (!timedruns(s)) {
+            internalerror(at, k, "gave different results when repeated");
             return;
           }
         } else {
           poly_unit::offsetpolygon(o_.expand);
         }
       } catch (const platform::Exception& e) {
-        internalerror(k, std::string("raised \"") + e.what() + "\"");
+        internalerror(at, k, std::string("raised \"") + e.what() + "\"");
         return;
       }
       const int code = poly_unit::polystatus;
@@ -99,20 +113,51 @@ class runner {
       line += std::to_string(code);
       line += ' ';
       line += poly_unit::resulttext();
-      line += timing;
+      if (s.timed) {
+        line += " min=" + std::to_string(s.minns) + " median=" + std::to_string(s.medianns) +
+                " max=" + std::to_string(s.maxns) + " ns";
+      }
+      more.clear();
+      if (observed) {
+        s.k = k;
+        s.code = code;
+        s.text = poly_unit::resulttext();
+        s.where = code != 0 ? poly_unit::refusalwhere() : std::string();
+        s.usecs = code == 0 ? usecsof(s.text) : -1;
+        s.after = polygon::ofengine();
+        for (observer* w : observers_) w->step(at, s, line, more);
+      }
       line += '\n';
       if (code != 0) {
         line += "  at: ";
-        line += poly_unit::refusalwhere();
+        line += observed ? s.where : poly_unit::refusalwhere();
         line += '\n';
       }
+      line += more;
       write(line);
       if (code != 0) {
-        anyrefused = true;
+        worst(statusrefused);
         if (o_.untilrefused) break;
       }
     }
-    write(cases::writewkt(poly_unit::pointlist.data(), poly_unit::pointcount) + "\n");
+    more.clear();
+    if (observed) {
+      const polygon final = polygon::ofengine();
+      for (observer* w : observers_) w->end(at, final, true, more);
+    }
+    more += cases::writewkt(poly_unit::pointlist.data(), poly_unit::pointcount);
+    more += '\n';
+    write(more);
+  }
+
+  // A line or a file that is not stepped: "FILE:LINE:COLUMN: REASON", or
+  // "FILE: REASON" for a whole file (line 0).
+  void badinput(const place& at, int column, const std::string& why) {
+    worst(statusbad);
+    for (observer* w : observers_) w->refused(at, column, why);
+    error(at.line > 0 ? at.name + ":" + std::to_string(at.line) + ":" + std::to_string(column) +
+                            ": " + why
+                      : why);
   }
 
   // A line on err, after everything out has so far.
@@ -123,25 +168,47 @@ class runner {
     err_ << program << ": " << text << '\n' << std::flush;
   }
 
-  // True while out takes what is written.
-  bool writing() const { return writeerror_ < 0; }
-
-  // The output's end: 2 with the reason on err when out could not take it all.
-  int finish() {
+  // Before the next line is read: out gets what the last geometry wrote,
+  // unless it may be held.
+  void handover() {
+    if (o_.holdoutput || !writing()) return;
     errno = 0;
     out_.flush();
     noteoutput();
-    if (writing()) return 0;
-    err_ << program << ": cannot write the output: " << reason(writeerror_) << '\n' << std::flush;
-    return 2;
+  }
+
+  // True while out takes what is written.
+  bool writing() const { return writeerror_ < 0; }
+
+  // The end: the observers finish, and the output's last piece is written.
+  int finish() {
+    for (observer* w : observers_) {
+      const std::string failure = w->finish();
+      if (!failure.empty()) {
+        error(failure);
+        worst(statusbad);
+      }
+    }
+    errno = 0;
+    out_.flush();
+    noteoutput();
+    if (!writing()) {
+      err_ << program << ": cannot write the output: " << reason(writeerror_) << '\n'
+           << std::flush;
+      worst(statusbad);
+    }
+    return status;
   }
 
  private:
   const options& o_;
   std::ostream& out_;
   std::ostream& err_;
+  const std::vector<observer*>& observers_;
   int writeerror_ = -1;  // the errno of the first write out refused; -1 while none
   std::vector<std::uint64_t> ticks_;
+
+  void worst(int s) { status = std::max(status, s); }
 
   void write(const std::string& text) {
     if (!writing()) return;
@@ -154,15 +221,21 @@ class runner {
     if (writing() && !out_) writeerror_ = errno;
   }
 
-  void internalerror(long long k, const std::string& what) {
-    failed = true;
-    error("internal error: step " + std::to_string(k) + " " + what);
+  void internalerror(const place& at, long long k, const std::string& what) {
+    worst(statusinternal);
+    if (!observers_.empty()) {
+      std::string more;  // nothing of it is written: the geometry ends here
+      const polygon final = polygon::ofengine();
+      for (observer* w : observers_) w->end(at, final, false, more);
+    }
+    error(at.name + ":" + std::to_string(at.line) + ": internal error: step " +
+          std::to_string(k) + " " + what);
   }
 
   // The step R times from the same start, timed around the timed stretch
   // alone, then once more as offsetpolygon for the text. Every run must
   // leave the same bits.
-  bool timedruns(std::string& timing) {
+  bool timedruns(stepinfo& s) {
     const poly_unit::enginestate start = poly_unit::savestate();
     poly_unit::enginestate first;
     ticks_.assign(static_cast<std::size_t>(o_.repeat), 0);
@@ -182,44 +255,79 @@ class runner {
     if (!sameoutcome(first, poly_unit::savestate())) return false;
 
     std::sort(ticks_.begin(), ticks_.end());
-    timing = " min=" + std::to_string(nanoseconds(ticks_.front())) +
-             " median=" + std::to_string(nanoseconds(ticks_[(ticks_.size() - 1) / 2])) +
-             " max=" + std::to_string(nanoseconds(ticks_.back())) + " ns";
+    s.timed = true;
+    s.minns = nanoseconds(ticks_.front());
+    s.medianns = nanoseconds(ticks_[(ticks_.size() - 1) / 2]);
+    s.maxns = nanoseconds(ticks_.back());
     return true;
   }
 };
 
+// Editors on some systems start a UTF-8 file with a byte order mark; the
+// reader skips it and counts columns from after it.
+constexpr std::size_t bombytes = 3;
+bool startswithbom(const std::string& line) { return line.compare(0, bombytes, "\xEF\xBB\xBF") == 0; }
+
+// Steps every geometry of one input, line by line.
+void stepinput(runner& s, std::istream& in, const place& file) {
+  linereader lines(in, maxlinebytes);
+  place at = file;
+  for (;;) {
+    s.handover();
+    if (!s.writing()) return;
+    const linereader::status got = lines.next();
+    at.line = lines.number();
+    if (got == linereader::end) return;
+    if (got == linereader::failed) {
+      at.line = 0;
+      s.badinput(at, 0, "cannot read " + file.name + ": " + reason(lines.error()));
+      return;
+    }
+    if (got == linereader::toolong) {
+      // The column of the first byte past the limit, as the reader counts
+      // columns (after a byte order mark on the first line).
+      const bool bom = at.line == 1 && startswithbom(lines.text());
+      s.badinput(at, static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0)),
+                 "the line is longer than 1 MB");
+      continue;
+    }
+    // Blank and comment lines give no entry.
+    for (const cases::wktline& g : cases::readwktlines(lines.text())) {
+      const cases::readresult& r = g.result;
+      if (!r.ok)
+        s.badinput(at, r.column, r.reason);
+      else
+        s.geometry(at, r.points);
+    }
+  }
+}
+
 }  // namespace
 
-int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err) {
-  runner s(o, out, err);
-  int status = 0;
-  for (const std::string& file : o.files) {
-    const cases::textresult text = file == "-" ? readstream(in) : cases::readtextfile(file);
-    if (!text.ok) {
-      s.error(text.error);
-      status = 2;
-      break;
+int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
+        const std::vector<observer*>& observers) {
+  runner s(o, out, err, observers);
+  for (std::size_t k = 0; k < o.files.size() && s.writing(); ++k) {
+    place file;
+    file.file = static_cast<int>(k) + 1;
+    file.name = o.files[k];
+    if (file.name == "-") {
+      stepinput(s, in, file);
+      continue;
     }
-    for (const cases::wktline& g : cases::readwktlines(text.text)) {
-      const cases::readresult& r = g.result;
-      if (!r.ok) {
-        s.error(r.line > 0 ? file + ":" + std::to_string(r.line) + ":" +
-                                 std::to_string(r.column) + ": " + r.reason
-                           : file + ": " + r.reason);
-        status = 2;
-        break;
-      }
-      s.geometry(r.points);
-      if (s.failed || !s.writing()) break;
+    // A folder opens as a file would, and fails only when read: ask first.
+    struct stat st {};
+    errno = 0;
+    if (::stat(file.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) errno = EISDIR;
+    std::ifstream f;
+    if (errno == 0) f.open(file.name, std::ios::binary);
+    if (errno != 0 || !f.is_open()) {
+      s.badinput(file, 0, "cannot read " + file.name + ": " + reason(errno));
+      continue;
     }
-    if (status != 0 || s.failed || !s.writing()) break;
+    stepinput(s, f, file);
   }
-  const int output = s.finish();
-  if (output != 0) return output;
-  if (s.failed) return 3;
-  if (status != 0) return status;
-  return s.anyrefused ? 1 : 0;
+  return s.finish();
 }
 
 }  // namespace stepper

@@ -3,23 +3,43 @@
 // window's message line would show it, then the polygon. No Qt, no display.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
+#include <vector>
 
+#include "stepper/observer.h"
 #include "stepper/options.h"
 
 namespace stepper {
 
-// Steps every geometry of o.files in turn; "-" reads from in. Each
-// geometry starts from the engine as the program starts it; each step
-// works on what the previous step left, exactly as a held offset button
-// does. The steps' lines and polygons go to out; input, output and
-// internal errors to err, after what out has so far.
+// The longest input line taken, 1 MiB: forty points need about 1.2 kB, so a
+// longer line is no point list. It is refused with its position and not
+// kept whole.
+constexpr std::size_t maxlinebytes = 1024 * 1024;
+
+// Steps every geometry of o.files in turn, reading each line by line; "-"
+// reads from in. Each geometry starts from the engine as the program starts
+// it; each step works on what the previous step left, exactly as a held
+// offset button does. The steps' lines and polygons go to out, each
+// geometry's flushed before the next line is read unless o.holdoutput; the
+// errors go to err, after what out has so far.
 //
-// Returns the exit status: 0 every step OK, 1 a step was refused, 2 a
-// geometry or a file that cannot be read (the geometries before it have
-// been stepped and reported, those after it are not) or output that cannot
-// be written, 3 an internal error (repeated runs of a step disagreed, or
-// the step raised an arithmetic error).
-int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err);
+// A line that cannot be read (malformed, unsupported, longer than
+// maxlinebytes) is said on err as FILE:LINE:COLUMN: REASON, a file that
+// cannot be opened or read as "cannot read FILE: REASON", and the stepping
+// goes on with the next line or file. A geometry whose step gives an internal
+// error ends there (its polygon is not written) and the next one is read.
+// Only output that cannot be written ends the run early.
+//
+// Returns the exit status, the worst of what happened: 3 an internal error
+// (repeated runs of a step disagreed, or the step raised an arithmetic
+// error), over 2 a bad line, a file that cannot be read, output that cannot
+// be written or an observer's failure, over 1 a refused step, over 0 every
+// step OK.
+//
+// The observers hear of every geometry, step and refused line in order
+// (see observer.h); they are not owned.
+int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
+        const std::vector<observer*>& observers = {});
 
 }  // namespace stepper

@@ -8,21 +8,28 @@
 // of the unit square after k shrinks are at 0.025 k, rounded to singles on
 // every step) and pasted here; step times read as "time= T usecs".
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "cases/wkt.h"
+#include "clock/clock_unit.h"
 #include "stepper/options.h"
 #include "stepper/stepper.h"
 #include "tests/cases/tempfolder.h"
@@ -398,48 +405,278 @@ TEST_F(marendo_step, output_that_cannot_be_written_is_said_on_standard_error) {
   EXPECT_EQ(err2.str(), "marendo-step: cannot write the output: the stream failed\n");
 }
 
-TEST_F(marendo_step, bad_input_names_file_line_and_column_after_the_good_ones) {
+TEST_F(marendo_step, a_bad_line_or_file_is_said_with_its_place_and_the_rest_is_stepped) {
   const std::string a = file("a.wkt", "# first\nPOLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n");
   const std::string b = file("b.wkt", "POINT (1 2)\n\nLINESTRING (0 0, 1 0, 1 1 ]\nPOINT (3 4)\n");
   const std::string c = file("c.wkt", "POINT (5 6)\n");
-  const run_result r = step({a, "-", b, c}, bowtie);
-  EXPECT_EQ(notimes(r.out), good(1) + squareonce + bowtiesteps + bowtie + "\n" +
-                                "1 1 insufficient points\n"
-                                "  at: 1 point; at least 3 are needed\n"
-                                "POINT (1 2)\n");
-  EXPECT_EQ(r.err, "marendo-step: " + b + ":3:27: expected ',' or ')'\n");
+  const std::string point34 = "1 1 insufficient points\n  at: 1 point; at least 3 are needed\n";
+  const run_result r = step({a, "-", dir + "/none.wkt", b, dir, c}, bowtie);
+  EXPECT_EQ(notimes(r.out), good(1) + squareonce + bowtiesteps + bowtie + "\n" + point34 +
+                                "POINT (1 2)\n" + point34 + "POINT (3 4)\n" + point34 +
+                                "POINT (5 6)\n");
+  EXPECT_EQ(r.err, "marendo-step: cannot read " + dir + "/none.wkt: No such file or directory\n"
+                   "marendo-step: " + b + ":3:27: expected ',' or ')'\n"
+                   "marendo-step: cannot read " + dir + ": Is a directory\n");
   EXPECT_EQ(r.status, 2);
 
+  // Out and err as one stream: each error comes in its place among the
+  // geometries' lines.
+  std::istringstream in("POINT (1 2)\nPOLYGON ((0 0, 1 0))\n" + std::string(square) +
+                        "\nMULTIPOINT ((1 2))\n\n POLYGON ((0 0, 1 0, 1 1, 0 1))\n" + square);
+  std::ostringstream both;
+  EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-"}}, in, both, both), 2);
+  EXPECT_EQ(notimes(both.str()),
+            point34 + "POINT (1 2)\n"
+            "marendo-step: -:2:19: a polygon ring needs at least 4 points\n" +
+            good(1) + squareonce +
+            "marendo-step: -:4:1: multi-part geometries are not supported\n"
+            "marendo-step: -:6:27: the polygon ring is not closed\n" +
+            good(1) + squareonce);
+}
+
+// A stream that gives its text, then fails as a device does.
+struct failingafter : std::streambuf {
+  explicit failingafter(std::string t) : text(std::move(t)) {
+    setg(&text[0], &text[0], &text[0] + text.size());
+  }
+  int underflow() override { throw std::runtime_error("the device failed"); }
+  std::string text;
+};
+
+TEST_F(marendo_step, input_that_fails_midway_is_said_and_the_next_file_is_read) {
+  failingafter source("POINT (1 2)\nPOLYGON ((0 0, 1 0, 1 1, 0 1, 0");
+  std::istream in(&source);
+  const std::string c = file("c.wkt", std::string(square) + "\n");
+  std::ostringstream both;
+  EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-", c}}, in, both, both), 2);
+  EXPECT_EQ(notimes(both.str()),
+            "1 1 insufficient points\n  at: 1 point; at least 3 are needed\nPOINT (1 2)\n"
+            "marendo-step: cannot read -: the stream failed\n" +
+                good(1) + squareonce);
+}
+
+TEST_F(marendo_step, many_lines_are_stepped_one_by_one) {
+  // 40,000 squares, each a unit further right, between comment lines and
+  // blank lines: over 2 MB, twice what a whole text may be.
+  constexpr int n = 40000;
+  std::string input;
+  for (int k = 0; k < n; ++k) {
+    const std::string x = std::to_string(k), x1 = std::to_string(k + 1);
+    input += "# square " + x + "\n\nPOLYGON ((" + x + " 0, " + x1 + " 0, " + x1 + " 1, " + x +
+             " 1, " + x + " 0))\n";
+  }
+  ASSERT_GT(input.size(), 2 * cases::maxtextbytes);
+  // No steps: each geometry as read.
+  const run_result r = step({"--steps", "0"}, input);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> got = lines(r.out);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(got[0], "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
+  EXPECT_EQ(got[n - 1], "POLYGON ((39999 0, 40000 0, 40000 1, 39999 1, 39999 0))");
+  // One step each: every line's result, and each square in its own place.
+  const run_result once = step({}, input);
+  EXPECT_EQ(once.status, 0);
+  const std::vector<std::string> stepped = lines(notimes(once.out));
+  ASSERT_EQ(stepped.size(), static_cast<std::size_t>(2 * n));
+  EXPECT_EQ(stepped[2 * 12345], "1 0 OK  time= T usecs");
+  EXPECT_EQ(stepped[2 * 12345 + 1],
+            "POLYGON ((12345.025 0.025, 12345.975 0.025, 12345.975 0.975, 12345.025 0.975, "
+            "12345.025 0.025))");
+}
+
+TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is_read) {
+  // The line is read in pieces of 64 KiB: lengths around the pieces' and
+  // the limit's edges, the padding inside the geometry so that a piece
+  // lost or doubled shows, each line followed by another geometry.
+  const std::string head = "POLYGON ((0 0, 1 0,";
+  const std::string tail = " 1 1, 0 1, 0 0))";
+  const auto padded = [&](std::size_t length) {
+    return head + std::string(length - head.size() - tail.size(), ' ') + tail;
+  };
+  const std::string next = "\nPOINT (7 8)";
+  const std::string point78 = "1 1 insufficient points\n  at: 1 point; at least 3 are needed\n"
+                              "POINT (7 8)\n";
+  const std::size_t mib = stepper::maxlinebytes;
+  ASSERT_EQ(mib, 1048576u);
+  for (std::size_t length : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536},
+                             std::size_t{65537}, std::size_t{131071}, std::size_t{131072},
+                             mib - 1, mib}) {
+    for (const char* end : {"", "\n"}) {
+      SCOPED_TRACE(std::to_string(length) + (*end ? " with a line end" : " at the input's end"));
+      const run_result r = step({}, padded(length) + end);
+      EXPECT_EQ(notimes(r.out), good(1) + squareonce);
+      EXPECT_EQ(r.err, "");
+      const run_result then = step({}, padded(length) + next);
+      EXPECT_EQ(notimes(then.out), good(1) + squareonce + point78);
+      EXPECT_EQ(then.status, 1);
+    }
+  }
   struct Case {
     const char* name;
-    std::vector<std::string> args;
     std::string input;
     std::string err;
+    std::string out;
+  };
+  const std::string refusedat = "marendo-step: -:2:1048577: the line is longer than 1 MB\n";
+  const Case cases_[] = {
+      {"one byte over", "\n" + padded(mib + 1) + next, refusedat, point78},
+      {"many times over", "\n" + padded(5 * mib + 12345) + next, refusedat, point78},
+      {"at the input's end", std::string(square) + "\n" + padded(mib + 1),
+       refusedat, notimes(good(1)) + squareonce},
+      {"blank", "\n" + std::string(mib + 1, ' ') + next, refusedat, point78},
+      {"a comment", "\n#" + std::string(mib, '#') + next, refusedat, point78},
+      {"after a byte order mark the columns count from after it",
+       "\xEF\xBB\xBF" + padded(mib) + next,
+       "marendo-step: -:1:1048574: the line is longer than 1 MB\n", point78},
+      {"two in a row", padded(mib + 1) + "\n" + padded(2 * mib) + "\n" + square,
+       "marendo-step: -:1:1048577: the line is longer than 1 MB\n"
+       "marendo-step: -:2:1048577: the line is longer than 1 MB\n",
+       notimes(good(1)) + squareonce},
+  };
+  for (const Case& c : cases_) {
+    SCOPED_TRACE(c.name);
+    const run_result r = step({}, c.input);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(notimes(r.out), c.out);
+    EXPECT_EQ(r.status, 2);
+  }
+  // From a file too, by its name.
+  const std::string big = file("big.wkt", padded(mib + 1) + next);
+  const run_result f = step({big});
+  EXPECT_EQ(f.err, "marendo-step: " + big + ":1:1048577: the line is longer than 1 MB\n");
+  EXPECT_EQ(f.out, point78);
+}
+
+// A counter that reads 0, then 2^62 ticks, over and over: the time of a
+// step, which reads it once before and once after, does not fit its 32-bit
+// microseconds, and the step raises the range error.
+int leapreadings = 0;
+std::uint64_t leapingcycles() { return leapreadings++ % 2 == 0 ? 0 : std::uint64_t{1} << 62; }
+
+TEST_F(marendo_step, the_exit_status_is_the_worst_seen) {
+  step({}, square);  // the clock calibrates on the real counter first
+  const std::string bad = "POLYGON ((0 0, 1 0";
+  const std::string inner = ": internal error: step 1 raised \"Range check error\"";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool leaping;  // the counter leaps: every OK step raises the range error
+    int status;
   };
   const Case cases_[] = {
-      {"missing file", {dir + "/none.wkt"}, "",
-       "marendo-step: cannot read " + dir + "/none.wkt: No such file or directory\n"},
-      {"a folder", {dir}, "", "marendo-step: cannot read " + dir + ": Is a directory\n"},
-      {"standard input by '-'", {"-"}, "\n POLYGON ((0 0, 1 0, 1 1, 0 1))",
-       "marendo-step: -:2:27: the polygon ring is not closed\n"},
-      {"standard input without files", {}, "MULTIPOINT ((1 2))",
-       "marendo-step: -:1:1: multi-part geometries are not supported\n"},
-      {"input over 1 MB", {}, std::string(cases::maxtextbytes + 1, '\n'),
-       "marendo-step: - is larger than 1 MB\n"},
-      {"a file over 1 MB", {file("big.wkt", std::string(cases::maxtextbytes + 1, '\n'))}, "",
-       "marendo-step: " + dir + "/big.wkt is larger than 1 MB\n"},
+      {"nothing", {}, false, 0},
+      {"every step OK", {square, square}, false, 0},
+      {"a refusal", {square, bowtie, square}, false, 1},
+      {"a bad line", {square, bad, square}, false, 2},
+      {"a bad line, then a refusal", {bad, bowtie}, false, 2},
+      {"a refusal, then a bad line", {bowtie, bad}, false, 2},
+      {"an internal error", {square}, true, 3},
+      {"an internal error first, then the rest", {square, bad, bowtie}, true, 3},
+      {"an internal error last", {bowtie, bad, square}, true, 3},
   };
-  for (const Case& k : cases_) {
-    SCOPED_TRACE(k.name);
-    const run_result e = step(k.args, k.input);
-    EXPECT_EQ(e.err, k.err);
-    EXPECT_EQ(e.out, "");
-    EXPECT_EQ(e.status, 2);
+  for (const Case& c : cases_) {
+    SCOPED_TRACE(c.name);
+    std::string input;
+    for (const std::string& l : c.lines) input += l + "\n";
+    leapreadings = 0;
+    if (c.leaping) clock_unit::setclocksources(leapingcycles, nullptr);
+    const run_result r = step({}, input);
+    clock_unit::setclocksources(nullptr, nullptr);
+    EXPECT_EQ(r.status, c.status);
+    // Every line had its say: the refused bow-tie is written, and an
+    // internal error ends only its own geometry.
+    const bool hasbowtie =
+        std::find(c.lines.begin(), c.lines.end(), bowtie) != c.lines.end();
+    EXPECT_EQ(r.out.find(bowtiesteps) != std::string::npos, hasbowtie);
+    if (c.leaping) {
+      EXPECT_NE(r.err.find(inner), std::string::npos) << r.err;
+    }
   }
-  // Exactly the limit is read.
-  const run_result full = step({}, std::string(square) + std::string(cases::maxtextbytes - 35, '\n'));
-  EXPECT_EQ(notimes(full.out), good(1) + squareonce);
-  EXPECT_EQ(full.status, 0);
+  // An internal error said with the geometry's place; its polygon is not
+  // written, the next geometry is stepped.
+  leapreadings = 0;
+  clock_unit::setclocksources(leapingcycles, nullptr);
+  const run_result r = step({}, std::string("\n") + square + "\n" + bowtie);
+  clock_unit::setclocksources(nullptr, nullptr);
+  EXPECT_EQ(r.err, "marendo-step: -:2: internal error: step 1 raised \"Range check error\"\n");
+  EXPECT_EQ(r.out, bowtiesteps + std::string(bowtie) + "\n");
+  EXPECT_EQ(r.status, 3);
+}
+
+// The events a reporter sees, written as text.
+struct recorder : stepper::observer {
+  std::string log;
+  void start(const stepper::place& at, const stepper::polygon& p) override {
+    log += "start " + std::to_string(at.file) + " " + at.name + ":" + std::to_string(at.line) +
+           " " + cases::writewkt(p.points.data(), p.count) + "\n";
+  }
+  void step(const stepper::place&, const stepper::stepinfo& s, std::string& line,
+            std::string& more) override {
+    log += "step " + std::to_string(s.k) + " " + std::to_string(s.code) + " [" + s.where + "] " +
+           (s.usecs >= 0 ? "usecs" : "-") + (s.timed && s.minns <= s.maxns ? " timed" : "") +
+           " " + cases::writewkt(s.before.points.data(), s.before.count) + " -> " +
+           cases::writewkt(s.after.points.data(), s.after.count) + "\n";
+    line += " +";
+    more += "  seen\n";
+  }
+  void end(const stepper::place& at, const stepper::polygon& p, bool complete,
+           std::string& more) override {
+    log += "end " + std::to_string(at.line) + (complete ? " " : " incomplete ") +
+           cases::writewkt(p.points.data(), p.count) + "\n";
+    more += "  ended\n";
+  }
+  void refused(const stepper::place& at, int column, const std::string& reason) override {
+    log += "refused " + at.name + ":" + std::to_string(at.line) + ":" + std::to_string(column) +
+           " " + reason + "\n";
+  }
+  std::string finish() override {
+    log += "finish\n";
+    return failure;
+  }
+  std::string failure;
+};
+
+TEST_F(marendo_step, observers_see_every_geometry_step_and_refusal_in_order) {
+  const std::string b = file("b.wkt", std::string("#\n") + bowtie + "\n");
+  recorder one, two;
+  two.failure = "cannot write the report: it is a test";
+  std::istringstream in(std::string(square) + "\nPOINT (1");
+  std::ostringstream out, err;
+  const stepper::options o{false, 2, false, 3, {"-", dir + "/none", b}};
+  const std::string twice =
+      "POLYGON ((0.05 0.05, 0.95000005 0.05, 0.95000005 0.95000005, 0.05 0.95000005, 0.05 0.05))";
+  EXPECT_EQ(stepper::run(o, in, out, err, {&one, &two}), 2);
+  EXPECT_EQ(one.log, two.log);
+  EXPECT_EQ(one.log,
+            "start 1 -:1 POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n"
+            "step 1 0 [] usecs timed POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0)) -> " +
+                std::string(squareonce, std::strlen(squareonce) - 1) + "\n" +
+                "step 2 0 [] usecs timed " + std::string(squareonce, std::strlen(squareonce) - 1) +
+                " -> " + twice + "\n"
+                "end 1 " + twice + "\n"
+                "refused -:2:9 expected a number\n"
+                "refused " + dir + "/none:0:0 cannot read " + dir +
+                "/none: No such file or directory\n"
+                "start 3 " + b + ":2 " + bowtie + "\n"
+                "step 1 5 [edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)] - timed " +
+                bowtie + " -> " + bowtie + "\n"
+                "step 2 5 [edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)] - timed " +
+                bowtie + " -> " + bowtie + "\n"
+                "end 2 " + bowtie + "\nfinish\n");
+  // What they add comes in its place, each observer's in turn.
+  static const std::regex timing(" min=[0-9]+ median=[0-9]+ max=[0-9]+ ns");
+  EXPECT_EQ(notimes(std::regex_replace(out.str(), timing, " R")),
+            "1 0 OK  time= T usecs R + +\n  seen\n  seen\n"
+            "2 0 OK  time= T usecs R + +\n  seen\n  seen\n"
+            "  ended\n  ended\n"
+            + twice + "\n"
+            "1 5 intersecting edges R + +\n" + lines(bowtiesteps)[1] + "\n  seen\n  seen\n"
+            "2 5 intersecting edges R + +\n" + lines(bowtiesteps)[1] + "\n  seen\n  seen\n"
+            "  ended\n  ended\n" + bowtie + "\n");
+  EXPECT_EQ(err.str(), "marendo-step: -:2:9: expected a number\n"
+                       "marendo-step: cannot read " + dir + "/none: No such file or directory\n"
+                       "marendo-step: cannot write the report: it is a test\n");
 }
 
 // The built program: a few runs end to end.
@@ -465,6 +702,70 @@ TEST_F(marendo_step, the_program_steps_its_files_and_standard_input) {
   const run_result version = program({"--version"});
   EXPECT_EQ(version.out, "marendo-step " MARENDO_VERSION "\n");
   EXPECT_EQ(version.status, 0);
+}
+
+// Reads from fd until what has come ends with want, or for at most 30 s.
+std::string readuntil(int fd, std::string& got, const std::string& want) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (got.size() < want.size() || got.compare(got.size() - want.size(), want.size(), want) != 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST_F(marendo_step, through_a_pipe_each_line_is_answered_before_the_next_comes) {
+  // The program's three streams are pipes held here; each line is written
+  // only after the answer to the one before has been read, as a user of
+  // `tail -f log | marendo-step` sees it.
+  int in[2], out[2], err[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  std::string program = STEP_PROGRAM;
+  char* argv[] = {&program[0], nullptr};
+  std::string path = "PATH=/usr/bin:/bin";
+  char* envp[] = {&path[0], nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, STEP_PROGRAM, &actions, nullptr, argv, envp), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  for (int fd : {in[0], out[1], err[1]}) ::close(fd);
+  const auto send = [&](const std::string& line) {
+    ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  std::string got, said;
+
+  send(std::string(square) + "\n");
+  EXPECT_EQ(notimes(readuntil(out[0], got, squareonce)), good(1) + squareonce);
+  send("POLYGON ((0 0\n");
+  EXPECT_EQ(readuntil(err[0], said, "\n"), "marendo-step: -:2:14: expected ',' or ')'\n");
+  send("# a comment, then a line without its end yet\n" + std::string(bowtie));
+  send("\n");
+  EXPECT_EQ(notimes(readuntil(out[0], got, std::string(bowtie) + "\n")),
+            good(1) + squareonce + bowtiesteps + bowtie + "\n");
+  ::close(in[1]);
+  readuntil(out[0], got, "never");
+  EXPECT_EQ(notimes(got), good(1) + squareonce + bowtiesteps + bowtie + "\n");
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 2);
+  ::close(out[0]);
+  ::close(err[0]);
 }
 
 TEST_F(marendo_step, a_full_output_is_an_error) {

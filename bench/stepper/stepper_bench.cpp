@@ -1,0 +1,194 @@
+// marendo-step as a user runs it: input through a pipe into the real
+// program, its output through a pipe read and counted (or into a regular
+// file). Prints the median wall time of several runs, from the start of
+// the process to its exit (the clock's half-second calibration included),
+// and the largest resident size the kernel saw.
+//
+// The program is started through this harness itself run as a small
+// go-between (--measure), which forks it and reads its resource use: a
+// process started straight from here would inherit in its high-water mark
+// the pages of the harness that it shared until exec (the inputs, tens of MB).
+//
+//   stepper_bench [RUNS]     (default 5)
+//
+// The inputs are made here: random convex polygons of 3 to 16 corners
+// around points of a 100 x 100 field, radius 1 to 10, one per line, with a
+// fixed seed, so every run steps the same text.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string self;  // this program, for the go-between
+
+// The go-between: runs argv[0..] with this process's standard streams and
+// writes its largest resident size in kB to descriptor 3; exits as it did.
+int measure(char** argv) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(3);
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  int ws = 0;
+  rusage ru{};
+  ::wait4(pid, &ws, 0, &ru);
+  const std::string text = std::to_string(ru.ru_maxrss) + "\n";
+  if (::write(3, text.data(), text.size()) < 0) return 126;
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+}
+
+// n geometries of 3 to 16 corners, each on its own line.
+std::string corpus(long n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> corners(3, 16);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::string text;
+  char buf[64];
+  for (long g = 0; g < n; ++g) {
+    const int k = corners(rng);
+    const double cx = 100 * unit(rng), cy = 100 * unit(rng), r = 1 + 9 * unit(rng);
+    // Corners at increasing angles, each sector at most a quarter turn
+    // apart from the next, so the polygon stays convex and counterclockwise.
+    std::vector<double> a(static_cast<std::size_t>(k));
+    const double base = 2 * M_PI * unit(rng);
+    for (int i = 0; i < k; ++i) a[static_cast<std::size_t>(i)] = base + 2 * M_PI * (i + 0.1 + 0.8 * unit(rng)) / k;
+    text += "POLYGON ((";
+    for (int i = 0; i <= k; ++i) {
+      const double t = a[static_cast<std::size_t>(i % k)];
+      std::snprintf(buf, sizeof buf, "%s%.4f %.4f", i ? ", " : "", cx + r * std::cos(t),
+                    cy + r * std::sin(t));
+      text += buf;
+    }
+    text += "))\n";
+  }
+  return text;
+}
+
+struct outcome {
+  double seconds = 0;
+  long maxrsskb = 0;
+  long long outbytes = 0;
+  int status = -1;
+};
+
+// One run: input written into the program's standard input by a thread;
+// the output read here from a pipe, or sent to outfile when given.
+outcome runonce(const std::vector<std::string>& args, const std::string& input,
+                const std::string& outfile) {
+  int in[2], out[2] = {-1, -1}, rss[2];
+  if (::pipe(in) != 0 || ::pipe(rss) != 0) std::abort();
+  if (outfile.empty() && ::pipe(out) != 0) std::abort();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_addclose(&fa, in[1]);
+  if (outfile.empty()) {
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+  } else {
+    posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, rss[1], 3);
+  posix_spawn_file_actions_addclose(&fa, rss[0]);
+  std::vector<std::string> words = {self, "--measure", STEP_PROGRAM};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+
+  outcome o;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), &fa, nullptr, argv.data(), environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(in[0]);
+  ::close(rss[1]);
+  if (outfile.empty()) ::close(out[1]);
+  std::thread feeder([&] {
+    std::size_t done = 0;
+    while (done < input.size()) {
+      const ssize_t n = ::write(in[1], input.data() + done, std::min<std::size_t>(65536, input.size() - done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(in[1]);
+  });
+  if (outfile.empty()) {
+    std::vector<char> buf(1 << 16);
+    for (ssize_t n; (n = ::read(out[0], buf.data(), buf.size())) > 0;) o.outbytes += n;
+    ::close(out[0]);
+  }
+  feeder.join();
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  char text[32] = {};
+  if (::read(rss[0], text, sizeof text - 1) > 0) o.maxrsskb = std::atol(text);
+  ::close(rss[0]);
+  o.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  return o;
+}
+
+void report(const char* name, const std::vector<std::string>& args, const std::string& input,
+            const std::string& outfile, int runs) {
+  std::vector<double> times;
+  long rss = 0;
+  outcome last;
+  for (int r = 0; r < runs; ++r) {
+    last = runonce(args, input, outfile);
+    times.push_back(last.seconds);
+    rss = std::max(rss, last.maxrsskb);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("%-44s median %.3f s  (min %.3f, max %.3f; %d runs)  max RSS %.1f MB  exit %d\n",
+              name, times[times.size() / 2], times.front(), times.back(), runs,
+              static_cast<double>(rss) / 1024.0, last.status);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--measure") return measure(argv + 2);
+  self = ::realpath("/proc/self/exe", nullptr);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string small = corpus(100000, 1);
+  std::printf("input: 100,000 geometries of 3 to 16 corners, %.1f MB\n",
+              static_cast<double>(small.size()) / 1e6);
+  report("100,000 geometries, one step, pipe to pipe", {}, small, "", runs);
+  char tmpl[] = "/tmp/stepper_bench_XXXXXX";
+  const int fd = ::mkstemp(tmpl);
+  if (fd < 0) std::abort();
+  ::close(fd);
+  report("100,000 geometries, one step, pipe to file", {}, small, tmpl, runs);
+  report("the clock's calibration alone (--steps 0)", {"--steps", "0"}, "POINT (0 0)\n", "", runs);
+
+  std::string big;
+  while (big.size() < 50u * 1000 * 1000) big += small;
+  std::printf("input: %.1f MB (the same geometries over again)\n",
+              static_cast<double>(big.size()) / 1e6);
+  report("50 MB, one step, pipe to pipe", {}, big, "", std::min(runs, 3));
+  // One line of 50 MB: refused after the first 1 MiB, the rest dropped.
+  const std::string oneline(50u * 1000 * 1000, '(');
+  report("one 50 MB line, pipe to pipe", {}, oneline + "\n" + small.substr(0, small.find('\n') + 1), "",
+         std::min(runs, 3));
+  ::unlink(tmpl);
+  return 0;
+}

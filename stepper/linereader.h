@@ -1,0 +1,41 @@
+// Lines of a stream one at a time, for input of any length: memory holds
+// one line, and of a line longer than the limit only its first `limit`
+// bytes; the rest of it is read in chunks and dropped.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace stepper {
+
+class linereader {
+ public:
+  linereader(std::istream& in, std::size_t limit);
+
+  enum status {
+    line,     // text() is the next line, without its '\n'
+    toolong,  // the next line has more than `limit` bytes; text() is its start
+    end,      // the stream is done
+    failed,   // reading failed; error() is the errno, 0 when none was set
+  };
+  // The next line; a last line without '\n' counts as a line. Returns as
+  // soon as the line's '\n' has arrived: nothing past it is waited for.
+  status next();
+
+  const std::string& text() const { return text_; }
+  // The number of the line last returned, 1-based.
+  long long number() const { return number_; }
+  int error() const { return error_; }
+
+ private:
+  std::istream& in_;
+  std::size_t limit_;
+  std::string text_;
+  std::vector<char> chunk_;
+  long long number_ = 0;
+  int error_ = 0;
+};
+
+}  // namespace stepper

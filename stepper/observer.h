@@ -1,0 +1,84 @@
+// What the stepper tells about each geometry while it steps it, for the
+// reporters that follow its text output (pictures, a report, checks). The
+// calls come in input order, each after the text of its event has been
+// composed and before that text is written, so that an observer may add to
+// it; a line an observer adds ends with '\n'.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/poly_unit.h"
+
+namespace stepper {
+
+// A point list as the engine holds it, copied out of the engine.
+struct polygon {
+  int count = 0;
+  std::array<poly_unit::fpoint, poly_unit::maxpoints> points{};
+
+  // The engine's point list now.
+  static polygon ofengine();
+};
+
+// Where a geometry or a refused line is in the input.
+struct place {
+  int file = 0;          // the file's place among the FILEs, 1-based
+  std::string name;      // the file as given; "-" is standard input
+  long long line = 0;    // 1-based
+};
+
+struct stepinfo {
+  long long k = 0;         // the step, from 1
+  int code = 0;            // the result code, 0 OK .. 6
+  std::string text;        // the message line's text: "OK  time= 3 usecs", "wrong polygon"
+  std::string where;       // after a refusal what the "  at: " line says; else ""
+  long long usecs = -1;    // the time the text shows; -1 for a refused step
+  bool timed = false;      // with --repeat: the times of one run, in nanoseconds
+  long long minns = 0;
+  long long medianns = 0;
+  long long maxns = 0;
+  polygon before;          // the point list the step worked on
+  polygon after;           // what it left: the same list after a refusal
+};
+
+class observer {
+ public:
+  virtual ~observer() = default;
+
+  // A geometry read, before its first step.
+  virtual void start(const place& at, const polygon& start) {
+    (void)at;
+    (void)start;
+  }
+  // A step done. Its text is "K CODE TEXT" + line + "\n", then after a
+  // refusal "  at: WHERE\n", then more. An observer may append to line
+  // (" exact=0.50@3") and to more (whole lines).
+  virtual void step(const place& at, const stepinfo& s, std::string& line, std::string& more) {
+    (void)at;
+    (void)s;
+    (void)line;
+    (void)more;
+  }
+  // The geometry's last step done: more comes before the final polygon's
+  // WKT line. complete is false when an internal error ended the geometry:
+  // its polygon is then not written.
+  virtual void end(const place& at, const polygon& final, bool complete, std::string& more) {
+    (void)at;
+    (void)final;
+    (void)complete;
+    (void)more;
+  }
+  // A line or a file that is not stepped; the reason as standard error says
+  // it, without the position (column 0 for a file that cannot be read).
+  virtual void refused(const place& at, int column, const std::string& reason) {
+    (void)at;
+    (void)column;
+    (void)reason;
+  }
+  // The input is done: "" or why the observer's own output failed (said on
+  // standard error; the exit status is then at least 2).
+  virtual std::string finish() { return ""; }
+};
+
+}  // namespace stepper
