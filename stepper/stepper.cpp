@@ -101,13 +101,13 @@ class runner {
       line += poly_unit::resulttext();
       line += timing;
       line += '\n';
-      if (code != 0) {
+      if (code != poly_unit::status_ok) {
         line += "  at: ";
         line += poly_unit::refusalwhere();
         line += '\n';
       }
       write(line);
-      if (code != 0) {
+      if (code != poly_unit::status_ok) {
         anyrefused = true;
         if (o_.untilrefused) break;
       }
