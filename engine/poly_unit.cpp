@@ -181,7 +181,7 @@ void buildedges() {
 
 namespace {
 
-// Room for 40 entries and the three a four-wide load may read past them.
+// Room for maxpoints entries and the three a four-wide load may read past them.
 constexpr int lanes = 4;
 constexpr int padded = maxpoints + lanes;
 

@@ -40,7 +40,7 @@ class timehistogram {
   int lowmax_ = -1;  // the largest dense value added since the last clear
 };
 
-// A polygon as the run saw it: up to 40 points, the closing copy included.
+// A polygon as the run saw it: up to maxpoints points, the closing copy included.
 struct polygon {
   int count = 0;
   std::array<fpoint, poly_unit::maxpoints> pts{};
