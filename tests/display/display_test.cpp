@@ -50,8 +50,9 @@ class Xvfb {
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // Only the writing end goes to the server.
     fcntl(fds[1], F_SETFD, 0);
-    server_ = std::make_unique<testsupport::background>(std::vector<std::string>{
-        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"});
+    server_ = std::make_unique<testsupport::background>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                 "-noreset", "-nolisten", "tcp"});
     close(fds[1]);
     // The number comes as a line, which may arrive in more than one read.
     std::string line;
