@@ -3,7 +3,7 @@
 // their places) and wktreader.cpp (the grammar); the files that hold the
 // text are in files.h. No Qt, no display.
 //
-// Writing. A list of 0..40 points, exactly as stored:
+// Writing. A list of 0..maxpoints points, exactly as stored:
 //   0 points                               LINESTRING EMPTY
 //   1 point                                POINT (x y)
 //   >= 4 points, last == first bit for bit POLYGON ((x1 y1, ..., xn yn))

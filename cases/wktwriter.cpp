@@ -10,6 +10,10 @@ namespace cases {
 
 namespace {
 
+[[noreturn]] void badcount() {
+  throw std::invalid_argument("point count outside 0.." + std::to_string(maxpoints));
+}
+
 void appendpoints(std::string& out, const fpoint* pts, int count) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ", ";
@@ -22,7 +26,7 @@ void appendpoints(std::string& out, const fpoint* pts, int count) {
 }  // namespace
 
 std::string writewkt(const fpoint* pts, int count) {
-  if (count < 0 || count > maxpoints) throw std::invalid_argument("point count outside 0..40");
+  if (count < 0 || count > maxpoints) badcount();
   if (count == 0) return "LINESTRING EMPTY";
   std::string out;
   out.reserve(static_cast<std::size_t>(count) * 24 + 16);
@@ -44,8 +48,7 @@ std::string writewkt(const fpoint* pts, int count) {
 }
 
 std::string writewkt(const std::vector<fpoint>& pts) {
-  if (pts.size() > static_cast<std::size_t>(maxpoints))
-    throw std::invalid_argument("point count outside 0..40");
+  if (pts.size() > static_cast<std::size_t>(maxpoints)) badcount();
   return writewkt(pts.data(), static_cast<int>(pts.size()));
 }
 

@@ -14,16 +14,16 @@ platform::Array1<fpoint, maxpoints> pointlist;
 std::uint8_t pointcount = 0;
 platform::Array1<edgerec, maxpoints> edgelist;
 std::uint8_t edgecount = 0;
-std::uint8_t polystatus = 0;
-const platform::ArrayRange<const char*, 0, 6> polymessages = [] {
-  platform::ArrayRange<const char*, 0, 6> m;
-  m[0] = "OK";
-  m[1] = "insufficient points";
-  m[2] = "polygon not closed";
-  m[3] = "wrong polygon";
-  m[4] = "duplicate point";
-  m[5] = "intersecting edges";
-  m[6] = "polygon collapsed";
+std::uint8_t polystatus = status_ok;
+const platform::ArrayRange<const char*, status_ok, status_collapsed> polymessages = [] {
+  platform::ArrayRange<const char*, status_ok, status_collapsed> m;
+  m[status_ok] = "OK";
+  m[status_insufficientpoints] = "insufficient points";
+  m[status_notclosed] = "polygon not closed";
+  m[status_wrongpolygon] = "wrong polygon";
+  m[status_duplicatepoint] = "duplicate point";
+  m[status_intersectingedges] = "intersecting edges";
+  m[status_collapsed] = "polygon collapsed";
   return m;
 }();
 std::uint8_t isect_ok = 0;
@@ -148,14 +148,14 @@ bool edgesadjacent(std::uint16_t i, std::uint16_t j) {
 
 void checkshape() {
   if (pointcount < 3) {
-    polystatus = 1;
+    polystatus = status_insufficientpoints;
     refusal.first = pointcount;
     return;
   }
   const fpoint& first = pointlist[1];
   const fpoint& last = pointlist[pointcount];
   if (first.x != last.x || first.y != last.y) {
-    polystatus = 2;
+    polystatus = status_notclosed;
     refusal.first = pointcount;
     refusal.a = first;
     refusal.b = last;
@@ -181,7 +181,7 @@ void buildedges() {
 
 namespace {
 
-// Room for 40 entries and the three a four-wide load may read past them.
+// Room for maxpoints entries and the three a four-wide load may read past them.
 constexpr int lanes = 4;
 constexpr int padded = maxpoints + lanes;
 
@@ -359,14 +359,14 @@ void checkedges() {
   const edgerec* e = edgelist.data();
   int i = 0, j = 0;
   if (hasrepeatedcorner(e, n - 1, i, j)) {
-    polystatus = 4;
+    polystatus = status_duplicatepoint;
     refusal.first = i + 1;
     refusal.second = j + 1;
     refusal.a = fpoint{e[i].x, e[i].y};
     return;
   }
   if (hascrossing(e, edgecount, i, j)) {
-    polystatus = 5;
+    polystatus = status_intersectingedges;
     refusal.first = i + 1;
     refusal.second = j + 1;
   }
@@ -451,13 +451,13 @@ namespace {
 // failing check's code on return. On success total is +360 or -360.
 void validate(float& total) {
   checkshape();
-  if (polystatus != 0) return;
+  if (polystatus != status_ok) return;
   buildedges();
   checkedges();
-  if (polystatus != 0) return;
+  if (polystatus != status_ok) return;
   total = turndegrees(totalturn());
   if (std::fabs(total) != 360) {
-    polystatus = 3;
+    polystatus = status_wrongpolygon;
     refusal.turn = total;
   }
 }
@@ -488,10 +488,10 @@ void offsetedges(bool toright) {
 }  // namespace
 
 void offsetstep(bool expand) {
-  polystatus = 0;
+  polystatus = status_ok;
   float total = 0;
   validate(total);
-  if (polystatus != 0) return;
+  if (polystatus != status_ok) return;
   const int n = pointcount;
   fpoint* p = pointlist.data();
   fpoint before[maxpoints];
@@ -501,7 +501,7 @@ void offsetstep(bool expand) {
   if (!keepsshape(before, p, n, total)) {
     std::memcpy(refusal.moved, p, sizeof(fpoint) * static_cast<std::size_t>(n));
     std::memcpy(p, before, sizeof(fpoint) * static_cast<std::size_t>(n));
-    polystatus = 6;
+    polystatus = status_collapsed;
     refusal.expand = expand;
   }
 }
@@ -512,7 +512,7 @@ void offsetpolygon(bool expand) {
   const std::uint64_t end = clock_unit::readcycles();
 
   std::string text = polymessages[polystatus];
-  if (polystatus == 0) {
+  if (polystatus == status_ok) {
     const std::int32_t usecs = clock_unit::cyclestousec(
         platform::sub64(static_cast<std::int64_t>(end), static_cast<std::int64_t>(start)));
     text += "  time= ";
@@ -543,23 +543,23 @@ std::string edge(int k) {
 std::string refusalwhere() {
   const refusalplace& r = refusal;
   switch (polystatus) {
-    case 1:
+    case status_insufficientpoints:
       return std::to_string(r.first) + (r.first == 1 ? " point" : " points") +
              "; at least 3 are needed";
-    case 2:
+    case status_notclosed:
       return "the first point " + point(r.a) + " and the last, point " +
              std::to_string(r.first) + " " + point(r.b) + ", differ";
-    case 3:
+    case status_wrongpolygon:
       return "the whole turn is " +
              (std::isnan(r.turn) ? std::string("not a number")
                                  : platform::shortesttext(r.turn) + " degrees") +
              "; one full turn, 360 or -360 degrees, is needed";
-    case 4:
+    case status_duplicatepoint:
       return "corners " + std::to_string(r.first) + " and " + std::to_string(r.second) +
              " are the same point " + point(r.a);
-    case 5:
+    case status_intersectingedges:
       return edge(r.first) + " meets " + edge(r.second);
-    case 6: {
+    case status_collapsed: {
       const std::string what =
           r.expand ? "the grown polygon collapsed: " : "the shrunk polygon collapsed: ";
       if (r.nan) return what + "its corners came out as no number";
@@ -603,7 +603,7 @@ void restorestate(const enginestate& s) {
 void resetstate() { restorestate(enginestate{}); }
 
 bool collapsedcorners(fpoint* moved, bool& expand) {
-  if (polystatus != 6) return false;
+  if (polystatus != status_collapsed) return false;
   std::memcpy(moved, refusal.moved, sizeof(fpoint) * pointcount);
   expand = refusal.expand;
   return true;

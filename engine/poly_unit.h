@@ -28,12 +28,29 @@ struct edgerec {
 
 constexpr int maxpoints = 40;
 
+// The result codes of an offset step, held in polystatus; polymessages[code]
+// is the text the user sees.
+// "OK": the polygon passed every check and was offset.
+constexpr std::uint8_t status_ok = 0;
+// "insufficient points": fewer than 3 vertices.
+constexpr std::uint8_t status_insufficientpoints = 1;
+// "polygon not closed": the last vertex differs from the first.
+constexpr std::uint8_t status_notclosed = 2;
+// "wrong polygon": the total turn is not one full turn in whole degrees.
+constexpr std::uint8_t status_wrongpolygon = 3;
+// "duplicate point": two corners coincide.
+constexpr std::uint8_t status_duplicatepoint = 4;
+// "intersecting edges": two edges that are not neighbours meet.
+constexpr std::uint8_t status_intersectingedges = 5;
+// "polygon collapsed": the moved corners lost the polygon's shape; the move is undone.
+constexpr std::uint8_t status_collapsed = 6;
+
 extern platform::Array1<fpoint, maxpoints> pointlist;
 extern std::uint8_t pointcount;
 extern platform::Array1<edgerec, maxpoints> edgelist;
 extern std::uint8_t edgecount;
 extern std::uint8_t polystatus;
-extern const platform::ArrayRange<const char*, 0, 6> polymessages;
+extern const platform::ArrayRange<const char*, status_ok, status_collapsed> polymessages;
 extern std::uint8_t isect_ok;
 extern float isect_s;
 extern float isect_t;

@@ -212,7 +212,7 @@ double signedarea(const fpoint* pts, int n) {
 verdict engineverdict() {
   verdict v;
   v.status = poly_unit::polystatus;
-  if (v.status == 5) {
+  if (v.status == poly_unit::status_intersectingedges) {
     // "edge 3 (corner 3 to 4) meets edge 7 (corner 7 to 8)"
     const std::string where = poly_unit::refusalwhere();
     int c1 = 0, c2 = 0;
@@ -261,7 +261,7 @@ std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& 
   std::vector<std::string> out;
   if (n < 3 || n > poly_unit::maxpoints) return out;
   const int c = n - 1;
-  if (v.status == 5) {
+  if (v.status == poly_unit::status_intersectingedges) {
     for (int i = 0; i + 1 < c; ++i) {
       for (int j = i + 1; j < c; ++j) {
         if (neighbours(i, j, c)) continue;
@@ -280,7 +280,9 @@ std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& 
     }
     return out;
   }
-  if (v.status != 0 && v.status != 3 && v.status != 6) return out;
+  if (v.status != poly_unit::status_ok && v.status != poly_unit::status_wrongpolygon &&
+      v.status != poly_unit::status_collapsed)
+    return out;
 
   bool anymeet = false;
   for (int i = 0; i + 1 < c; ++i) {

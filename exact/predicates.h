@@ -54,7 +54,7 @@ double signedarea(const fpoint* pts, int n);
 
 // What the engine's check decided about a polygon.
 struct verdict {
-  int status = 0;  // the step's code, 0 to 6 (0 and 6: the validation passed)
+  int status = poly_unit::status_ok;  // the step's code, 0 to 6 (0 and 6: the validation passed)
   int first = 0;   // code 5: the two edges (1-based) the check found meeting
   int second = 0;
 };

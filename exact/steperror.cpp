@@ -48,7 +48,7 @@ struct truecorners {
 };
 
 // Fills out with the true offset of pts[0..n-1] by steps/40 to the given
-// side; false when n is outside 3..40 or an edge has length 0.
+// side; false when n is outside 3..maxpoints or an edge has length 0.
 //
 // For corner i, with D the exact vector of edge i, E that of the edge before
 // it, L and M their lengths, and k = +-(steps/40) / L (plus to the right),

@@ -31,7 +31,7 @@ using poly_unit::fpoint;
 // The whole turn the engine's check finds for the closed list pts[0..n-1]
 // (n counts the closing copy), in whole degrees: the same primitives, the
 // same roundings and the same order of sums as the validation, so it equals
-// the engine's own value bit for bit. Needs 2 <= n <= 40.
+// the engine's own value bit for bit. Needs 2 <= n <= maxpoints.
 float checkturn(const fpoint* pts, int n);
 
 // The side a step moves every edge: true to the right of travel, exactly
@@ -46,7 +46,7 @@ struct exactpoint {
 
 // The true offset of pts[0..n-1] by steps/40 to the given side: n - 1
 // corners (the closing copy is corner 1 and is not repeated). Empty when
-// n < 3, n > 40 or an edge has length 0 (never so for a polygon the check
+// n < 3, n > maxpoints or an edge has length 0 (never so for a polygon the check
 // passed).
 std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps);
 
@@ -62,7 +62,7 @@ struct measure {
 // the step and the engine's result, n points each (the closing copy
 // counted). The side comes from expand and the check's turn of before.
 // False, and out untouched, when there is nothing to measure: n outside
-// 3..40, a turn other than +-360 or an edge of length 0.
+// 3..maxpoints, a turn other than +-360 or an edge of length 0.
 // Cost: about 0.1 ms for the 39-gon (bench/exact).
 bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out);
 

@@ -72,7 +72,8 @@ void reportfile::add(const geometryrun& r) {
   if (!out_.isopen()) return;
   ++geometries_;
   steps_ += r.steps;
-  for (int code = 0; code <= 6; ++code) bycode_[code] += r.bycode[code];
+  for (int code = poly_unit::status_ok; code <= poly_unit::status_collapsed; ++code)
+    bycode_[code] += r.bycode[code];
   times_.merge(r.times);
 
   std::string& b = buffer_;
@@ -111,8 +112,8 @@ std::string reportfile::close() {
   };
   row("geometries", std::to_string(geometries_));
   row("steps", std::to_string(steps_));
-  row("OK steps", std::to_string(bycode_[0]));
-  for (int code = 1; code <= 6; ++code)
+  row("OK steps", std::to_string(bycode_[poly_unit::status_ok]));
+  for (int code = poly_unit::status_insufficientpoints; code <= poly_unit::status_collapsed; ++code)
     if (bycode_[code] > 0)
       row("refused: " + std::to_string(code) + " " + poly_unit::polymessages[code],
           std::to_string(bycode_[code]));

@@ -28,7 +28,7 @@ class reportfile {
   bool exact_ = false;
   long long geometries_ = 0;
   long long steps_ = 0;
-  long long bycode_[7] = {};
+  long long bycode_[poly_unit::status_collapsed + 1] = {};
   timehistogram times_;
   std::string buffer_;
 };

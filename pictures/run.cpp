@@ -64,7 +64,7 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   last = first;
   steps = okcount = 0;
   for (long long& n : bycode) n = 0;
-  lastcode = 0;
+  lastcode = poly_unit::status_ok;
   refusedat = 0;
   result.clear();
   where.clear();
@@ -81,9 +81,9 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
 void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int count) {
   ++steps;
   lastcode = code;
-  if (code >= 0 && code <= 6) ++bycode[code];
+  if (code >= poly_unit::status_ok && code <= poly_unit::status_collapsed) ++bycode[code];
   last.set(pts, count);
-  if (code != 0) {
+  if (code != poly_unit::status_ok) {
     if (refusedat == 0) refusedat = steps;
     return;
   }

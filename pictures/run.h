@@ -40,7 +40,7 @@ class timehistogram {
   int lowmax_ = -1;  // the largest dense value added since the last clear
 };
 
-// A polygon as the run saw it: up to 40 points, the closing copy included.
+// A polygon as the run saw it: up to maxpoints points, the closing copy included.
 struct polygon {
   int count = 0;
   std::array<fpoint, poly_unit::maxpoints> pts{};
@@ -76,8 +76,8 @@ class geometryrun {
   polygon last;                // after the last step
   long long steps = 0;         // steps run
   long long okcount = 0;       // of them OK
-  long long bycode[7] = {};    // steps by result code, 0 OK .. 6
-  int lastcode = 0;            // the last step's code (0 when no step ran)
+  long long bycode[poly_unit::status_collapsed + 1] = {};  // steps by result code, 0 OK .. 6
+  int lastcode = poly_unit::status_ok;  // the last step's code (0 when no step ran)
   long long refusedat = 0;     // the first refused step, 0 when none
   std::string result;          // the last step's result text
   std::string where;           // its place when refused

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the engine needs the 80-bit extended format for long double");
@@ -105,18 +105,6 @@ T rangecheck(T v, T lo, T hi) {
 inline std::int64_t sub64(std::int64_t a, std::int64_t b) {
   std::int64_t r;
   if (__builtin_sub_overflow(a, b, &r)) raiseoverflow();
-  return r;
-}
-
-// a + b and a * b for signed 32-bit values; throw EIntOverflow when they do not fit.
-inline std::int32_t add32(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) raiseoverflow();
-  return r;
-}
-inline std::int32_t mul32(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) raiseoverflow();
   return r;
 }
 

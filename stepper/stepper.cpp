@@ -122,20 +122,20 @@ class runner {
         s.k = k;
         s.code = code;
         s.text = poly_unit::resulttext();
-        s.where = code != 0 ? poly_unit::refusalwhere() : std::string();
-        s.usecs = code == 0 ? usecsof(s.text) : -1;
+        s.where = code != poly_unit::status_ok ? poly_unit::refusalwhere() : std::string();
+        s.usecs = code == poly_unit::status_ok ? usecsof(s.text) : -1;
         s.after = polygon::ofengine();
         for (observer* w : observers_) w->step(at, s, line, more);
       }
       line += '\n';
-      if (code != 0) {
+      if (code != poly_unit::status_ok) {
         line += "  at: ";
         line += observed ? s.where : poly_unit::refusalwhere();
         line += '\n';
       }
       line += more;
       write(line);
-      if (code != 0) {
+      if (code != poly_unit::status_ok) {
         worst(statusrefused);
         if (o_.untilrefused) break;
       }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ TEST(wkt_write, each_form_exactly_as_stored) {
   const std::vector<fpoint> many(41, fpoint{0, 0});
   EXPECT_THROW(cases::writewkt(many), std::invalid_argument);
   EXPECT_THROW(cases::writewkt(many.data(), -1), std::invalid_argument);
+  try {
+    cases::writewkt(many.data(), 41);
+    ADD_FAILURE() << "41 points were written";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "point count outside 0..40");
+  }
 }
 
 TEST(wkt_read, accepted_texts_and_their_lists) {

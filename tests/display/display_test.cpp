@@ -6,46 +6,25 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
 using forms::XScreenProbe;
-
-// A private folder, removed with what was made in it.
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/marendo-display-XXXXXX";
-    path = mkdtemp(name) ? name : "";
-  }
-  ~Folder() {
-    for (const std::string& f : made) unlink(f.c_str());
-    rmdir(path.c_str());
-  }
-  std::string file(const std::string& name) {
-    made.push_back(path + "/" + name);
-    return made.back();
-  }
-  std::string path;
-  std::vector<std::string> made;
-};
 
 // A Unix socket bound at path and nobody listening: what a compositor that
 // went away leaves behind. The descriptor is closed at once.
@@ -60,112 +39,59 @@ bool stalesocket(const std::string& path) {
   return ok;
 }
 
-// An X server of our own (Xvfb picks a free display number), stopped at the end.
+// An X server of our own (Xvfb picks a free display number and writes it to
+// the pipe it is given), stopped at the end.
 // -noreset: without it the server resets when our first probe disconnects, and a
 // probe made during the reset finds nobody listening.
 class Xvfb {
  public:
   explicit Xvfb(const char* screen) {
     int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      // Xvfb tells on stderr of every display number it finds taken.
-      const int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) {
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-      }
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    // Only the writing end goes to the server.
+    fcntl(fds[1], F_SETFD, 0);
+    server_ = std::make_unique<testsupport::background>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                 "-noreset", "-nolisten", "tcp"});
     close(fds[1]);
     // The number comes as a line, which may arrive in more than one read.
     std::string line;
     char c = 0;
-    while (line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    while (server_->started() && line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
     close(fds[0]);
     if (c == '\n' && !line.empty()) display = ":" + line;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
   }
   std::string display;  // empty when it did not start
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<testsupport::background> server_;
 };
 
-bool havexvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+bool havexvfb() { return testsupport::found("Xvfb"); }
 
 // ---- the program ----
 
-// The program started in a clean display environment plus settings (NAME=value).
-class Started {
- public:
-  explicit Started(const std::vector<std::string>& settings) {
-    char name[] = "/tmp/marendo-display-err-XXXXXX";
-    errfd_ = mkstemp(name);
-    if (errfd_ < 0) return;
-    std::remove(name);
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-    for (const char* n : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "HOME"})
-      if (const char* v = std::getenv(n)) env.push_back(std::string(n) + "=" + v);
-    env.insert(env.end(), settings.begin(), settings.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = MARENDO_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, errfd_, 2);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~Started() {
-    if (running()) kill(pid_, SIGKILL);
-    if (pid_ > 0 && status_ < 0) waitpid(pid_, nullptr, 0);
-    if (errfd_ >= 0) close(errfd_);
-  }
-  bool running() {
-    if (pid_ <= 0 || status_ >= 0) return false;
-    int st = 0;
-    if (waitpid(pid_, &st, WNOHANG) != pid_) return true;
-    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return false;
-  }
-  // Waits at most until then for the end; -1 when it is still running.
-  int status(std::chrono::steady_clock::time_point until = {}) {
-    while (running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return status_;
-  }
-  std::string err() const {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    off_t at = 0;
-    while ((n = pread(errfd_, buf, sizeof buf, at)) > 0) {
-      s.append(buf, static_cast<std::size_t>(n));
-      at += n;
-    }
-    return s;
-  }
+// The program run in a clean display environment plus settings (NAME=value),
+// ended after timeout seconds.
+testsupport::runresult runprogram(const std::vector<std::string>& settings, double timeout) {
+  testsupport::runoptions o;
+  if (const char* home = std::getenv("HOME")) o.env.push_back(std::string("HOME=") + home);
+  o.env.insert(o.env.end(), settings.begin(), settings.end());
+  o.timeout = timeout;
+  return testsupport::run({MARENDO_PROGRAM}, o);
+}
 
- private:
-  pid_t pid_ = -1;
-  int errfd_ = -1;
-  int status_ = -1;
-};
+// Runs of the program all at once: each start calibrates the clock (half a
+// second) first.
+std::vector<testsupport::runresult> runall(const std::vector<std::vector<std::string>>& settings,
+                                           double timeout) {
+  std::vector<std::future<testsupport::runresult>> runs;
+  for (const std::vector<std::string>& s : settings)
+    runs.push_back(std::async(std::launch::async, runprogram, s, timeout));
+  std::vector<testsupport::runresult> out;
+  for (auto& r : runs) out.push_back(r.get());
+  return out;
+}
 
 // The machine every case runs on: a 24-bit and an 8-bit X server, and a
 // private runtime folder holding a stale Wayland socket.
@@ -175,8 +101,8 @@ class displays : public ::testing::Test {
     if (!havexvfb()) return;
     deep_ = new Xvfb("1280x1024x24");
     shallow_ = new Xvfb("1280x1024x8");
-    runtime_ = new Folder;
-    stalesocket(runtime_->file("wayland-stale"));
+    runtime_ = new testsupport::tempfolder;
+    stalesocket(runtime_->name("wayland-stale"));
   }
   static void TearDownTestSuite() {
     delete deep_;
@@ -193,7 +119,7 @@ class displays : public ::testing::Test {
   // Text with {deep}, {shallow} and {runtime} put in.
   static std::string fill(std::string text) {
     const std::pair<const char*, std::string> marks[] = {
-        {"{deep}", deep_->display}, {"{shallow}", shallow_->display}, {"{runtime}", runtime_->path}};
+        {"{deep}", deep_->display}, {"{shallow}", shallow_->display}, {"{runtime}", runtime_->path()}};
     for (const auto& [mark, with] : marks)
       for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
         text.replace(at, std::strlen(mark), with);
@@ -206,12 +132,12 @@ class displays : public ::testing::Test {
   }
   static Xvfb* deep_;
   static Xvfb* shallow_;
-  static Folder* runtime_;
+  static testsupport::tempfolder* runtime_;
 };
 
 Xvfb* displays::deep_ = nullptr;
 Xvfb* displays::shallow_ = nullptr;
-Folder* displays::runtime_ = nullptr;
+testsupport::tempfolder* displays::runtime_ = nullptr;
 
 const char* const nodisplay =
     "marendo: no display found (DISPLAY is not set); start it in a desktop session, "
@@ -293,14 +219,14 @@ TEST_F(displays, where_the_window_cannot_show_one_line_and_status_1) {
        "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
       {"a list of nothing", {"QT_QPA_PLATFORM=;"}, nodisplay},
   };
-  // All at once: each start calibrates the clock (half a second) first.
-  std::vector<std::unique_ptr<Started>> runs;
-  for (const Case& c : cases) runs.push_back(std::make_unique<Started>(environment(c.settings)));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<std::vector<std::string>> settings;
+  for (const Case& c : cases) settings.push_back(environment(c.settings));
+  const std::vector<testsupport::runresult> runs = runall(settings, 30);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(runs[i]->status(until), 1);
-    EXPECT_EQ(runs[i]->err(), fill(cases[i].line));
+    EXPECT_FALSE(runs[i].timedout);
+    EXPECT_EQ(runs[i].status, 1);
+    EXPECT_EQ(runs[i].err, fill(cases[i].line));
   }
 }
 
@@ -320,15 +246,14 @@ TEST_F(displays, where_it_can_the_program_keeps_running) {
       {"stale wayland socket, X behind it", {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY={deep}"}},
       {"wayland session type, X behind it", {"XDG_SESSION_TYPE=wayland", "DISPLAY={deep}"}},
   };
-  std::vector<std::unique_ptr<Started>> runs;
-  for (const Case& c : cases) runs.push_back(std::make_unique<Started>(environment(c.settings)));
+  std::vector<std::vector<std::string>> settings;
+  for (const Case& c : cases) settings.push_back(environment(c.settings));
   // A start that fails ends within a second of its calibration (half a
   // second), so three seconds of running is a start that came up.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::vector<testsupport::runresult> runs = runall(settings, 3);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    EXPECT_TRUE(runs[i]->running()) << "ended with status " << runs[i]->status() << ": "
-                                    << runs[i]->err();
+    EXPECT_TRUE(runs[i].timedout) << "ended with status " << runs[i].status << ": " << runs[i].err;
   }
 }
 

@@ -11,15 +11,15 @@
 #include "cases/wkt.h"
 #include "pictures/picture.h"
 #include "pictures/report.h"
-#include "tests/cases/tempfolder.h"
 #include "tests/pictures/support.h"
+#include "tests/support/tempfolder.h"
 
 namespace picturetest {
 namespace {
 
-using casestest::put;
-using casestest::slurp;
 using pictures::geometryrun;
+using testsupport::put;
+using testsupport::slurp;
 
 const std::vector<fpoint> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
 const std::vector<fpoint> bowtie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}};
@@ -172,7 +172,7 @@ TEST(picture, stroke_widths_follow_the_scale) {
   EXPECT_NEAR(small.back(), 2.0 / 240, 1e-6);
 }
 
-class saving : public casestest::TempFolderTest {};
+class saving : public testsupport::TempFolderTest {};
 
 TEST_F(saving, pictures_and_reports_appear_whole_only_when_closed) {
   const std::string svgpath = dir + "/runs.svg", htmlpath = dir + "/report.html";

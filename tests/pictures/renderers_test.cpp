@@ -12,13 +12,23 @@
 
 #include "pictures/picture.h"
 #include "pictures/report.h"
-#include "tests/cases/tempfolder.h"
 #include "tests/pictures/support.h"
+#include "tests/support/process.h"
+#include "tests/support/tempfolder.h"
 
 namespace picturetest {
 namespace {
 
 using pictures::geometryrun;
+using testsupport::run;
+
+// A tool run in the test's own environment, killed after timeout seconds.
+testsupport::runoptions tool(double timeout) {
+  testsupport::runoptions o;
+  o.env = testsupport::currentenvironment();
+  o.timeout = timeout;
+  return o;
+}
 
 struct Geometry {
   const char* name;
@@ -68,12 +78,12 @@ int pixels(const image& img, bool (*colour)(const std::uint8_t*), int y0, int y1
   return n;
 }
 
-class renderers : public casestest::TempFolderTest {
+class renderers : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
-    casestest::TempFolderTest::SetUp();
-    for (const char* tool : {"xmllint", "rsvg-convert", "chromium"})
-      ASSERT_TRUE(hastool(tool)) << tool << " is not installed (packages libxml2-utils, "
+    testsupport::TempFolderTest::SetUp();
+    for (const char* program : {"xmllint", "rsvg-convert", "chromium"})
+      ASSERT_TRUE(testsupport::found(program)) << program << " is not installed (packages libxml2-utils, "
                                             "librsvg2-bin, chromium)";
   }
 };
@@ -95,9 +105,10 @@ TEST_F(renderers, the_svg_file_is_well_formed_and_shows_every_picture) {
   }
   tops.push_back(height);
   ASSERT_EQ(svg.close(), "");
-  std::string said;
-  ASSERT_EQ(runtool({"xmllint", "--noout", svgpath}, 60, &said), 0) << said;
-  ASSERT_EQ(runtool({"rsvg-convert", "-o", pngpath, svgpath}, 60, &said), 0) << said;
+  testsupport::runresult said = run({"xmllint", "--noout", svgpath}, tool(60));
+  ASSERT_EQ(said.status, 0) << said.out << said.err;
+  said = run({"rsvg-convert", "-o", pngpath, svgpath}, tool(60));
+  ASSERT_EQ(said.status, 0) << said.out << said.err;
   image img;
   ASSERT_TRUE(readpng(pngpath, img));
   EXPECT_EQ(img.width, 388);
@@ -138,8 +149,8 @@ TEST_F(renderers, the_report_is_well_formed_and_chromium_shows_every_picture) {
     report.add(r);
   }
   ASSERT_EQ(report.close(), "");
-  std::string said;
-  ASSERT_EQ(runtool({"xmllint", "--noout", htmlpath}, 60, &said), 0) << said;
+  testsupport::runresult said = run({"xmllint", "--noout", htmlpath}, tool(60));
+  ASSERT_EQ(said.status, 0) << said.out << said.err;
 
   // A profile folder of its own for every run, so that no state is shared.
   const std::string profile = dir + "/profile";
@@ -155,10 +166,10 @@ TEST_F(renderers, the_report_is_well_formed_and_chromium_shows_every_picture) {
                                    "--window-size=1400,2200"};
   if (::geteuid() == 0) argv.push_back("--no-sandbox");
   argv.push_back("file://" + htmlpath);
-  const int status = runtool(argv, 120, &said);
-  ASSERT_EQ(status, 0) << said;
+  said = run(argv, tool(120));
+  ASSERT_EQ(said.status, 0) << said.out << said.err;
   image img;
-  ASSERT_TRUE(readpng(pngpath, img)) << said;
+  ASSERT_TRUE(readpng(pngpath, img)) << said.out << said.err;
   EXPECT_EQ(img.width, 1400);
   // Every picture's blue outline, one under the other; the pictures are
   // apart by their captions and the rows' borders, far more than 30 rows.

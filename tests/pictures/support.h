@@ -1,6 +1,6 @@
 // Shared helpers of the picture tests and benchmark: a geometry run through
-// the real engine and recorded as the stepper records it, external tools
-// run with a time limit, and PNG pixels read back.
+// the real engine and recorded as the stepper records it, and PNG pixels
+// read back.
 #pragma once
 
 #include <cstdint>
@@ -43,14 +43,6 @@ inline void rungeometry(pictures::geometryrun& r, const std::vector<fpoint>& pts
   r.finish(poly_unit::resulttext(), refused ? poly_unit::refusalwhere() : std::string(),
            refused ? poly_unit::findings() : std::vector<poly_unit::finding>());
 }
-
-// Runs argv[0] with its arguments, standard output and error into *output
-// (when given); kills it after timeout seconds. The exit status, or -1 when
-// it could not start or was killed.
-int runtool(const std::vector<std::string>& argv, int timeout, std::string* output = nullptr);
-
-// True when the program is found on PATH.
-bool hastool(const std::string& name);
 
 struct image {
   int width = 0;

@@ -74,9 +74,6 @@ TEST(runtime, checked_integer_arithmetic) {
   EXPECT_THROW(platform::sub64(INT64_MIN, 1), EIntOverflow);
   EXPECT_THROW(platform::sub64(INT64_MAX, -1), EIntOverflow);
   EXPECT_THROW(platform::sub64(0, INT64_MIN), EIntOverflow);
-  EXPECT_THROW(platform::add32(INT32_MAX, 1), EIntOverflow);
-  EXPECT_THROW(platform::mul32(65536, 32768), EIntOverflow);
-  EXPECT_EQ(platform::mul32(-40, 800), -32000);
 }
 
 TEST(runtime, formatfloat_follows_the_pattern) {

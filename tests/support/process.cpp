@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/support/tempfolder.h"
 
@@ -45,6 +47,26 @@ int waitfor(pid_t pid) {
   return statusof(wstatus);
 }
 
+// Waits until the end or the time is up; false when it is up (the child runs on).
+// Polled: a child's end cannot be waited for with a limit, short of a signal
+// handler, and a test may run several at once.
+bool waitfor(pid_t pid, std::chrono::steady_clock::time_point until, int& status) {
+  for (;;) {
+    int wstatus = 0;
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) {
+      status = statusof(wstatus);
+      return true;
+    }
+    if (done < 0 && errno != EINTR) {
+      status = -1;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> plainenvironment() {
@@ -77,10 +99,27 @@ runresult run(const std::vector<std::string>& argv, const runoptions& options) {
   const pid_t pid = spawn(argv, options.env, &actions);
   posix_spawn_file_actions_destroy(&actions);
   if (pid < 0) return r;
-  r.status = waitfor(pid);
+  if (options.timeout > 0) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(options.timeout));
+    if (!waitfor(pid, until, r.status)) {
+      r.timedout = true;
+      ::kill(pid, SIGKILL);
+      r.status = waitfor(pid);
+    }
+  } else {
+    r.status = waitfor(pid);
+  }
   if (options.stdoutpath.empty()) r.out = slurp(out);
   r.err = slurp(err);
   return r;
+}
+
+bool found(const std::string& program) {
+  runoptions o;
+  o.env = currentenvironment();
+  return run({"sh", "-c", "command -v \"$0\"", program}, o).status == 0;
 }
 
 background::background(const std::vector<std::string>& argv, const std::vector<std::string>& env) {

@@ -20,17 +20,22 @@ struct runoptions {
   std::string stdoutpath;  // when not empty, standard output is opened on this
                            // path (such as /dev/full) and out stays empty
   std::vector<std::string> env = plainenvironment();
+  double timeout = 0;  // seconds; when it runs longer it is killed (SIGKILL). 0: no limit
 };
 
 struct runresult {
   int status = -1;  // the exit status, 128 + the signal that ended it, -1 when it did not start
+  bool timedout = false;  // killed at the end of options.timeout (status 128 + 9)
   std::string out;  // standard output
   std::string err;  // standard error
 };
 
 // Runs argv (argv[0] a path, or a name looked up in the test's PATH) and
-// waits for its end.
+// waits for its end. Safe to call from several threads at once.
 runresult run(const std::vector<std::string>& argv, const runoptions& options = runoptions());
+
+// True when the program is found on the test's PATH.
+bool found(const std::string& program);
 
 // A program left running: started at once, with standard output and error
 // on /dev/null; stopped (SIGTERM, then waited for) when the object goes.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +43,31 @@ TEST(test_run, standard_output_to_a_path) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(testsupport::slurp(dir.name("out")), "hello\n");
+}
+
+TEST(test_run, a_time_limit_ends_what_runs_on_and_spares_what_ends) {
+  runoptions o;
+  o.timeout = 0.3;
+  const auto start = std::chrono::steady_clock::now();
+  // The output written before the kill is kept.
+  const testsupport::runresult slow = run({"sh", "-c", "echo before; exec sleep 60"}, o);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_TRUE(slow.timedout);
+  EXPECT_EQ(slow.status, 128 + 9);
+  EXPECT_EQ(slow.out, "before\n");
+
+  o.timeout = 30;
+  const testsupport::runresult quick = run({"sh", "-c", "echo done; exit 4"}, o);
+  EXPECT_FALSE(quick.timedout);
+  EXPECT_EQ(quick.status, 4);
+  EXPECT_EQ(quick.out, "done\n");
+}
+
+TEST(test_run, programs_found_on_the_path) {
+  EXPECT_TRUE(testsupport::found("sh"));
+  EXPECT_FALSE(testsupport::found("marendo-no-such-program"));
+  // The name is a word, not a command line.
+  EXPECT_FALSE(testsupport::found("sh; true"));
 }
 
 TEST(test_folder, removed_whole_even_without_write_permission) {
