@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "window/caselist.h"
 #include "window/layout.h"
 
 TForm1* Form1 = nullptr;
@@ -90,6 +91,7 @@ void resetstate() {
   viewdirtyset = false;
   lastrect = TRect{};
   currentfile.clear();
+  resetcaselist();
 }
 
 }  // namespace Unit1

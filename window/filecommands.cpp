@@ -14,6 +14,7 @@
 
 #include "cases/wkt.h"
 #include "window/Unit1.h"
+#include "window/caselist.h"
 
 namespace Unit1 {
 
@@ -35,9 +36,10 @@ std::string filename(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Where a file dialog starts: the folder of the file last used, else the
-// working folder (the dialog's own choice for "").
-std::string folderof(const std::string& path) {
+// Where a file dialog starts: the folder of the file last used (or of the
+// open list of cases), else the working folder (the dialog's own choice for "").
+std::string folderof(std::string path) {
+  if (path.empty()) path = caselistfile;
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return std::string();
   return slash == 0 ? "/" : path.substr(0, slash);
@@ -78,15 +80,6 @@ std::vector<fpoint> currentpoints() {
   return pts;
 }
 
-// The point list becomes pts; done goes on the message line.
-void replacepoints(const std::vector<fpoint>& pts, const std::string& done) {
-  for (std::size_t i = 0; i < pts.size(); ++i) pointlist[static_cast<int>(i) + 1] = pts[i];
-  pointcount = static_cast<std::uint8_t>(pts.size());
-  setmsg(done);
-  redrawall();
-  filltable();
-}
-
 // Reads text; when it is a point list that can be shown, it becomes the
 // point list and "<verb> 5 points from <source>" goes on the message line.
 // "" then, else the reason, and nothing has changed.
@@ -100,6 +93,14 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
 }
 
 }  // namespace
+
+void replacepoints(const std::vector<fpoint>& pts, const std::string& done) {
+  for (std::size_t i = 0; i < pts.size(); ++i) pointlist[static_cast<int>(i) + 1] = pts[i];
+  pointcount = static_cast<std::uint8_t>(pts.size());
+  setmsg(done);
+  redrawall();
+  filltable();
+}
 
 std::string unshowable(const std::vector<fpoint>& pts) {
   for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -140,12 +141,14 @@ bool openfile(const std::string& path) {
     setmsg("open failed: " + file.error);
     return false;
   }
+  if (openlist(path, file.text)) return true;
   const std::string why = taketext(file.text, "opened", filename(path));
   if (!why.empty()) {
     setmsg("open refused: " + why + " in " + filename(path));
     return false;
   }
   currentfile = path;
+  showfile(path);
   return true;
 }
 
@@ -163,6 +166,7 @@ bool savefile(const std::string& path) {
     return false;
   }
   currentfile = path;
+  showfile(path);
   setmsg("saved " + points(pointcount) + " to " + filename(path));
   return true;
 }
@@ -193,6 +197,7 @@ void bindfilekeys(forms::TForm* form) {
   forms::AddShortcut(form, "Ctrl+O", [](TObject*) { opencommand(); });
   forms::AddShortcut(form, "Ctrl+S", [](TObject*) { savecommand(); });
   forms::AddShortcut(form, "Ctrl+Shift+S", [](TObject*) { saveascommand(); });
+  bindcasekeys(form);
 }
 
 }  // namespace Unit1
