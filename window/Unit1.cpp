@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "window/caselist.h"
 #include "window/history.h"
 #include "window/intoview.h"
 #include "window/layout.h"
@@ -94,6 +95,7 @@ void resetstate() {
   currentfile.clear();
   forgetplots();
   historyreset();
+  resetcaselist();
 }
 
 }  // namespace Unit1

@@ -168,7 +168,8 @@ extern bool repeating;
 void repeatoffset(bool expand);
 
 // ---- clipboard and file commands (window/filecommands.cpp) ----
-// The file last opened or saved, "" before the first: Ctrl+S saves to it.
+// The file last opened or saved, "" before the first and while a list of
+// cases is open (window/caselist.h): Ctrl+S saves to it.
 extern std::string currentfile;
 // Binds Ctrl+C, Ctrl+V, Ctrl+O, Ctrl+S and Ctrl+Shift+S on the form.
 void bindfilekeys(forms::TForm* form);
@@ -177,12 +178,17 @@ void pastecommand();   // Ctrl+V: the clipboard's WKT text becomes the point lis
 void opencommand();    // Ctrl+O: asks for a file, then openfile
 void savecommand();    // Ctrl+S: savefile to currentfile (asks the first time)
 void saveascommand();  // Ctrl+Shift+S: asks for a file, then savefile
-// The point list from the WKT file at path, or the reason on the message
-// line and nothing changed; true when it was opened.
+// The point list from the WKT file at path (a file of one geometry per line
+// opens as a list of cases), or the reason on the message line and nothing
+// changed; true when it was opened.
 bool openfile(const std::string& path);
 // The point list into the file at path, atomically; the outcome on the
 // message line; true when it was saved.
 bool savefile(const std::string& path);
+// The point list becomes pts, as a reload puts the snapshot back (slots
+// above the new count keep what they held); done goes on the message line,
+// then the plot is redrawn and the table rewritten.
+void replacepoints(const std::vector<fpoint>& pts, const std::string& done);
 // Why the drawing and the table cannot show pts as the point list at the
 // current origin (a corner beyond the 16-bit pixel range, a coordinate the
 // table cannot format), naming the corner; "" when they can.

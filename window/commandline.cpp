@@ -39,6 +39,8 @@ std::string usage() {
          "Keys: Ctrl+C copies the point list as WKT text, Ctrl+V replaces it\n"
          "with the clipboard's text, Ctrl+O opens a file, Ctrl+S saves to the\n"
          "file last opened or saved, Ctrl+Shift+S saves to a file it asks for.\n"
+         "A file of one geometry per line opens as a list of cases: Alt+PageDown\n"
+         "and Alt+PageUp load the next and the previous case.\n"
          "\n"
          "  -h, --help  print this text and exit\n"
          "  --version   print the version and exit\n";

@@ -15,6 +15,7 @@
 #include "cases/files.h"
 #include "cases/wkt.h"
 #include "window/Unit1.h"
+#include "window/caselist.h"
 #include "window/history.h"
 #include "window/intoview.h"
 
@@ -38,9 +39,10 @@ std::string filename(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Where a file dialog starts: the folder of the file last used, else the
-// working folder (the dialog's own choice for "").
-std::string folderof(const std::string& path) {
+// Where a file dialog starts: the folder of the file last used (or of the
+// open list of cases), else the working folder (the dialog's own choice for "").
+std::string folderof(std::string path) {
+  if (path.empty()) path = caselistfile;
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return std::string();
   return slash == 0 ? "/" : path.substr(0, slash);
@@ -108,6 +110,11 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
 
 }  // namespace
 
+// A case of a list loads as an open does, one action of the history.
+void replacepoints(const std::vector<fpoint>& pts, const std::string& done) {
+  replacepoints(pts, done, historykind::open);
+}
+
 std::string unshowable(const std::vector<fpoint>& pts) {
   for (std::size_t i = 0; i < pts.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
@@ -147,12 +154,14 @@ bool openfile(const std::string& path) {
     setmsg("open failed: " + file.error);
     return false;
   }
+  if (openlist(path, file.text)) return true;
   const std::string why = taketext(file.text, "opened", filename(path), historykind::open);
   if (!why.empty()) {
     setmsg("open refused: " + why + " in " + filename(path));
     return false;
   }
   currentfile = path;
+  showfile(path);
   return true;
 }
 
@@ -170,6 +179,7 @@ bool savefile(const std::string& path) {
     return false;
   }
   currentfile = path;
+  showfile(path);
   setmsg("saved " + points(pointcount) + " to " + filename(path));
   return true;
 }
@@ -200,6 +210,7 @@ void bindfilekeys(forms::TForm* form) {
   forms::AddShortcut(form, "Ctrl+O", [](TObject*) { opencommand(); });
   forms::AddShortcut(form, "Ctrl+S", [](TObject*) { savecommand(); });
   forms::AddShortcut(form, "Ctrl+Shift+S", [](TObject*) { saveascommand(); });
+  bindcasekeys(form);
 }
 
 }  // namespace Unit1

@@ -10,6 +10,8 @@
 //
 // MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run;
 // MARENDO_RANDOM_TRACE=1 prints every event.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QWidget>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -33,9 +36,11 @@
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
 #include "tests/forms/input.h"
+#include "tests/random/filekeys.h"
 #include "tests/random/support.h"
 #include "tests/window/fixture.h"
 #include "window/Unit1.h"
+#include "window/caselist.h"
 
 #ifndef MARENDO_RANDOM_DEFAULT_EVENTS
 #define MARENDO_RANDOM_DEFAULT_EVENTS 100000
@@ -115,8 +120,19 @@ const char* buttonname(Qt::MouseButton b) {
 }
 
 // Texts the message line may show: the fixed ones, the step results, an
-// origin as a plain number, "OK" with a whole number of microseconds.
+// origin as a plain number, "OK" with a whole number of microseconds, and
+// those of the clipboard and file keys.
+// A paste, an open or a case that leaves every corner outside the drawing
+// says so after its own text.
+bool withoutsidenote(const std::string& m) {
+  const std::string note =
+      "; every corner lies outside the drawing area (Alt+Home brings them into view)";
+  return m.size() > note.size() && m.compare(m.size() - note.size(), note.size(), note) == 0 &&
+         filemessage(m.substr(0, m.size() - note.size()));
+}
+
 bool knownmessage(const std::string& m) {
+  if (withoutsidenote(m)) return true;
   static const std::set<std::string> fixed = {
       "",
       "welcome at the Marendo",
@@ -129,7 +145,8 @@ bool knownmessage(const std::string& m) {
       "polygon not closed",
       "wrong polygon",
       "duplicate point",
-      "intersecting edges"};
+      "intersecting edges",
+      "polygon collapsed"};
   if (fixed.count(m)) return true;
   const auto alldigits = [](const std::string& s) {
     if (s.empty()) return false;
@@ -145,7 +162,7 @@ bool knownmessage(const std::string& m) {
   if (m.size() > head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
       m.compare(m.size() - tail.size(), tail.size(), tail) == 0)
     return alldigits(m.substr(head.size(), m.size() - head.size() - tail.size()));
-  return false;
+  return filemessage(m);
 }
 
 // true iff p cannot be drawn (its pixel leaves 16 bits) or, when `text`,
@@ -186,8 +203,21 @@ class RandomInputTest : public WindowTest {
     WindowTest::SetUp();
     activerun = this;
     poly_unit::setwindowhooks(redrawhook, messagehook);
+    folder.make();
+    ASSERT_FALSE(folder.dir.empty());
+    listtext = readall(folder.dir + "/list.wkt");
+    // The file keys ask this instead of a dialog; each answer is used once.
+    forms::SetAskFileName([this](forms::TForm*, forms::TFileDialogKind, const std::string&,
+                                 const std::string&) {
+      ++dialogs;
+      const std::string a = answer;
+      answer.clear();
+      return a;
+    });
   }
   void TearDown() override {
+    forms::SetAskFileName(nullptr);
+    folder.remove();
     clock_unit::setclocksources(nullptr, nullptr);
     activerun = nullptr;
     WindowTest::TearDown();
@@ -224,6 +254,21 @@ class RandomInputTest : public WindowTest {
   int holds = 0;
   int lastplannedpass = 0;
   bool redrawn = false;  // the step under way has redrawn
+
+  // The file keys: their folder, the dialog's next answer, what the list
+  // file holds (no save may touch it).
+  FileFolder folder;
+  std::string answer;
+  std::string listtext;
+  long dialogs = 0;
+  std::map<std::string, long> filekeys;
+
+  static std::string readall(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
 
   // Tallies for the summary line.
   long rangeerrors = 0;
@@ -423,7 +468,7 @@ class RandomInputTest : public WindowTest {
       hold(what);
       return;
     }
-    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3})) {
+    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3, 8})) {
       case 0: {  // the pointer over the drawing area
         int x, y;
         areapoint(x, y);
@@ -485,9 +530,115 @@ class RandomInputTest : public WindowTest {
       case 9:
         gesture(what);
         break;
-      default:
+      case 10:
         shape(what);
         break;
+      default:
+        filekey(what);
+        break;
+    }
+  }
+
+  // ---- the clipboard and file keys ----
+
+  enum FileKey { kcopy, kpaste, kopen, ksave, ksaveas, knext, kprevious };
+  static const char* keyname(FileKey k) {
+    static const char* const names[] = {"Ctrl+C", "Ctrl+V", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S",
+                                        "Alt+PageDown", "Alt+PageUp"};
+    return names[k];
+  }
+  FileKey anyfilekey() {
+    return static_cast<FileKey>(dice.weighted({12, 30, 16, 8, 8, 14, 12}));
+  }
+  TControl* anyfocus() {
+    switch (dice.ini(0, 2)) {
+      case 0: return Form1->pointsgrid;
+      case 1: return pushbutton();
+      default: return nullptr;  // the form itself
+    }
+  }
+  // What the key needs before it is pressed: a clipboard text for a paste,
+  // the dialog's answer for the file keys. Says what it set.
+  void prepare(FileKey k, std::ostringstream& what) {
+    if (k == kpaste) {
+      const bool valid = dice.chance(50);
+      const std::string t = valid ? validtext(dice) : hostiletext(dice);
+      QGuiApplication::clipboard()->setText(QString::fromStdString(t));
+      what << (valid ? " valid " : " hostile ") << t.size() << " bytes";
+    } else if (k == kopen || k == ksave || k == ksaveas) {
+      answer = k == kopen ? folder.toopen(dice) : folder.tosave(dice);
+      what << " answer '" << (answer.empty() ? "" : answer.substr(folder.dir.size() + 1)) << "'";
+    }
+  }
+  void presskey(FileKey k, TControl* focus) {
+    static const Qt::Key keys[] = {Qt::Key_C, Qt::Key_V, Qt::Key_O, Qt::Key_S, Qt::Key_S,
+                                   Qt::Key_PageDown, Qt::Key_PageUp};
+    Qt::KeyboardModifiers m = k >= knext ? Qt::AltModifier : Qt::ControlModifier;
+    if (k == ksaveas) m |= Qt::ShiftModifier;
+    QWidget* w = focus ? focus->Widget() : Form1->Widget();
+    w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w, keys[k], m);
+  }
+
+  // One of the keys on a random control, then what it must have done: each
+  // answers on the message line with one of its own texts (a cancelled
+  // dialog answers nothing), a copy puts the exact text of the list on the
+  // clipboard, a paste takes exactly the clipboard's geometry or nothing.
+  void filekey(std::ostringstream& what) {
+    const FileKey k = anyfilekey();
+    TControl* focus = anyfocus();
+    what << "key " << keyname(k) << " " << (focus ? focus->Name : std::string("form"));
+    prepare(k, what);
+    const std::string asked = answer;
+    const bool asks = k == kopen || k == ksaveas || (k == ksave && Unit1::currentfile.empty());
+    const Polygon before = current();
+    const std::string said = Form1->msgtext->Caption();
+    const long dialogsbefore = dialogs;
+    Form1->msgtext->SetCaption("-");  // so that a key that did nothing shows
+    presskey(k, focus);
+    const std::string m = Form1->msgtext->Caption();
+    ++filekeys[std::string(keyname(k)) + ": " + m.substr(0, m.find_first_of(":0123456789"))];
+    answer.clear();
+    if (!fault.empty()) return;
+    if (asks && dialogs != dialogsbefore + 1) {
+      fault = std::string(keyname(k)) + " did not ask for a file";
+      return;
+    }
+    if (asks && asked.empty()) {
+      if (m != "-") fault = "a cancelled dialog wrote '" + m + "'";
+      Form1->msgtext->SetCaption(said);
+      if (fault.empty() && !samebits(current(), before)) fault = "a cancelled dialog changed the list";
+      return;
+    }
+    static const char* const heads[][3] = {{"copied ", "", ""},
+                                           {"pasted ", "paste refused: ", ""},
+                                           {"opened ", "open refused: ", "open failed: "},
+                                           {"saved ", "save failed", ""},
+                                           {"saved ", "save failed", ""},
+                                           {"case ", "no ", ""},
+                                           {"case ", "no ", ""}};
+    bool answered = false;
+    for (const char* h : heads[k])
+      if (*h && m.rfind(h, 0) == 0) answered = true;
+    if (!answered) {
+      fault = std::string(keyname(k)) + " answered '" + m + "'";
+      return;
+    }
+    const bool changed = !samebits(current(), before);
+    if (k == kcopy) {
+      if (QGuiApplication::clipboard()->text().toStdString() !=
+          cases::writewkt(pointlist.data(), pointcount))
+        fault = "Ctrl+C did not put the list's exact text on the clipboard";
+    } else if (k == kpaste) {
+      const cases::readresult r = cases::readwkt(forms::ClipboardText());
+      if (m.rfind("pasted ", 0) == 0 ? !(r.ok && samebits(current(), r.points)) : changed)
+        fault = "a paste took other than the clipboard's geometry";
+    } else if ((k == ksave || k == ksaveas) && changed) {
+      fault = "a save changed the list";
+    } else if (m.rfind("no ", 0) == 0 || m.find(" refused: ") != std::string::npos ||
+               m.rfind("open failed: ", 0) == 0) {
+      if (changed) fault = "a refused " + std::string(keyname(k)) + " changed the list";
     }
   }
 
@@ -611,7 +762,7 @@ class RandomInputTest : public WindowTest {
     int x, y;
     pointfor(c, x, y);
     const auto m = anymods();
-    switch (dice.weighted({60, 25, 6, 6})) {
+    switch (dice.weighted({60, 25, 6, 6, 3})) {
       case 0:
         what << "move " << c->Name << " " << x << "," << y << (m ? " shift" : "");
         predicted = rulerfails(c, x, y, false);
@@ -639,9 +790,17 @@ class RandomInputTest : public WindowTest {
         sendpress(c, x, y, b, m, false);
         break;
       }
-      default:
+      case 3:
         keyon(pushbutton(), what);
         break;
+      default: {  // a file key in the middle of a drag
+        const FileKey k = anyfilekey();
+        what << "key " << keyname(k) << " (held)";
+        prepare(k, what);
+        presskey(k, anyfocus());
+        answer.clear();
+        break;
+      }
     }
   }
 
@@ -676,6 +835,17 @@ class RandomInputTest : public WindowTest {
         const bool space = dice.chance(50);
         what << " | key@" << p << " " << k->Name;
         plan.push_back({p, false, [this, k, space] { key(k, space ? Qt::Key_Space : Qt::Key_Return); }});
+      }
+      if (dice.chance(6)) {
+        const FileKey k = anyfilekey();
+        TControl* f = anyfocus();
+        what << " | " << keyname(k) << "@" << p;
+        plan.push_back({p, false, [this, k, f] {
+                          std::ostringstream ignored;
+                          prepare(k, ignored);
+                          presskey(k, f);
+                          answer.clear();
+                        }});
       }
       if (dice.chance(5)) {
         what << " | paint@" << p;
@@ -725,7 +895,7 @@ class RandomInputTest : public WindowTest {
 
   std::string state() const {
     std::ostringstream s;
-    s << "pc=" << int(pointcount) << " ds=" << int(Unit1::dragstate) << " hp=" << Unit1::hotpoint
+    s << "title='" << Form1->Caption() << "' pc=" << int(pointcount) << " ds=" << int(Unit1::dragstate) << " hp=" << Unit1::hotpoint
       << " em=" << int(Unit1::editmode) << " o=" << Unit1::originx << "," << Unit1::originy
       << " sc=" << int(Unit1::savedcount) << " m=" << Unit1::mousex << "," << Unit1::mousey
       << " rd=" << Unit1::rulerdrag << " msg='" << Form1->msgtext->Caption() << "'";
@@ -753,6 +923,12 @@ class RandomInputTest : public WindowTest {
       if (repeating) return "repeating set with no button held";
     }
     if (!knownmessage(Form1->msgtext->Caption())) return "unknown message text";
+    if (Form1->Caption() != Unit1::windowtitle()) return "the title is not the file's";
+    if (!caselistcases.empty()) {
+      if (caselistplace < 1 || caselistplace > static_cast<int>(caselistcases.size()))
+        return "the list's place outside it";
+      if (!currentfile.empty()) return "a file to save to while a list is open";
+    }
     return "";
   }
 
@@ -864,6 +1040,8 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
   for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton})
     if (held & b) sendrelease(grab, 0, 0, b, Qt::NoModifier);
   ASSERT_EQ(badstate(), "") << state();
+  EXPECT_EQ(folder.stray(), "") << "a file left in the folder";
+  EXPECT_EQ(readall(folder.dir + "/list.wkt"), listtext) << "a save wrote over the list";
   const std::size_t before = errors.size();
   ASSERT_EQ(checkshown(), "") << state();
   ASSERT_EQ(errors.size(), before);
@@ -875,6 +1053,7 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
       index, seconds, holds, oksteps, refusedsteps, rangeerrors, checks);
 
   for (const auto& t : texts) std::printf("  %s: %ld\n", t.first.c_str(), t.second);
+  for (const auto& k : filekeys) std::printf("  key %s: %ld\n", k.first.c_str(), k.second);
   // A plain session on the real clock: clear, draw a closed square with the
   // pointer, expand it once.
   clock_unit::setclocksources(nullptr, nullptr);
