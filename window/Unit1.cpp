@@ -7,6 +7,7 @@
 #include <string>
 
 #include "window/layout.h"
+#include "window/marks.h"
 
 TForm1* Form1 = nullptr;
 
@@ -50,8 +51,9 @@ void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n) {
   }
 }
 
-void setmsg(const std::string& text) {
-  if (!Form1 || !Form1->msgtext) return;
+namespace {
+
+void writemsg(const std::string& text) {
   Form1->msgtext->SetCaption(text);
   // The tooltip belongs to the refusal it explains.
   if (Form1->msgtext->ShowHint()) {
@@ -60,13 +62,23 @@ void setmsg(const std::string& text) {
   }
 }
 
+}  // namespace
+
+void setmsg(const std::string& text) {
+  if (!Form1 || !Form1->msgtext) return;
+  writemsg(text);
+  messagewritten();
+}
+
 void stepmsg(const std::string& text) {
-  setmsg(text);
-  if (poly_unit::polystatus == 0 || !Form1 || !Form1->msgtext) return;
-  const std::string where = poly_unit::refusalwhere();
-  if (where.empty()) return;
-  Form1->msgtext->SetHint(where);
-  Form1->msgtext->SetShowHint(true);
+  if (!Form1 || !Form1->msgtext) return;
+  writemsg(text);
+  const std::string where = poly_unit::polystatus == 0 ? std::string() : poly_unit::refusalwhere();
+  if (!where.empty()) {
+    Form1->msgtext->SetHint(where);
+    Form1->msgtext->SetShowHint(true);
+  }
+  stepwritten();
 }
 
 void resetstate() {
@@ -90,6 +102,8 @@ void resetstate() {
   viewdirtyset = false;
   lastrect = TRect{};
   currentfile.clear();
+  marksreset();
+  exportreset();
 }
 
 }  // namespace Unit1
@@ -277,6 +291,8 @@ TForm1::TForm1() {
   // The engine's step ends with a full redraw and its text on the message line.
   poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
   Unit1::bindfilekeys(this);
+  Unit1::bindmarks(this);
+  Unit1::bindexportkeys(this);
 }
 
 void TForm1::FormCreate(TObject*) {

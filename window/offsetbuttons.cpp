@@ -5,6 +5,7 @@
 // loop and clears the flag that keeps it going.
 #include "clock/clock_unit.h"
 #include "window/Unit1.h"
+#include "window/marks.h"
 
 namespace Unit1 {
 
@@ -20,6 +21,7 @@ constexpr std::uint32_t steppause = 70;
 // reaches the press handler's error boundary.
 void repeatoffset(bool expand) {
   while (repeating) {
+    keepstepstart(expand);
     poly_unit::offsetpolygon(expand);
     clock_unit::waitms(steppause);
     redrawall();
