@@ -164,7 +164,10 @@ class PaintBoxWidget : public SurfaceWidget {
       std::memcpy(to + at, from + at, static_cast<std::size_t>(r.width()) * 4);
     }
     const TRect a{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    // Counted as a paint under way: what the overlay asks for waits.
+    ++paintdepth;
     guarded(box_, [&] { box_->OnOverlay(box_, a, composed_); });
+    --paintdepth;
     return composed_;
   }
   void mousePressEvent(QMouseEvent* e) override { forwardpress(box_, e, 0); }
