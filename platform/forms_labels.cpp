@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -73,7 +74,9 @@ class StaticTextWidget : public Forwarding<QLabel> {
       e->ignore();
       return true;
     }
-    const QString q = qstr(text);
+    // Always plain text: a message may hold anything a file name holds.
+    QString q = qstr(text);
+    if (Qt::mightBeRichText(q)) q = Qt::convertFromPlainText(q, Qt::WhiteSpacePre);
     QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), q, this, rect());
     if (q == shown_ && showing()) return true;
     shown_ = q;

@@ -45,6 +45,8 @@ void MarksTest::keyon(Qt::Key k, Qt::KeyboardModifiers m) {
 bool MarksTest::hover(forms::TControl* c, int x, int y) {
   Form1->Widget()->activateWindow();
   if (!QTest::qWaitForWindowActive(Form1->Widget())) return false;
+  // A tooltip on its way out takes a moment to go.
+  if (!waitfor([] { return !QToolTip::isVisible(); }, 1000)) return false;
   move(c, x, y);
   return waitfor([] { return QToolTip::isVisible(); }, 3000);
 }

@@ -101,6 +101,13 @@ TEST_F(Tooltip, a_message_that_does_not_fit_shows_whole_and_one_that_fits_shows_
   EXPECT_EQ(tip(), long_);
   EXPECT_FALSE(Unit1::marksshowing());
 
+  // Text that looks like markup is shown as it is, not as markup.
+  answers.push_back(path("<b>" + std::string(120, 'b') + "</b>.wkt"));
+  ctrl(nullptr, Qt::Key_O);
+  ASSERT_FALSE(Form1->msgtext->CaptionFits());
+  ASSERT_TRUE(hover(Form1->msgtext, 110, 12));
+  EXPECT_NE(tip().find("&lt;b&gt;"), std::string::npos) << tip();
+
   // A new text takes the tooltip about the old one away.
   click(Form1->saveBtn);
   EXPECT_EQ(message(), "points saved");
