@@ -250,7 +250,9 @@ void caption(std::string& out, const geometryrun& r) {
   std::string c = r.file > 0 ? "file " + std::to_string(r.file) + ", " : std::string();
   c += "line " + std::to_string(r.line) + ": " + (r.expand ? "expand, " : "shrink, ");
   c += std::to_string(r.steps) + (r.steps == 1 ? " step" : " steps");
-  if (r.steps > 0) {
+  if (!r.title.empty()) {
+    c = r.title;
+  } else if (r.steps > 0) {
     c += ", ";
     if (r.refusedat > 0)
       c += "refused at step " + std::to_string(r.refusedat) + ": " +

@@ -83,6 +83,9 @@ class geometryrun {
   std::string where;           // its place when refused
   std::vector<poly_unit::finding> found;  // its findings when refused
   std::optional<double> exact;
+  // A caption of its own instead of the line's (the window's pictures);
+  // start() clears it.
+  std::string title;
   timehistogram times;         // the OK steps' times
   std::vector<polygon> drawn;  // OK steps kept for the picture, in order
   long long stride = 1;        // every stride-th OK step is kept

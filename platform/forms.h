@@ -134,6 +134,18 @@ class TPaintBox : public TControl {
   // repaint of the whole box when it is on the screen).
   void Paint();
 
+  // An overlay shown over the surface, which it never changes: while
+  // OnOverlay is set, every paint of the box's screen hands it the area
+  // being painted and a picture of the surface's size holding the surface's
+  // pixels in that area; what it leaves there is shown instead. Unset, the
+  // screen shows the surface alone and nothing else runs.
+  using TOverlayEvent = std::function<void(TPaintBox* Sender, const TRect& area, TBitmap& shown)>;
+  TOverlayEvent OnOverlay;
+  // After OnOverlay was set, cleared or wants to show something else: the
+  // whole box is shown again from the surface and the overlay (OnPaint does
+  // not run), at once, or from the next pumping when a paint is under way.
+  void OverlayChanged();
+
  private:
   std::unique_ptr<TBitmap> surface_;
   friend class PaintBoxWidget;
@@ -201,6 +213,19 @@ class TStaticText : public TControl {
   explicit TStaticText(TForm* owner);
   std::string Caption() const;
   void SetCaption(const std::string& text);
+  // Whether the whole caption shows inside the border in the control's font.
+  bool CaptionFits() const;
+
+  // A tooltip made when it is asked for: while OnHintText is set, the
+  // platform's request for a tooltip (the pointer rests on the text) asks it
+  // for the text, and "" shows none; Hint and ShowHint then play no part.
+  // Both events run inside the error boundary.
+  std::function<std::string(TStaticText* Sender)> OnHintText;
+  // The tooltip OnHintText gave came on the screen (true) or went (false).
+  std::function<void(TStaticText* Sender, bool shown)> OnHintShown;
+  // Whether a tooltip OnHintText gave is on the screen, and taking it off.
+  bool HintShowing() const;
+  void HideHint();
 };
 
 // A push button: takes keyboard focus, Space and Enter click it.
@@ -407,6 +432,7 @@ void SetClipboardText(const std::string& text);
 enum class TFileDialogKind {
   fdOpen,  // an existing file to read
   fdSave,  // a file to write, new or not (".wkt" added to a bare name)
+  fdSavePicture,  // a picture to write, .png or .svg (".png" added to a bare name)
 };
 // Asks the user for a file with the platform's modal dialog, starting in
 // folder; the chosen path, or "" when the user cancelled.
@@ -418,6 +444,9 @@ using TAskFileName = std::function<std::string(TForm* owner, TFileDialogKind kin
                                                const std::string& title,
                                                const std::string& folder)>;
 void SetAskFileName(TAskFileName ask);
+
+// The picture's pixels as a PNG file's bytes, 8 bits per colour, no alpha.
+std::string EncodePng(const TBitmap& picture);
 
 // Runs handler when keys ("Ctrl+C", "Ctrl+Shift+S") are pressed while the
 // form's window is active, whichever of its controls has the focus; once

@@ -1,6 +1,9 @@
 // What the window's clipboard and file commands take from the platform: the
 // clipboard's plain text, the open and save dialogs, and key combinations
-// that reach the form whichever of its controls has the focus.
+// that reach the form whichever of its controls has the focus, and the PNG
+// encoding of a picture.
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -37,15 +40,23 @@ QString nameof(const std::string& path) { return QFile::decodeName(QByteArray::f
 
 std::string realdialog(TForm* owner, TFileDialogKind kind, const std::string& title,
                        const std::string& folder) {
+  const bool picture = kind == TFileDialogKind::fdSavePicture;
   QFileDialog d(owner ? owner->Widget() : nullptr, qstr(title), nameof(folder),
-                QStringLiteral("WKT files (*.wkt);;All files (*)"));
+                picture ? QStringLiteral("PNG pictures (*.png);;SVG pictures (*.svg)")
+                        : QStringLiteral("WKT files (*.wkt);;All files (*)"));
   if (kind == TFileDialogKind::fdOpen) {
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
   } else {
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
-    d.setDefaultSuffix(QStringLiteral("wkt"));
+    d.setDefaultSuffix(picture ? QStringLiteral("png") : QStringLiteral("wkt"));
+    // The chosen filter's kind is added to a bare name.
+    if (picture)
+      QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& f) {
+        d.setDefaultSuffix(f.contains(QStringLiteral("svg")) ? QStringLiteral("svg")
+                                                             : QStringLiteral("png"));
+      });
   }
   if (d.exec() != QDialog::Accepted) return std::string();
   const QStringList files = d.selectedFiles();
@@ -63,6 +74,17 @@ std::string AskFileName(TForm* owner, TFileDialogKind kind, const std::string& t
 }
 
 void SetAskFileName(TAskFileName ask) { askfilename = std::move(ask); }
+
+// ---- pictures ----
+
+std::string EncodePng(const TBitmap& picture) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  // RGB32 holds no alpha, so the file has none either.
+  if (!imageof(picture).save(&buffer, "PNG")) return std::string();
+  return bytes.toStdString();
+}
 
 // ---- form-wide keys ----
 

@@ -64,6 +64,18 @@ void SurfaceWidget::platformrepaint() {
   }
 }
 
+void SurfaceWidget::showagain() {
+  if (!surface_ || !isVisible()) return;
+  if (paintdepth > 0) {
+    again_ += rect();
+    update();
+    return;
+  }
+  blit_ = rect();
+  repaint();
+  blit_ = QRegion();
+}
+
 void SurfaceWidget::runpaint(const QRect& r) {
   inpaint_ = true;
   ++paintdepth;
@@ -74,10 +86,12 @@ void SurfaceWidget::runpaint(const QRect& r) {
 
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
   if (!surface_) return;
-  const bool copyonly = !blit_.isEmpty() && (e->region() - blit_).isEmpty();
+  const QRegion copies = blit_ + again_;
+  const bool copyonly = !copies.isEmpty() && (e->region() - copies).isEmpty();
+  again_ -= e->region();
   if (!copyonly) runpaint(e->rect());
   QPainter p(this);
-  const QImage image = imageof(*surface_);
+  const QImage image = imageof(shown(e->rect()));
   for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
 }
 
@@ -95,6 +109,22 @@ class PaintBoxWidget : public SurfaceWidget {
     if (box_->OnPaint && !(box_->Owner() && box_->Owner()->Destroying()))
       guarded(box_, [this] { box_->OnPaint(box_); });
   }
+  // With an overlay: the surface's pixels of the area copied into a
+  // picture of our own, and the overlay drawn over them there.
+  const TBitmap& shown(const QRect& area) override {
+    if (!box_->OnOverlay || (box_->Owner() && box_->Owner()->Destroying())) return *surface_;
+    const int w = surface_->Width(), h = surface_->Height();
+    if (composed_.Width() != w || composed_.Height() != h) composed_.SetSize(w, h);
+    const QRect r = area & QRect(0, 0, w, h);
+    if (r.isEmpty()) return *surface_;
+    const TRect a{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    composed_.Canvas()->CopyRect(a, *surface_->Canvas(), a);
+    // Counted as a paint under way: what the overlay asks for waits.
+    ++paintdepth;
+    guarded(box_, [&] { box_->OnOverlay(box_, a, composed_); });
+    --paintdepth;
+    return composed_;
+  }
   void mousePressEvent(QMouseEvent* e) override { forwardpress(box_, e, 0); }
   // A second quick press arrives as a double-click: it is a press.
   void mouseDoubleClickEvent(QMouseEvent* e) override { forwardpress(box_, e, ssDouble); }
@@ -103,6 +133,7 @@ class PaintBoxWidget : public SurfaceWidget {
 
  private:
   TPaintBox* box_;
+  TBitmap composed_;  // what the screen shows while there is an overlay
 };
 
 TPaintBox::TPaintBox(TForm* owner)
@@ -123,5 +154,6 @@ void TPaintBox::SetBounds(int left, int top, int width, int height) {
 TCanvas* TPaintBox::Canvas() { return surface_->Canvas(); }
 const TBitmap& TPaintBox::Surface() const { return *surface_; }
 void TPaintBox::Paint() { static_cast<PaintBoxWidget*>(widget_)->platformrepaint(); }
+void TPaintBox::OverlayChanged() { static_cast<PaintBoxWidget*>(widget_)->showagain(); }
 
 }  // namespace forms

@@ -118,9 +118,15 @@ class SurfaceWidget : public QWidget {
 
   // A paint as the platform's: OnPaint, then the copy.
   void platformrepaint();
+  // The whole surface shown again without OnPaint: at once, or when a
+  // paint is under way, from the next pumping.
+  void showagain();
 
  protected:
   virtual void platformpaint(const QRect& r) = 0;
+  // The picture the paint of area shows: the surface, unless a subclass
+  // composes something over a copy of it.
+  virtual const TBitmap& shown(const QRect&) { return *surface_; }
   void paintEvent(QPaintEvent* e) override;
 
   TBitmap* surface_ = nullptr;
@@ -129,6 +135,7 @@ class SurfaceWidget : public QWidget {
   // platformpaint inside the count of paints under way.
   void runpaint(const QRect& r);
   QRegion blit_;
+  QRegion again_;  // showagain's area waiting for its paint: a copy only
   std::vector<QRect> rects_;  // the parts of a change as Qt's rectangles
   bool inpaint_ = false;
 };

@@ -10,6 +10,7 @@
 #include "window/history.h"
 #include "window/intoview.h"
 #include "window/layout.h"
+#include "window/marks.h"
 
 TForm1* Form1 = nullptr;
 
@@ -53,8 +54,9 @@ void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n) {
   }
 }
 
-void setmsg(const std::string& text) {
-  if (!Form1 || !Form1->msgtext) return;
+namespace {
+
+void writemsg(const std::string& text) {
   Form1->msgtext->SetCaption(text);
   // The tooltip belongs to the refusal it explains.
   if (Form1->msgtext->ShowHint()) {
@@ -63,13 +65,23 @@ void setmsg(const std::string& text) {
   }
 }
 
+}  // namespace
+
+void setmsg(const std::string& text) {
+  if (!Form1 || !Form1->msgtext) return;
+  writemsg(text);
+  messagewritten();
+}
+
 void stepmsg(const std::string& text) {
-  setmsg(text);
-  if (poly_unit::polystatus == 0 || !Form1 || !Form1->msgtext) return;
-  const std::string where = poly_unit::refusalwhere();
-  if (where.empty()) return;
-  Form1->msgtext->SetHint(where);
-  Form1->msgtext->SetShowHint(true);
+  if (!Form1 || !Form1->msgtext) return;
+  writemsg(text);
+  const std::string where = poly_unit::polystatus == 0 ? std::string() : poly_unit::refusalwhere();
+  if (!where.empty()) {
+    Form1->msgtext->SetHint(where);
+    Form1->msgtext->SetShowHint(true);
+  }
+  stepwritten();
 }
 
 void resetstate() {
@@ -96,6 +108,8 @@ void resetstate() {
   forgetplots();
   historyreset();
   resetcaselist();
+  marksreset();
+  exportreset();
 }
 
 }  // namespace Unit1
@@ -285,6 +299,8 @@ TForm1::TForm1() {
   Unit1::bindfilekeys(this);
   Unit1::bindhistorykeys(this);
   Unit1::bindintoviewkeys(this);
+  Unit1::bindmarks(this);
+  Unit1::bindexportkeys(this);
 }
 
 void TForm1::FormCreate(TObject*) {

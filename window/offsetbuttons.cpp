@@ -6,6 +6,7 @@
 #include "clock/clock_unit.h"
 #include "window/Unit1.h"
 #include "window/history.h"
+#include "window/marks.h"
 
 namespace Unit1 {
 
@@ -25,6 +26,7 @@ void repeatoffset(bool expand) {
   while (repeating) {
     {
       historyhold::step step(hold);
+      keepstepstart(expand);
       poly_unit::offsetpolygon(expand);
     }
     clock_unit::waitms(steppause);

@@ -146,7 +146,9 @@ bool knownmessage(const std::string& m) {
       "wrong polygon",
       "duplicate point",
       "intersecting edges",
-      "polygon collapsed"};
+      "polygon collapsed",
+      // F2 with no refused step to mark
+      "no refused step to mark on this polygon"};
   if (fixed.count(m)) return true;
   const auto alldigits = [](const std::string& s) {
     if (s.empty()) return false;

@@ -1,0 +1,77 @@
+// Where, in the drawing, and messages that fit. After a refused step every
+// finding of the refusal can be marked in red over the drawing area: a ring
+// around each repeated corner, the meeting edges with a cross at each
+// meeting point, a square at each open end, the edges that turned round in
+// a collapse. The marks show while the message line's tooltip for that
+// refusal is up, and while F2 has switched them on (F2 again, or any change
+// of the polygon, switches them off for good). They are composed over the
+// paint box's screen as it is painted, under the pointer's sprite: no layer
+// and no surface changes, so once they go the screen is what it would have
+// been without them.
+//
+// The message line's tooltip is made when it is asked for: the whole text
+// when it does not fit, after a refusal where it was refused and every
+// finding, after an OK step that step's exact error (measured then, never
+// while a hold runs).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/findings.h"
+#include "window/Unit1.h"
+
+namespace Unit1 {
+
+// ---- the message line (window/marks.cpp) ----
+
+// setmsg's and stepmsg's part: the message line holds a text of no step, or
+// the offset step's result (polystatus, the refusal's place).
+void messagewritten();
+void stepwritten();
+// Before an offset step: the polygon it starts from, kept with its result
+// for the exact error.
+void keepstepstart(bool expand);
+// The message line's tooltip as the platform asks for it; "" for none.
+std::string messagetooltip();
+
+// ---- the marks (window/marks.cpp) ----
+
+// F2: the marks of the last refused step on or off.
+void markscommand();
+// Whether the marks show now.
+bool marksshowing();
+// The polygon may have changed: when it is no longer the one refused, the
+// marks of that refusal go and never come back.
+void checkpolygon();
+// The marks drawn over picture (the drawing area's size) inside area;
+// with sprite, not over the pointer's sprite where it is on the screen.
+void drawmarks(TBitmap& picture, const TRect& area, bool sprite);
+
+// Every finding of the polygon as it stands, and of the collapse that
+// refused it while it is still the polygon refused.
+std::vector<poly_unit::finding> currentfindings();
+
+// Binds F2 and the message line's tooltip on the window.
+void bindmarks(TForm1* form);
+// Back to the start: no refusal held, nothing marked (for tests).
+void marksreset();
+
+// ---- pictures (window/export.cpp) ----
+
+// Binds Ctrl+E on the form.
+void bindexportkeys(forms::TForm* form);
+// Ctrl+E: asks for a file name, then exportpicture.
+void exportcommand();
+// A picture of the drawing into the file at path, atomically, by its
+// extension: .png the drawing area's pixels as the screen shows them (the
+// marks while they show, not the pointer's sprite), .svg the polygon, the
+// grey snapshot and the findings. The outcome on the message line; true
+// when it was saved.
+bool exportpicture(const std::string& path);
+// What a .png export holds: the view layer with the marks while they show.
+void shownpicture(TBitmap& out);
+// Forgets the folder of the last picture (for tests).
+void exportreset();
+
+}  // namespace Unit1
