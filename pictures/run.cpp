@@ -70,6 +70,7 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   where.clear();
   found.clear();
   exact.reset();
+  exacttext.clear();
   times.clear();
   drawn.clear();
   drawn.reserve(maxdrawn);
