@@ -88,7 +88,9 @@ void reportfile::add(const geometryrun& r) {
   cell(b, r.result);
   cell(b, r.where);
   cell(b, r.times.count() > 0 ? micro(r.times.median()) : std::string("-"), "n");
-  if (exact_) cell(b, r.exact ? ulps(*r.exact) + " ulp" : std::string("-"), "n");
+  if (exact_)
+    cell(b, r.exact ? (r.exacttext.empty() ? ulps(*r.exact) : r.exacttext) + " ulp" : std::string("-"),
+         "n");
   b += "<td>";
   drawsvg(b, r);
   b += "</td><td class=\"wkt\"><code>";

@@ -71,6 +71,7 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   found.clear();
   exact.reset();
   title.clear();
+  exacttext.clear();
   times.clear();
   drawn.clear();
   drawn.reserve(maxdrawn);

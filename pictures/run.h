@@ -66,8 +66,13 @@ class geometryrun {
   // place and its findings (poly_unit::findings()).
   void finish(const std::string& result, const std::string& where,
               std::vector<poly_unit::finding> found);
-  // The worst exact error of the run's OK steps, in ulps, when it was measured.
-  void setexact(double worst) { exact = worst; }
+  // The worst exact error of the run's OK steps, in ulps, when it was
+  // measured; text, when given, is how the exact check wrote it ("0.40"),
+  // finer than two decimals rounded up from the double.
+  void setexact(double worst, const std::string& text = "") {
+    exact = worst;
+    exacttext = text;
+  }
 
   int file = 0;
   int line = 0;
@@ -86,6 +91,7 @@ class geometryrun {
   // A caption of its own instead of the line's (the window's pictures);
   // start() clears it.
   std::string title;
+  std::string exacttext;       // "" when not given
   timehistogram times;         // the OK steps' times
   std::vector<polygon> drawn;  // OK steps kept for the picture, in order
   long long stride = 1;        // every stride-th OK step is kept

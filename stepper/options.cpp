@@ -12,6 +12,7 @@ const char* const program = "marendo-step";
 
 const char* const usagetext =
     "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
+    "                    [--findings] [--exact] [--svg FILE] [--report FILE.html]\n"
     "                    [FILE ... | -]\n";
 
 const char* const descriptiontext =
@@ -31,6 +32,10 @@ const char* const descriptiontext =
     "  --repeat R        run every step R times from the same start and append the\n"
     "                    cycle-counter time of one run: min=A median=B max=C ns\n"
     "                    (the median of an even count is the lower middle one)\n"
+    "  --findings        after a refused step, every fault of its polygon\n"
+    "  --exact           measure every OK step against exact arithmetic\n"
+    "  --svg FILE        write a picture of every geometry's steps to FILE (SVG)\n"
+    "  --report FILE     write an HTML page of every geometry, its picture and WKT\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -40,14 +45,24 @@ const char* const descriptiontext =
     "the window's message line shows; after a refused step a line '  at: WHERE';\n"
     "after the last step of a geometry the polygon as WKT.\n"
     "\n"
+    "With --findings, after the '  at:' line a line '  finding: TEXT' for every\n"
+    "fault the checks meet. With --exact, each OK step's line ends with\n"
+    "' exact=U@I': its largest error against the true offset in ulps of the\n"
+    "polygon's scale (0.5 is as good as rounding the exact corners), U rounded up,\n"
+    "at corner I; a line '  exact: TEXT' says where exact predicates decide the\n"
+    "checks otherwise, and after the last step '  drift: U@I after K steps' gives\n"
+    "the final polygon against the start moved by K exact steps. The SVG file and\n"
+    "the report are saved when the input is done, whole or not at all.\n"
+    "\n"
     "A line that cannot be read (malformed, unsupported, longer than 1 MB) is said\n"
     "on standard error as FILE:LINE:COLUMN: REASON, a file that cannot be read as\n"
     "'cannot read FILE: REASON', and the stepper goes on with the next line.\n"
     "\n"
     "Exit status: the worst of what happened: 3 an internal error (repeated runs\n"
     "of a step disagreed, or the step raised an arithmetic error; said on standard\n"
-    "error), over 2 bad usage, a bad line or file, or output that cannot be\n"
-    "written, over 1 a step was refused, over 0 every step OK.\n";
+    "error), over 2 bad usage, a bad line or file, or output (also the SVG file or\n"
+    "the report) that cannot be written, over 1 a step was refused, over 0 every\n"
+    "step OK.\n";
 
 // Upper bounds that keep the counts in range; more would only fill the disk.
 constexpr long long maxsteps = 1000000000;
@@ -77,6 +92,13 @@ std::string take(const arguments::given& g, options& o, bool& shrink, bool& expa
     o.expand = true;
   } else if (g.name == "--until-refused") {
     o.untilrefused = true;
+  } else if (g.name == "--findings") {
+    o.findings = true;
+  } else if (g.name == "--exact") {
+    o.exact = true;
+  } else if (g.name == "--svg" || g.name == "--report") {
+    if (g.value.empty()) return g.name + " needs a file name, not ''";
+    (g.name == "--svg" ? o.svg : o.report) = g.value;
   } else if (g.name == "--steps") {
     if (!parsecount(g.value, 0, maxsteps, o.steps))
       return "--steps needs a whole number from 0 to 1000000000, not '" + g.value + "'";
@@ -94,6 +116,8 @@ commandline readoptions(int argc, const char* const* argv) {
   static const std::vector<arguments::option> known = {
       {"--shrink", nullptr},       {"--expand", nullptr},       {"--until-refused", nullptr},
       {"--steps", "a number"},     {"--repeat", "a number"},
+      {"--findings", nullptr},     {"--exact", nullptr},
+      {"--svg", "a file name"},    {"--report", "a file name"},
   };
   const arguments::commandline a = arguments::read(argc, argv, known);
   commandline c;
@@ -112,6 +136,8 @@ commandline readoptions(int argc, const char* const* argv) {
   if (error.empty() && shrink && expand) error = "--shrink and --expand exclude each other";
   if (error.empty() && steps && c.o.untilrefused)
     error = "--steps and --until-refused exclude each other";
+  if (error.empty() && !c.o.svg.empty() && c.o.svg == c.o.report)
+    error = "--svg and --report name the same file '" + c.o.svg + "'";
   if (!error.empty()) {
     c.action = commandline::bad;
     c.error = error;

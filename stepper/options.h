@@ -21,6 +21,10 @@ struct options {
   // regular file, where nobody waits for each geometry's lines; the output
   // is then written in large pieces instead of after every geometry.
   bool holdoutput = false;
+  bool findings = false;        // --findings: every fault after a refused step
+  bool exact = false;           // --exact: each OK step against the true offset
+  std::string svg = "";         // --svg FILE; "" when not asked for
+  std::string report = "";      // --report FILE; "" when not asked for
 };
 
 struct commandline {

@@ -18,6 +18,7 @@
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
 #include "stepper/linereader.h"
+#include "stepper/reporters.h"
 
 namespace stepper {
 
@@ -302,11 +303,56 @@ void stepinput(runner& s, std::istream& in, const place& file) {
   }
 }
 
+// True when path names the same file as one of the inputs: saving there
+// would replace the input with a picture.
+bool isinput(const options& o, const std::string& path) {
+  struct stat out {};
+  if (::stat(path.c_str(), &out) != 0) return false;
+  for (const std::string& name : o.files) {
+    struct stat in {};
+    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
         const std::vector<observer*>& observers) {
-  runner s(o, out, err, observers);
+  // The options' own observers first, in the order their lines come, then
+  // the caller's.
+  findingsreporter findings;
+  exactreporter exact(o.expand);
+  const bool several = o.files.size() > 1;
+  svgreporter svg(o.expand, several, nullptr);
+  htmlreporter report(o.expand, several, o.exact ? &exact : nullptr);
+  std::vector<observer*> all;
+  if (o.findings) all.push_back(&findings);
+  if (o.exact) all.push_back(&exact);
+  // A file that cannot be made is said at once; the text goes on.
+  std::vector<std::string> failures;
+  const auto opened = [&](const std::string& why) {
+    if (why.empty()) return true;
+    failures.push_back(why);
+    return false;
+  };
+  const auto notinput = [&](const std::string& path) {
+    if (!isinput(o, path)) return true;
+    failures.push_back("cannot write " + path + ": it is one of the input files");
+    return false;
+  };
+  if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) all.push_back(&svg);
+  if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o.exact)))
+    all.push_back(&report);
+  all.insert(all.end(), observers.begin(), observers.end());
+
+  runner s(o, out, err, all);
+  for (const std::string& why : failures) {
+    s.error(why);
+    s.status = std::max(s.status, statusbad);
+  }
   for (std::size_t k = 0; k < o.files.size() && s.writing(); ++k) {
     place file;
     file.file = static_cast<int>(k) + 1;

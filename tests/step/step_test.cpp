@@ -367,6 +367,7 @@ TEST_F(marendo_step, answers_usage_help_and_version) {
   EXPECT_EQ(bad.err,
             "marendo-step: unknown option '--bogus'\n"
             "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
+            "                    [--findings] [--exact] [--svg FILE] [--report FILE.html]\n"
             "                    [FILE ... | -]\n"
             "Try 'marendo-step --help' for more.\n");
   EXPECT_EQ(bad.out, "") << "nothing is stepped";

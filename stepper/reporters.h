@@ -1,0 +1,100 @@
+// The observers behind marendo-step's --findings, --exact, --svg and
+// --report: each follows the stepping (observer.h) and adds its lines to the
+// text or writes its file. Everything they do happens after the step's timed
+// stretch and reads the engine without changing it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "exact/steperror.h"
+#include "pictures/picture.h"
+#include "pictures/report.h"
+#include "pictures/run.h"
+#include "stepper/observer.h"
+
+namespace stepper {
+
+// --findings: after the "  at:" line of a refused step, "  finding: TEXT"
+// for every fault of the polygon, in the order the checks meet them.
+class findingsreporter : public observer {
+ public:
+  void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
+};
+
+// --exact: every OK step's line ends with " exact=U@I"; "  exact: TEXT"
+// after each step where the exact predicates decide otherwise than the
+// check; after the last step of a geometry with K >= 1 OK steps,
+// "  drift: U@I after K steps" (before its final WKT).
+class exactreporter : public observer {
+ public:
+  explicit exactreporter(bool expand) : expand_(expand) {}
+  void start(const place& at, const polygon& start) override;
+  void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
+  void end(const place& at, const polygon& final, bool complete, std::string& more) override;
+
+  // The largest step error of the geometry so far; none before its first
+  // measured step.
+  const std::optional<exact::measure>& worst() const { return worst_; }
+
+ private:
+  bool expand_;
+  polygon start_;
+  long long ok_ = 0;
+  std::optional<exact::measure> worst_;
+};
+
+// What --svg and --report share: each geometry's run recorded for its
+// picture (pictures::geometryrun), handed to written() when it ends.
+class runrecorder : public observer {
+ public:
+  // several: more than one input file, so that the ids name the file's
+  // place; exact: the worst step error to record, or nullptr.
+  runrecorder(bool expand, bool several, const exactreporter* exact)
+      : expand_(expand), several_(several), exact_(exact) {}
+  void start(const place& at, const polygon& start) override;
+  void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
+  void end(const place& at, const polygon& final, bool complete, std::string& more) override;
+
+ protected:
+  virtual void written(const pictures::geometryrun& r) = 0;
+
+ private:
+  bool expand_;
+  bool several_;
+  const exactreporter* exact_;
+  pictures::geometryrun run_;
+  std::string result_, where_;
+};
+
+// --svg FILE: one picture per geometry, one under the other, saved when the
+// input is done.
+class svgreporter : public runrecorder {
+ public:
+  using runrecorder::runrecorder;
+  std::string open(const std::string& path) { return file_.open(path); }  // "" or the reason
+  std::string finish() override { return file_.close(); }
+
+ protected:
+  void written(const pictures::geometryrun& r) override { file_.add(r); }
+
+ private:
+  pictures::svgfile file_;
+};
+
+// --report FILE: the HTML page, saved when the input is done.
+class htmlreporter : public runrecorder {
+ public:
+  using runrecorder::runrecorder;
+  // exact: the rows get the worst exact error.
+  std::string open(const std::string& path, bool exact) { return file_.open(path, exact); }
+  std::string finish() override { return file_.close(); }
+
+ protected:
+  void written(const pictures::geometryrun& r) override { file_.add(r); }
+
+ private:
+  pictures::reportfile file_;
+};
+
+}  // namespace stepper
