@@ -8,11 +8,24 @@
 
 #include "window/layout.h"
 
+namespace {
+using forms::TBitBtn;
+using forms::TImage;
+using forms::TLabel;
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TPaintBox;
+using forms::TShiftState;
+using forms::TSpeedButton;
+using forms::TStaticText;
+using forms::TStringGrid;
+using graphics::TBitmap;
+using graphics::TColor;
+}  // namespace
+
 TForm1* Form1 = nullptr;
 
 namespace Unit1 {
-
-std::uint8_t editmode = 0;
 
 namespace {
 
@@ -70,26 +83,7 @@ void stepmsg(const std::string& text) {
 }
 
 void resetstate() {
-  editmode = 0;
-  originx = 480;
-  originy = 400;
-  hotpoint = 0;
-  mousex = 0;
-  mousey = 0;
-  prevx = 0;
-  prevy = 0;
-  mouseevent = 0;
-  dragstate = 0;
-  savedcount = 0;
-  for (int i = 1; i <= 40; ++i) savedpoints[i] = fpoint{0, 0};
-  rulerdrag = false;
-  repeating = false;
-  basedirty = TRect{};
-  basedirtyset = false;
-  viewdirty = TRect{};
-  viewdirtyset = false;
-  lastrect = TRect{};
-  currentfile.clear();
+  state = windowstate{};
   forgetplots();
 }
 
@@ -300,7 +294,7 @@ void TForm1::FormCreate(TObject*) {
   flushbase();
   setmsg("welcome at the Marendo");
   hotpoint = 0;
-  editmode = 0;
+  editmode = drawmode;
   platform::DecimalSeparator = '.';
   pointsgrid->SetCells(1, 0, "X");
   pointsgrid->SetCells(2, 0, "Y");
@@ -324,13 +318,13 @@ void TForm1::FormPaint(TObject*) {
 }
 
 void TForm1::drawbtnClick(TObject*) {
-  Unit1::editmode = 0;
+  Unit1::editmode = Unit1::drawmode;
   Unit1::setmsg("draw polygon");
   Unit1::savedcount = 0;
 }
 
 void TForm1::modifyBtnClick(TObject*) {
-  Unit1::editmode = 1;
+  Unit1::editmode = Unit1::modifymode;
   Unit1::setmsg("modify polygon");
   Unit1::savedcount = 0;
 }

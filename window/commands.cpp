@@ -5,15 +5,18 @@
 // with the saved shape and taken back.
 #include "window/Unit1.h"
 
+namespace {
+using forms::TObject;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
+}  // namespace
 
 // OnClick of clearbtn: empties the polygon, the table and the snapshot and
 // shows the bare background. Origin, mode and pointer state stay.
 void TForm1::clearbtnClick(TObject*) {
   Unit1::setmsg("");
   Unit1::cleartable();
-  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = Unit1::fpoint{0.0f, 0.0f};
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = poly_unit::fpoint{0.0f, 0.0f};
   pointcount = 0;
   Unit1::savedcount = 0;
   Unit1::drawbackground();
@@ -25,7 +28,7 @@ void TForm1::clearbtnClick(TObject*) {
 // in either mode discards the snapshot. The grey reference stays on the
 // screen until the next full redraw.
 void TForm1::undoBtnClick(TObject*) {
-  if (Unit1::editmode == 0) Unit1::deletepoint();
+  if (Unit1::editmode == Unit1::drawmode) Unit1::deletepoint();
   Unit1::savedcount = 0;
 }
 

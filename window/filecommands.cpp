@@ -16,9 +16,12 @@
 #include "cases/wkt.h"
 #include "window/Unit1.h"
 
-namespace Unit1 {
+namespace {
+using forms::TObject;
+using poly_unit::fpoint;
+}  // namespace
 
-std::string currentfile;
+namespace Unit1 {
 
 namespace {
 

@@ -11,23 +11,24 @@
 #include "window/Unit1.h"
 #include "window/layout.h"
 
+namespace {
+using forms::TObject;
+using graphics::Rect;
+using graphics::TBitmap;
+using graphics::TCanvas;
+using graphics::TColor;
+using graphics::TPoint;
+using graphics::TRect;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using graphics::Rect;
-using graphics::TCanvas;
+}  // namespace
 
 namespace Unit1 {
 
 // The window owns both layers from FormCreate to FormDestroy.
 TBitmap* basebmp = nullptr;
 TBitmap* viewbmp = nullptr;
-TRect basedirty;
-bool basedirtyset = false;
-TRect viewdirty;
-bool viewdirtyset = false;
-TRect lastrect;
-platform::Array1<fpoint, 40> savedpoints;
-std::uint8_t savedcount = 0;
 
 namespace {
 

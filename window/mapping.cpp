@@ -7,11 +7,12 @@
 
 #include "window/Unit1.h"
 
-namespace Unit1 {
+namespace {
+using graphics::TPoint;
+using poly_unit::fpoint;
+}  // namespace
 
-// Pixel position of world (0, 0); the rulers keep both multiples of 40.
-std::int16_t originx = 480;
-std::int16_t originy = 400;
+namespace Unit1 {
 
 namespace {
 // One pixel in world units, held in extended precision: 40 pixels a unit.

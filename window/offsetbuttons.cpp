@@ -6,9 +6,13 @@
 #include "clock/clock_unit.h"
 #include "window/Unit1.h"
 
-namespace Unit1 {
+namespace {
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TShiftState;
+}  // namespace
 
-bool repeating = false;
+namespace Unit1 {
 
 namespace {
 // The pause between two steps: about 14 steps per second while held.

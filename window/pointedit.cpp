@@ -6,12 +6,15 @@
 
 #include "window/Unit1.h"
 
+namespace {
+using forms::TStringGrid;
+using graphics::TPoint;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
+}  // namespace
 
 namespace Unit1 {
-
-std::uint16_t hotpoint = 0;
 
 namespace {
 
@@ -78,6 +81,8 @@ void deletepoint() {
   flushview();
   setmsg("");
 }
+
+bool pickinlist() { return hotpoint >= 1 && hotpoint <= pointcount; }
 
 // The last vertex wins over the first, so the shared point of a closed
 // polygon picks the closing vertex. Inner vertices are never picked.

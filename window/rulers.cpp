@@ -6,9 +6,15 @@
 
 #include "window/Unit1.h"
 
-namespace Unit1 {
+namespace {
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TPaintBox;
+using forms::TShiftState;
+using graphics::TRect;
+}  // namespace
 
-bool rulerdrag = false;
+namespace Unit1 {
 
 namespace {
 
