@@ -29,8 +29,8 @@ namespace Unit1 {
 
 namespace {
 
-// The table lists vertices 1..40 under a header row.
-constexpr int tablerows = 41;
+// The table lists every vertex the list can hold under a header row.
+constexpr int tablerows = poly_unit::maxpoints + 1;
 // Corner coordinates of a frame are tested against the 16-bit unsigned
 // range the original's coordinates had.
 constexpr int maxcoordinate = 65535;
@@ -301,7 +301,8 @@ void TForm1::FormCreate(TObject*) {
   pointsgrid->SetColWidths(0, 20);
   pointsgrid->SetColWidths(1, 80);
   pointsgrid->SetColWidths(2, 80);
-  for (int r = 1; r <= 40; ++r) pointsgrid->SetCells(0, r, (r < 10 ? " " : "") + std::to_string(r));
+  for (int r = 1; r <= poly_unit::maxpoints; ++r)
+    pointsgrid->SetCells(0, r, (r < 10 ? " " : "") + std::to_string(r));
 }
 
 void TForm1::FormDestroy(TObject*) {

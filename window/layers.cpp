@@ -187,8 +187,8 @@ struct Plot {
   std::uint64_t basewrite = 0;  // the base layer's last write: the plot's own
   std::int16_t ox = 0, oy = 0;
   int count = 0, saved = 0;
-  fpoint points[40] = {};
-  fpoint savedpts[40] = {};
+  fpoint points[poly_unit::maxpoints] = {};
+  fpoint savedpts[poly_unit::maxpoints] = {};
   TRect lastrect;
   graphics::TPen pen;
   graphics::TBrush brush;

@@ -43,8 +43,9 @@ void clearrow(int row) {
 }  // namespace
 
 // Inserts the pointer position as vertex index (1..pointcount+1); the ones
-// from index on move up a slot. No capacity test: at 40 vertices the slot
-// 41 access raises the range error before anything has moved.
+// from index on move up a slot. No capacity test: on a full list
+// (maxpoints vertices) the access one slot beyond it raises the range
+// error before anything has moved.
 void insertpoint(std::uint16_t index) {
   if (pointcount > 0 && index <= pointcount) {
     for (int j = pointcount; j >= index; --j) pointlist[j + 1] = pointlist[j];
