@@ -16,15 +16,12 @@
 #include "cases/wkt.h"
 #include "window/Unit1.h"
 
-namespace {
-using forms::TObject;
-using poly_unit::fpoint;
-}  // namespace
-
 namespace Unit1 {
 
 namespace {
 
+using forms::TObject;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
 

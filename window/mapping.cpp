@@ -7,14 +7,13 @@
 
 #include "window/Unit1.h"
 
-namespace {
-using graphics::TPoint;
-using poly_unit::fpoint;
-}  // namespace
-
 namespace Unit1 {
 
 namespace {
+
+using graphics::TPoint;
+using poly_unit::fpoint;
+
 // One pixel in world units, held in extended precision: 40 pixels a unit.
 constexpr long double pixelsize = 0.025L;
 constexpr long double unitpixels = 40.0L;

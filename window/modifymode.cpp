@@ -6,18 +6,15 @@
 // never changes here.
 #include "window/Unit1.h"
 
+namespace Unit1 {
+
 namespace {
-using forms::TStringGrid;
+
 using graphics::TBitmap;
 using graphics::TColor;
 using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-}  // namespace
-
-namespace Unit1 {
-
-namespace {
 
 // The edges at the old position, drawn at the press.
 constexpr TColor oldedgecolour = 0xA0A0A0;
@@ -39,7 +36,7 @@ void movevertex() {
   const float x = pixeltoworldx(platform::narrow<std::int16_t>(mousex));
   const float y = pixeltoworldy(platform::narrow<std::int16_t>(mousey));
   pointlist[hotpoint] = fpoint{x, y};
-  TStringGrid* grid = Form1->pointsgrid;
+  forms::TStringGrid* grid = Form1->pointsgrid;
   grid->SetCells(1, hotpoint, coordtext(x));
   grid->SetCells(2, hotpoint, coordtext(y));
   if (hotpoint == 1 && closed) {

@@ -6,27 +6,23 @@
 
 #include "window/Unit1.h"
 
-namespace {
-using forms::TStringGrid;
-using graphics::TPoint;
-using poly_unit::fpoint;
-using poly_unit::pointcount;
-using poly_unit::pointlist;
-}  // namespace
-
 namespace Unit1 {
 
 namespace {
+
+using poly_unit::fpoint;
+using poly_unit::pointcount;
+using poly_unit::pointlist;
 
 // A vertex is under the pointer when it lies less than this many pixels
 // away in each axis: a 7 x 7 square, not a distance.
 constexpr int hitreach = 4;
 
-TStringGrid* grid() { return Form1->pointsgrid; }
+forms::TStringGrid* grid() { return Form1->pointsgrid; }
 
 // true iff vertex i's pixel position lies within the hit square around the pointer
 bool underpointer(int i) {
-  const TPoint p = pointtopixel(pointlist[i]);
+  const graphics::TPoint p = pointtopixel(pointlist[i]);
   return std::abs(mousex - p.X) < hitreach && std::abs(mousey - p.Y) < hitreach;
 }
 
