@@ -1,7 +1,6 @@
 // Texts and pictures: the label, the static text (a label with a sunken
 // border) and the image.
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <memory>
@@ -73,7 +72,7 @@ void TImage::SetPicture(const std::vector<const char*>& rows,
                         const std::vector<std::pair<char, TColor>>& palette) {
   picture_->LoadFromText(rows, palette);
   picture_->Transparent = transparent_;
-  if (AutoSize) SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
+  SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
   widget_->update();
 }
 
