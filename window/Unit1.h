@@ -75,17 +75,26 @@ extern TForm1* Form1;
 namespace Unit1 {
 
 // ---- the window's module variables ----
-//
+
+// editmode's values.
+enum : std::uint8_t { drawmode = 0, modifymode = 1 };
+// mouseevent's values.
+enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
+// dragstate's values: a gesture goes idle -> pressed (an accepted press) ->
+// dragging (the first move after it) -> idle (any release).
+enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
+
 // Every module variable of the window with the value the program starts
-// with, in this one place. The variables themselves are the members of the
-// one value `state`; each name below (editmode, originx ...) is that
-// member's name in the module, and resetstate puts `state` back to a fresh
-// windowstate. Not part of it: the two layers, which the window owns from
-// FormCreate to FormDestroy, and what full redraws keep from one to the
-// next (forgetplots drops that, and resetstate calls it).
+// with, in this one place. The variables are the members of the one value
+// `state`; each module variable declared below (editmode, originx ...) is a
+// reference to its member, so the code reads and writes them by their own
+// names, and resetstate makes `state` a fresh windowstate. Not part of it:
+// the two layers, which the window owns from FormCreate to FormDestroy, and
+// what full redraws keep from one to the next (forgetplots drops that, and
+// resetstate calls it).
 struct windowstate {
   // main window
-  std::uint8_t editmode = 0;  // drawmode or modifymode
+  std::uint8_t editmode = drawmode;
   // screen mapping: the pixel position of world (0, 0)
   std::int16_t originx = 480;
   std::int16_t originy = 400;
@@ -107,8 +116,8 @@ struct windowstate {
   std::int32_t mousey = 0;
   std::int32_t prevx = 0;
   std::int32_t prevy = 0;
-  std::uint8_t mouseevent = 0;  // evpress, evmove or evrelease
-  std::uint8_t dragstate = 0;   // idle, pressed or dragging
+  std::uint8_t mouseevent = evpress;
+  std::uint8_t dragstate = idle;
   // a button went down on a ruler strip and has not come up yet
   bool rulerdrag = false;
   // an offset button is held: the hold loop goes on
@@ -117,14 +126,6 @@ struct windowstate {
   std::string currentfile;
 };
 extern windowstate state;
-
-// editmode's values.
-enum : std::uint8_t { drawmode = 0, modifymode = 1 };
-// mouseevent's values.
-enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
-// dragstate's values: a gesture goes idle -> pressed (an accepted press) ->
-// dragging (the first move after it) -> idle (any release).
-enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
 
 // ---- main window (window/Unit1.cpp) ----
 extern std::uint8_t& editmode;

@@ -6,6 +6,8 @@
 
 namespace Unit1 {
 
+// Set up before main runs, like every module variable; nothing reads the
+// window's variables during static initialisation.
 windowstate state;
 
 std::uint8_t& editmode = state.editmode;
