@@ -10,6 +10,8 @@
 
 namespace {
 
+using graphics::TPoint;
+using platform::ERangeError;
 using Unit1::coordtext;
 using Unit1::originx;
 using Unit1::originy;
@@ -19,8 +21,6 @@ using Unit1::pointtopixel;
 using Unit1::snap40;
 using Unit1::worldtopixelx;
 using Unit1::worldtopixely;
-using graphics::TPoint;
-using platform::ERangeError;
 
 // Every test starts and ends with the start-up origin.
 class mapping : public ::testing::Test {

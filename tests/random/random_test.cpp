@@ -43,9 +43,9 @@
 
 namespace {
 
+using namespace randomtest;
 using forms::TControl;
 using graphics::TPoint;
-using namespace randomtest;
 using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
