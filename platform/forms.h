@@ -7,7 +7,6 @@
 // handler passes one error boundary (TApplication::HandleException).
 #pragma once
 
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -156,7 +155,6 @@ class TLabel : public TControl {
   explicit TLabel(TForm* owner);
   std::string Caption() const;
   void SetCaption(const std::string& text);
-  bool AutoSize = false;  // the layout's labels all have a fixed size
 };
 
 // A button that never takes keyboard focus. Buttons of one form with the
@@ -190,7 +188,8 @@ class TSpeedButton : public TControl {
 };
 
 // A hidden image holding a picture; with Transparent the picture's
-// bottom-left colour is left out when it is drawn.
+// bottom-left colour is left out when it is drawn. The image takes the
+// size of its picture.
 class TImage : public TControl {
  public:
   explicit TImage(TForm* owner);
@@ -200,7 +199,6 @@ class TImage : public TControl {
                   const std::vector<std::pair<char, TColor>>& palette);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool t);
-  bool AutoSize = true;
 
  private:
   std::unique_ptr<TBitmap> picture_;

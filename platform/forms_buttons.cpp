@@ -1,12 +1,9 @@
 // The two buttons: the speed button, which paints its own face and never
 // takes focus, and the push button (TBitBtn) on Qt's own.
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
-#include <algorithm>
-#include <cstddef>
 #include <memory>
 
 #include "platform/forms_private.h"

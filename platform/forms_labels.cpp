@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTimer>
@@ -148,7 +147,7 @@ void TImage::SetPicture(const std::vector<const char*>& rows,
                         const std::vector<std::pair<char, TColor>>& palette) {
   picture_->LoadFromText(rows, palette);
   picture_->Transparent = transparent_;
-  if (AutoSize) SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
+  SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
   widget_->update();
 }
 

@@ -12,16 +12,29 @@
 #include "window/layout.h"
 #include "window/marks.h"
 
+namespace {
+using forms::TBitBtn;
+using forms::TImage;
+using forms::TLabel;
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TPaintBox;
+using forms::TShiftState;
+using forms::TSpeedButton;
+using forms::TStaticText;
+using forms::TStringGrid;
+using graphics::TBitmap;
+using graphics::TColor;
+}  // namespace
+
 TForm1* Form1 = nullptr;
 
 namespace Unit1 {
 
-std::uint8_t editmode = 0;
-
 namespace {
 
-// The table lists vertices 1..40 under a header row.
-constexpr int tablerows = 41;
+// The table lists every vertex the list can hold under a header row.
+constexpr int tablerows = poly_unit::maxpoints + 1;
 // Corner coordinates of a frame are tested against the 16-bit unsigned
 // range the original's coordinates had.
 constexpr int maxcoordinate = 65535;
@@ -76,7 +89,7 @@ void setmsg(const std::string& text) {
 void stepmsg(const std::string& text) {
   if (!Form1 || !Form1->msgtext) return;
   writemsg(text);
-  const std::string where = poly_unit::polystatus == 0 ? std::string() : poly_unit::refusalwhere();
+  const std::string where = poly_unit::polystatus == poly_unit::status_ok ? std::string() : poly_unit::refusalwhere();
   if (!where.empty()) {
     Form1->msgtext->SetHint(where);
     Form1->msgtext->SetShowHint(true);
@@ -85,26 +98,7 @@ void stepmsg(const std::string& text) {
 }
 
 void resetstate() {
-  editmode = 0;
-  originx = 480;
-  originy = 400;
-  hotpoint = 0;
-  mousex = 0;
-  mousey = 0;
-  prevx = 0;
-  prevy = 0;
-  mouseevent = 0;
-  dragstate = 0;
-  savedcount = 0;
-  for (int i = 1; i <= 40; ++i) savedpoints[i] = fpoint{0, 0};
-  rulerdrag = false;
-  repeating = false;
-  basedirty = TRect{};
-  basedirtyset = false;
-  viewdirty = TRect{};
-  viewdirtyset = false;
-  lastrect = TRect{};
-  currentfile.clear();
+  state = windowstate{};
   forgetplots();
   historyreset();
   resetcaselist();
@@ -323,14 +317,15 @@ void TForm1::FormCreate(TObject*) {
   flushbase();
   setmsg("welcome at the Marendo");
   hotpoint = 0;
-  editmode = 0;
+  editmode = drawmode;
   platform::DecimalSeparator = '.';
   pointsgrid->SetCells(1, 0, "X");
   pointsgrid->SetCells(2, 0, "Y");
   pointsgrid->SetColWidths(0, 20);
   pointsgrid->SetColWidths(1, 80);
   pointsgrid->SetColWidths(2, 80);
-  for (int r = 1; r <= 40; ++r) pointsgrid->SetCells(0, r, (r < 10 ? " " : "") + std::to_string(r));
+  for (int r = 1; r <= poly_unit::maxpoints; ++r)
+    pointsgrid->SetCells(0, r, (r < 10 ? " " : "") + std::to_string(r));
 }
 
 void TForm1::FormDestroy(TObject*) {
@@ -347,13 +342,13 @@ void TForm1::FormPaint(TObject*) {
 }
 
 void TForm1::drawbtnClick(TObject*) {
-  Unit1::editmode = 0;
+  Unit1::editmode = Unit1::drawmode;
   Unit1::setmsg("draw polygon");
   Unit1::savedcount = 0;
 }
 
 void TForm1::modifyBtnClick(TObject*) {
-  Unit1::editmode = 1;
+  Unit1::editmode = Unit1::modifymode;
   Unit1::setmsg("modify polygon");
   Unit1::savedcount = 0;
 }

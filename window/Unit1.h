@@ -12,71 +12,61 @@
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 
-using forms::TBitBtn;
-using forms::TImage;
-using forms::TLabel;
-using forms::TMouseButton;
-using forms::TObject;
-using forms::TPaintBox;
-using forms::TShiftState;
-using forms::TSpeedButton;
-using forms::TStaticText;
-using forms::TStringGrid;
-using graphics::TBitmap;
-using graphics::TColor;
-using graphics::TPoint;
-using graphics::TRect;
-
 class TForm1 : public forms::TForm {
  public:
   // Builds every control from the layout description and binds the handlers.
   TForm1();
 
   // Controls, in declaration order; the form owns them.
-  TPaintBox* PaintBox1 = nullptr;
-  TStaticText* msgtext = nullptr;
-  TBitBtn* clearbtn = nullptr;
-  TLabel* Label2 = nullptr;
-  TSpeedButton* drawbtn = nullptr;
-  TSpeedButton* modifyBtn = nullptr;
-  TLabel* Label6 = nullptr;
-  TLabel* xposlabel = nullptr;
-  TLabel* Label8 = nullptr;
-  TLabel* yposlabel = nullptr;
-  TStringGrid* pointsgrid = nullptr;
-  TImage* crsr1 = nullptr;
-  TImage* crsr2 = nullptr;
-  TBitBtn* undoBtn = nullptr;
-  TBitBtn* repaintBtn = nullptr;
-  TPaintBox* Vbox = nullptr;
-  TPaintBox* Hbox = nullptr;
-  TSpeedButton* SpeedButton1 = nullptr;
-  TSpeedButton* SpeedButton2 = nullptr;
-  TBitBtn* saveBtn = nullptr;
-  TBitBtn* BitBtn1 = nullptr;
+  forms::TPaintBox* PaintBox1 = nullptr;
+  forms::TStaticText* msgtext = nullptr;
+  forms::TBitBtn* clearbtn = nullptr;
+  forms::TLabel* Label2 = nullptr;
+  forms::TSpeedButton* drawbtn = nullptr;
+  forms::TSpeedButton* modifyBtn = nullptr;
+  forms::TLabel* Label6 = nullptr;
+  forms::TLabel* xposlabel = nullptr;
+  forms::TLabel* Label8 = nullptr;
+  forms::TLabel* yposlabel = nullptr;
+  forms::TStringGrid* pointsgrid = nullptr;
+  forms::TImage* crsr1 = nullptr;
+  forms::TImage* crsr2 = nullptr;
+  forms::TBitBtn* undoBtn = nullptr;
+  forms::TBitBtn* repaintBtn = nullptr;
+  forms::TPaintBox* Vbox = nullptr;
+  forms::TPaintBox* Hbox = nullptr;
+  forms::TSpeedButton* SpeedButton1 = nullptr;
+  forms::TSpeedButton* SpeedButton2 = nullptr;
+  forms::TBitBtn* saveBtn = nullptr;
+  forms::TBitBtn* BitBtn1 = nullptr;
 
   // Event handlers, in declaration order.
-  void FormPaint(TObject* Sender);
-  void FormCreate(TObject* Sender);
-  void clearbtnClick(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void PaintBox1Paint(TObject* Sender);
-  void PaintBox1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-  void PaintBox1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void PaintBox1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void drawbtnClick(TObject* Sender);
-  void modifyBtnClick(TObject* Sender);
-  void undoBtnClick(TObject* Sender);
-  void repaintBtnClick(TObject* Sender);
-  void HboxPaint(TObject* Sender);
-  void HboxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void HboxMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-  void HboxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void SpeedButton1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                             int Y);
-  void SpeedButton1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void saveBtnClick(TObject* Sender);
-  void BitBtn1Click(TObject* Sender);
+  void FormPaint(forms::TObject* Sender);
+  void FormCreate(forms::TObject* Sender);
+  void clearbtnClick(forms::TObject* Sender);
+  void FormDestroy(forms::TObject* Sender);
+  void PaintBox1Paint(forms::TObject* Sender);
+  void PaintBox1MouseMove(forms::TObject* Sender, forms::TShiftState Shift, int X, int Y);
+  void PaintBox1MouseDown(forms::TObject* Sender, forms::TMouseButton Button,
+                          forms::TShiftState Shift, int X, int Y);
+  void PaintBox1MouseUp(forms::TObject* Sender, forms::TMouseButton Button,
+                        forms::TShiftState Shift, int X, int Y);
+  void drawbtnClick(forms::TObject* Sender);
+  void modifyBtnClick(forms::TObject* Sender);
+  void undoBtnClick(forms::TObject* Sender);
+  void repaintBtnClick(forms::TObject* Sender);
+  void HboxPaint(forms::TObject* Sender);
+  void HboxMouseDown(forms::TObject* Sender, forms::TMouseButton Button, forms::TShiftState Shift,
+                     int X, int Y);
+  void HboxMouseMove(forms::TObject* Sender, forms::TShiftState Shift, int X, int Y);
+  void HboxMouseUp(forms::TObject* Sender, forms::TMouseButton Button, forms::TShiftState Shift,
+                   int X, int Y);
+  void SpeedButton1MouseDown(forms::TObject* Sender, forms::TMouseButton Button,
+                             forms::TShiftState Shift, int X, int Y);
+  void SpeedButton1MouseUp(forms::TObject* Sender, forms::TMouseButton Button,
+                           forms::TShiftState Shift, int X, int Y);
+  void saveBtnClick(forms::TObject* Sender);
+  void BitBtn1Click(forms::TObject* Sender);
 };
 
 // The one window, set when the application creates it.
@@ -84,11 +74,62 @@ extern TForm1* Form1;
 
 namespace Unit1 {
 
-using poly_unit::fpoint;
+// ---- the window's module variables ----
+
+// editmode's values.
+enum : std::uint8_t { drawmode = 0, modifymode = 1 };
+// mouseevent's values.
+enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
+// dragstate's values: a gesture goes idle -> pressed (an accepted press) ->
+// dragging (the first move after it) -> idle (any release).
+enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
+
+// Every module variable of the window with the value the program starts
+// with, in this one place. The variables are the members of the one value
+// `state`; each module variable declared below (editmode, originx ...) is a
+// reference to its member, so the code reads and writes them by their own
+// names, and resetstate makes `state` a fresh windowstate. Not part of it:
+// the two layers, which the window owns from FormCreate to FormDestroy, and
+// what full redraws keep from one to the next (forgetplots drops that, and
+// resetstate calls it).
+struct windowstate {
+  // main window
+  std::uint8_t editmode = drawmode;
+  // screen mapping: the pixel position of world (0, 0)
+  std::int16_t originx = 480;
+  std::int16_t originy = 400;
+  // drawing layers: each layer's rectangle changed since its last copy
+  // onwards (valid while its flag is set), the last drawn item's bounds and
+  // the snapshot of the point list
+  graphics::TRect basedirty;
+  bool basedirtyset = false;
+  graphics::TRect viewdirty;
+  bool viewdirtyset = false;
+  graphics::TRect lastrect;
+  platform::Array1<poly_unit::fpoint, poly_unit::maxpoints> savedpoints;
+  std::uint8_t savedcount = 0;
+  // point list editing: the picked vertex, 0 for none
+  std::uint16_t hotpoint = 0;
+  // the pointer: the last accepted position, the one before it, the event
+  // being handled and where a gesture is
+  std::int32_t mousex = 0;
+  std::int32_t mousey = 0;
+  std::int32_t prevx = 0;
+  std::int32_t prevy = 0;
+  std::uint8_t mouseevent = evpress;
+  std::uint8_t dragstate = idle;
+  // a button went down on a ruler strip and has not come up yet
+  bool rulerdrag = false;
+  // an offset button is held: the hold loop goes on
+  bool repeating = false;
+  // the file last opened or saved, "" before the first: Ctrl+S saves to it
+  std::string currentfile;
+};
+extern windowstate state;
 
 // ---- main window (window/Unit1.cpp) ----
-extern std::uint8_t editmode;  // 0 draw mode, 1 modify mode
-void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n);
+extern std::uint8_t& editmode;
+void drawframe(forms::TControl* control, graphics::TColor a, graphics::TColor b, std::uint8_t n);
 // The message line's text: its one writer. It also ends the tooltip a
 // refused step left on the message line.
 void setmsg(const std::string& text);
@@ -97,36 +138,37 @@ void setmsg(const std::string& text);
 void stepmsg(const std::string& text);
 
 // ---- screen mapping and number text (window/mapping.cpp) ----
-extern std::int16_t originx;
-extern std::int16_t originy;
+extern std::int16_t& originx;
+extern std::int16_t& originy;
 float pixeltoworldx(std::int16_t px);
 float pixeltoworldy(std::int16_t py);
 std::int16_t worldtopixelx(float x);
 std::int16_t worldtopixely(float y);
-TPoint pointtopixel(const fpoint& p);
+graphics::TPoint pointtopixel(const poly_unit::fpoint& p);
 std::int16_t snap40(std::int16_t v);
 std::string coordtext(float v);
 
 // ---- drawing layers and plot (window/layers.cpp) ----
-extern TBitmap* basebmp;
-extern TBitmap* viewbmp;
-extern TRect basedirty;
-extern bool basedirtyset;
-extern TRect viewdirty;
-extern bool viewdirtyset;
-extern TRect lastrect;
-extern platform::Array1<fpoint, 40> savedpoints;
-extern std::uint8_t savedcount;
-TRect spanrect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-TRect unionrect(const TRect& a, const TRect& b);
-void markbase(const TRect& r);
-void markview(const TRect& r);
-void markboth(const TRect& r);
+extern graphics::TBitmap* basebmp;
+extern graphics::TBitmap* viewbmp;
+extern graphics::TRect& basedirty;
+extern bool& basedirtyset;
+extern graphics::TRect& viewdirty;
+extern bool& viewdirtyset;
+extern graphics::TRect& lastrect;
+extern platform::Array1<poly_unit::fpoint, poly_unit::maxpoints>& savedpoints;
+extern std::uint8_t& savedcount;
+graphics::TRect spanrect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+graphics::TRect unionrect(const graphics::TRect& a, const graphics::TRect& b);
+void markbase(const graphics::TRect& r);
+void markview(const graphics::TRect& r);
+void markboth(const graphics::TRect& r);
 void flushbase();
 void flushview();
 void drawbackground();
-void drawsegment(TBitmap* layer, TPoint a, TPoint b, TColor colour);
-void drawmarker(TBitmap* layer, TPoint p);
+void drawsegment(graphics::TBitmap* layer, graphics::TPoint a, graphics::TPoint b,
+                 graphics::TColor colour);
+void drawmarker(graphics::TBitmap* layer, graphics::TPoint p);
 void plotpolygon();
 // Drops what full redraws keep from one to the next (the ruling's picture,
 // the last plot); the next redraw draws everything anew.
@@ -135,42 +177,46 @@ void redrawall();
 void drawpointer();
 
 // ---- point list editing and table (window/pointedit.cpp) ----
-extern std::uint16_t hotpoint;
+extern std::uint16_t& hotpoint;
 void insertpoint(std::uint16_t index);
 void deletepoint();
 void pickendpoint();
 void pickpoint();
+// true iff the picked vertex is still in the list. A button worked from
+// the keyboard while the pointer rests on a vertex, or in the middle of a
+// gesture (clear, undo, reload), can shrink the list under the pick.
+bool pickinlist();
 bool lastisfirst();
 void cleartable();
 void filltable();
 
 // ---- draw mode (window/drawmode.cpp) ----
-extern std::int32_t mousex;
-extern std::int32_t mousey;
-extern std::int32_t prevx;
-extern std::int32_t prevy;
-extern std::uint8_t mouseevent;  // 0 press, 1 move, 2 release
-extern std::uint8_t dragstate;   // 0 idle, 1 pressed, 2 dragging
+extern std::int32_t& mousex;
+extern std::int32_t& mousey;
+extern std::int32_t& prevx;
+extern std::int32_t& prevy;
+extern std::uint8_t& mouseevent;
+extern std::uint8_t& dragstate;
 void drawmodeevent();
 
 // ---- modify mode (window/modifymode.cpp) ----
 void modifymodeevent();
-void drawrubberband(TBitmap* bitmap, TColor colour);
+void drawrubberband(graphics::TBitmap* bitmap, graphics::TColor colour);
 
 // ---- origin rulers (window/rulers.cpp) ----
-extern bool rulerdrag;
-void clearruler(TPaintBox* strip);
+extern bool& rulerdrag;
+void clearruler(forms::TPaintBox* strip);
 void movexmarker(std::int16_t v);
 void moveymarker(std::int16_t v);
 
 // ---- press-and-hold offset buttons (window/offsetbuttons.cpp) ----
-extern bool repeating;
+extern bool& repeating;
 void repeatoffset(bool expand);
 
 // ---- clipboard and file commands (window/filecommands.cpp) ----
 // The file last opened or saved, "" before the first and while a list of
 // cases is open (window/caselist.h): Ctrl+S saves to it.
-extern std::string currentfile;
+extern std::string& currentfile;
 // Binds Ctrl+C, Ctrl+V, Ctrl+O, Ctrl+S and Ctrl+Shift+S on the form.
 void bindfilekeys(forms::TForm* form);
 void copycommand();    // Ctrl+C: the point list as WKT text to the clipboard
@@ -188,14 +234,15 @@ bool savefile(const std::string& path);
 // The point list becomes pts, as a reload puts the snapshot back (slots
 // above the new count keep what they held); done goes on the message line,
 // then the plot is redrawn and the table rewritten.
-void replacepoints(const std::vector<fpoint>& pts, const std::string& done);
+void replacepoints(const std::vector<poly_unit::fpoint>& pts, const std::string& done);
 // Why the drawing and the table cannot show pts as the point list at the
 // current origin (a corner beyond the 16-bit pixel range, a coordinate the
 // table cannot format), naming the corner; "" when they can.
-std::string unshowable(const std::vector<fpoint>& pts);
+std::string unshowable(const std::vector<poly_unit::fpoint>& pts);
 
-// Puts every module variable of the window back to its start value (for
-// tests that build a fresh window).
+// Puts every module variable of the window back to its start value and
+// drops what full redraws keep (for tests that build a fresh window). The
+// layers are left to the window that owns them.
 void resetstate();
 
 }  // namespace Unit1

@@ -9,6 +9,15 @@
 #include "cases/wkt.h"
 #include "window/layout.h"
 
+namespace {
+using forms::TObject;
+using graphics::TBitmap;
+using graphics::TColor;
+using graphics::TPoint;
+using graphics::TRect;
+using poly_unit::fpoint;
+}  // namespace
+
 namespace Unit1 {
 
 std::string caselistfile;

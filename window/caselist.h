@@ -21,7 +21,7 @@ namespace Unit1 {
 // One case of the open list: where it is in the file and its points.
 struct listedcase {
   int line = 0;  // 1-based, counting every line of the file
-  std::vector<fpoint> points;
+  std::vector<poly_unit::fpoint> points;
 };
 
 // The open list's file, "" when none is open; its cases (only those the

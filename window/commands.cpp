@@ -6,8 +6,11 @@
 #include "window/Unit1.h"
 #include "window/history.h"
 
+namespace {
+using forms::TObject;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
+}  // namespace
 
 // OnClick of clearbtn: empties the polygon, the table and the snapshot and
 // shows the bare background. Origin, mode and pointer state stay.
@@ -15,7 +18,7 @@ void TForm1::clearbtnClick(TObject*) {
   Unit1::historychange change(Unit1::historykind::clear);
   Unit1::setmsg("");
   Unit1::cleartable();
-  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = Unit1::fpoint{0.0f, 0.0f};
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = poly_unit::fpoint{0.0f, 0.0f};
   pointcount = 0;
   Unit1::savedcount = 0;
   Unit1::drawbackground();
@@ -28,7 +31,7 @@ void TForm1::clearbtnClick(TObject*) {
 // screen until the next full redraw.
 void TForm1::undoBtnClick(TObject*) {
   Unit1::historychange change(Unit1::historykind::undobutton);
-  if (Unit1::editmode == 0) Unit1::deletepoint();
+  if (Unit1::editmode == Unit1::drawmode) Unit1::deletepoint();
   Unit1::savedcount = 0;
 }
 

@@ -9,44 +9,39 @@
 
 #include "window/Unit1.h"
 #include "window/history.h"
+#include "window/layout.h"
 
+namespace {
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TShiftState;
+using graphics::TPoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
+}  // namespace
 
 namespace Unit1 {
-
-std::int32_t mousex = 0;
-std::int32_t mousey = 0;
-std::int32_t prevx = 0;
-std::int32_t prevy = 0;
-std::uint8_t mouseevent = 0;
-std::uint8_t dragstate = 0;
 
 namespace {
 
 // The drawing area's last pixel column and row.
-constexpr int maxx = 960;
-constexpr int maxy = 800;
+constexpr int maxx = layout::areawidth - 1;
+constexpr int maxy = layout::areaheight - 1;
 // The pointer grid; the position also only moves once the pointer is a
 // whole step away from the last accepted one.
 constexpr int snapstep = 10;
 constexpr const char* fulltext = "puntenlijst is vol";
 
-enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
-enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
-
 int snap(int v) { return (v + snapstep / 2) / snapstep * snapstep; }
 
-// true iff the picked vertex is still in the list. A button worked from the
-// keyboard in the middle of a gesture (clear, undo, reload) can shrink the
-// list under it; the gesture then no longer has an anchor to draw from.
-bool pickinlist() { return hotpoint >= 1 && hotpoint <= pointcount; }
-
+// The event to the current mode. After every event, in either mode and
+// whatever it did, the sprite is drawn again at the pointer.
 void dispatch() {
-  if (editmode == 0)
+  if (editmode == drawmode)
     drawmodeevent();
   else
     modifymodeevent();
+  drawpointer();
 }
 
 // Release after a drag: on the anchor itself it deletes the anchor;
@@ -55,7 +50,7 @@ void dispatch() {
 void finishdrag(TPoint p) {
   dragstate = idle;
   const std::uint16_t b = hotpoint;
-  if (b == 0 || b > pointcount) {
+  if (!pickinlist()) {
     // The anchor went while dragging: only wipe the rubber band.
     flushbase();
     flushview();
@@ -142,7 +137,6 @@ void drawmodeevent() {
     default:
       break;
   }
-  drawpointer();
 }
 
 }  // namespace Unit1
@@ -154,7 +148,7 @@ using namespace Unit1;
 // Shift takes the position pixel by pixel.
 void TForm1::PaintBox1MouseMove(TObject*, TShiftState Shift, int X, int Y) {
   if (X < 0 || Y < 0 || X > maxx || Y > maxy) return;
-  if (!(editmode != 0 && (Shift & forms::ssShift) != 0)) {
+  if (!(editmode != drawmode && (Shift & forms::ssShift) != 0)) {
     if (std::abs(X - prevx) < snapstep && std::abs(Y - prevy) < snapstep) {
       X = prevx;
       Y = prevy;

@@ -21,10 +21,10 @@
 
 namespace Unit1 {
 
-std::string currentfile;
-
 namespace {
 
+using forms::TObject;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
 

@@ -14,6 +14,12 @@
 namespace Unit1 {
 
 namespace {
+using forms::TObject;
+using graphics::TBitmap;
+using graphics::TColor;
+using graphics::TPoint;
+using graphics::TRect;
+using poly_unit::fpoint;
 
 using poly_unit::pointcount;
 using poly_unit::pointlist;

@@ -11,23 +11,24 @@
 #include "window/Unit1.h"
 #include "window/layout.h"
 
+namespace {
+using forms::TObject;
+using graphics::Rect;
+using graphics::TBitmap;
+using graphics::TCanvas;
+using graphics::TColor;
+using graphics::TPoint;
+using graphics::TRect;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using graphics::Rect;
-using graphics::TCanvas;
+}  // namespace
 
 namespace Unit1 {
 
 // The window owns both layers from FormCreate to FormDestroy.
 TBitmap* basebmp = nullptr;
 TBitmap* viewbmp = nullptr;
-TRect basedirty;
-bool basedirtyset = false;
-TRect viewdirty;
-bool viewdirtyset = false;
-TRect lastrect;
-platform::Array1<fpoint, 40> savedpoints;
-std::uint8_t savedcount = 0;
 
 namespace {
 
@@ -186,8 +187,8 @@ struct Plot {
   std::uint64_t basewrite = 0;  // the base layer's last write: the plot's own
   std::int16_t ox = 0, oy = 0;
   int count = 0, saved = 0;
-  fpoint points[40] = {};
-  fpoint savedpts[40] = {};
+  fpoint points[poly_unit::maxpoints] = {};
+  fpoint savedpts[poly_unit::maxpoints] = {};
   TRect lastrect;
   graphics::TPen pen;
   graphics::TBrush brush;

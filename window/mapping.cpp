@@ -9,11 +9,11 @@
 
 namespace Unit1 {
 
-// Pixel position of world (0, 0); the rulers keep both multiples of 40.
-std::int16_t originx = 480;
-std::int16_t originy = 400;
-
 namespace {
+
+using graphics::TPoint;
+using poly_unit::fpoint;
+
 // One pixel in world units, held in extended precision: 40 pixels a unit.
 constexpr long double pixelsize = 0.025L;
 constexpr long double unitpixels = 40.0L;

@@ -28,6 +28,12 @@ using poly_unit::pointlist;
 namespace Unit1 {
 
 namespace {
+using forms::TObject;
+using graphics::TBitmap;
+using graphics::TColor;
+using graphics::TPoint;
+using graphics::TRect;
+using poly_unit::fpoint;
 
 using layout::areaheight;
 using layout::areawidth;

@@ -46,7 +46,7 @@ bool marksshowing();
 void checkpolygon();
 // The marks drawn over picture (the drawing area's size) inside area;
 // with sprite, not over the pointer's sprite where it is on the screen.
-void drawmarks(TBitmap& picture, const TRect& area, bool sprite);
+void drawmarks(graphics::TBitmap& picture, const graphics::TRect& area, bool sprite);
 
 // Every finding of the polygon as it stands, and of the collapse that
 // refused it while it is still the polygon refused.
@@ -70,7 +70,7 @@ void exportcommand();
 // when it was saved.
 bool exportpicture(const std::string& path);
 // What a .png export holds: the view layer with the marks while they show.
-void shownpicture(TBitmap& out);
+void shownpicture(graphics::TBitmap& out);
 // Forgets the folder of the last picture (for tests).
 void exportreset();
 

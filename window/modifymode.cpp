@@ -6,23 +6,18 @@
 // never changes here.
 #include "window/Unit1.h"
 
-using poly_unit::pointcount;
-using poly_unit::pointlist;
-
 namespace Unit1 {
 
 namespace {
 
+using graphics::TBitmap;
+using graphics::TColor;
+using poly_unit::fpoint;
+using poly_unit::pointcount;
+using poly_unit::pointlist;
+
 // The edges at the old position, drawn at the press.
 constexpr TColor oldedgecolour = 0xA0A0A0;
-
-enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
-enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
-
-// true iff the picked vertex is still in the list. A button worked from the
-// keyboard while the pointer rests on a vertex, or in the middle of a drag
-// (clear, undo, reload), can shrink the list under the pick.
-bool pickinlist() { return hotpoint >= 1 && hotpoint <= pointcount; }
 
 void edge(TBitmap* bitmap, int from, int to, TColor colour) {
   drawsegment(bitmap, pointtopixel(pointlist[from]), pointtopixel(pointlist[to]), colour);
@@ -41,7 +36,7 @@ void movevertex() {
   const float x = pixeltoworldx(platform::narrow<std::int16_t>(mousex));
   const float y = pixeltoworldy(platform::narrow<std::int16_t>(mousey));
   pointlist[hotpoint] = fpoint{x, y};
-  TStringGrid* grid = Form1->pointsgrid;
+  forms::TStringGrid* grid = Form1->pointsgrid;
   grid->SetCells(1, hotpoint, coordtext(x));
   grid->SetCells(2, hotpoint, coordtext(y));
   if (hotpoint == 1 && closed) {
@@ -74,22 +69,18 @@ void modifymodeevent() {
         dragstate = pressed;
       }
       break;
-    case evrelease:
-      if (dragstate == dragging) {
-        dragstate = idle;
-        hotpoint = 0;
-        redrawall();
-      } else {
-        // Without a move nothing changed; the grey edges stay until the
-        // next full redraw.
-        dragstate = idle;
-        hotpoint = 0;
-      }
+    case evrelease: {
+      // Without a move nothing changed: the grey edges stay until the next
+      // full redraw.
+      const bool moved = dragstate == dragging;
+      dragstate = idle;
+      hotpoint = 0;
+      if (moved) redrawall();
       break;
+    }
     default:
       break;
   }
-  drawpointer();
 }
 
 // The edges that meet at vertex hotpoint, each marked on both layers. Only

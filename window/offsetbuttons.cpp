@@ -8,9 +8,13 @@
 #include "window/history.h"
 #include "window/marks.h"
 
-namespace Unit1 {
+namespace {
+using forms::TMouseButton;
+using forms::TObject;
+using forms::TShiftState;
+}  // namespace
 
-bool repeating = false;
+namespace Unit1 {
 
 namespace {
 // The pause between two steps: about 14 steps per second while held.

@@ -6,24 +6,23 @@
 
 #include "window/Unit1.h"
 
-using poly_unit::pointcount;
-using poly_unit::pointlist;
-
 namespace Unit1 {
 
-std::uint16_t hotpoint = 0;
-
 namespace {
+
+using poly_unit::fpoint;
+using poly_unit::pointcount;
+using poly_unit::pointlist;
 
 // A vertex is under the pointer when it lies less than this many pixels
 // away in each axis: a 7 x 7 square, not a distance.
 constexpr int hitreach = 4;
 
-TStringGrid* grid() { return Form1->pointsgrid; }
+forms::TStringGrid* grid() { return Form1->pointsgrid; }
 
 // true iff vertex i's pixel position lies within the hit square around the pointer
 bool underpointer(int i) {
-  const TPoint p = pointtopixel(pointlist[i]);
+  const graphics::TPoint p = pointtopixel(pointlist[i]);
   return std::abs(mousex - p.X) < hitreach && std::abs(mousey - p.Y) < hitreach;
 }
 
@@ -40,8 +39,9 @@ void clearrow(int row) {
 }  // namespace
 
 // Inserts the pointer position as vertex index (1..pointcount+1); the ones
-// from index on move up a slot. No capacity test: at 40 vertices the slot
-// 41 access raises the range error before anything has moved.
+// from index on move up a slot. No capacity test: on a full list
+// (maxpoints vertices) the access one slot beyond it raises the range
+// error before anything has moved.
 void insertpoint(std::uint16_t index) {
   if (pointcount > 0 && index <= pointcount) {
     for (int j = pointcount; j >= index; --j) pointlist[j + 1] = pointlist[j];
@@ -78,6 +78,8 @@ void deletepoint() {
   flushview();
   setmsg("");
 }
+
+bool pickinlist() { return hotpoint >= 1 && hotpoint <= pointcount; }
 
 // The last vertex wins over the first, so the shared point of a closed
 // polygon picks the closing vertex. Inner vertices are never picked.

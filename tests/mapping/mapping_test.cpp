@@ -10,6 +10,7 @@
 
 namespace {
 
+using graphics::TPoint;
 using platform::ERangeError;
 using Unit1::coordtext;
 using Unit1::originx;

@@ -18,6 +18,7 @@
 
 namespace {
 
+using graphics::TPoint;
 using namespace randomtest;
 using poly_unit::pointcount;
 using poly_unit::pointlist;

@@ -50,6 +50,8 @@ namespace {
 
 using namespace randomtest;
 using forms::TControl;
+using graphics::TPoint;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
 

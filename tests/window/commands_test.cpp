@@ -13,12 +13,14 @@
 
 namespace {
 
+using graphics::TColor;
+using graphics::TPoint;
 using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
+using testpolygon::Polygon;
 using testpolygon::current;
 using testpolygon::load;
-using testpolygon::Polygon;
 
 // A: a closed square whose top edge lies on pixel row 350 (between grid
 // lines) from column 490 to 530 at the default origin; (510, 350) is on it.

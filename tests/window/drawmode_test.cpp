@@ -14,9 +14,10 @@
 
 namespace {
 
+using graphics::TColor;
+using poly_unit::fpoint;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using Unit1::fpoint;
 
 constexpr TColor black = graphics::clBlack;
 constexpr TColor background = 0xF0FFFF;

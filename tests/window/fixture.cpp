@@ -153,7 +153,7 @@ void DrawingAreaTest::gesture(Pixel a, const std::vector<Pixel>& path) {
   up();
 }
 
-Unit1::fpoint DrawingAreaTest::at(int x, int y) {
+poly_unit::fpoint DrawingAreaTest::at(int x, int y) {
   return {Unit1::pixeltoworldx(static_cast<std::int16_t>(x)),
           Unit1::pixeltoworldy(static_cast<std::int16_t>(y))};
 }

@@ -129,8 +129,8 @@ class DrawingAreaTest : public WindowTest {
   void gesture(Pixel a, const std::vector<Pixel>& path);
 
   // The vertex whose pixel position is (x, y) at the current origin.
-  static Unit1::fpoint at(int x, int y);
-  static Unit1::fpoint at(Pixel p) { return at(p.first, p.second); }
+  static poly_unit::fpoint at(int x, int y);
+  static poly_unit::fpoint at(Pixel p) { return at(p.first, p.second); }
   // A polygon put straight into the list, drawn and tabled.
   static void load(const std::vector<Pixel>& pixels);
 

@@ -11,6 +11,8 @@
 namespace {
 
 using graphics::Rect;
+using graphics::TColor;
+using graphics::TRect;
 using poly_unit::pointcount;
 using poly_unit::pointlist;
 
@@ -190,7 +192,7 @@ TEST_F(LayersTest, segment_and_marker_pixels_stay_inside_their_rectangles) {
 TEST_F(LayersTest, plot_of_an_empty_polygon_still_marks_slot_one) {
   struct Case {
     const char* name;
-    Unit1::fpoint slot1;
+    poly_unit::fpoint slot1;
     int x, y;
   };
   const Case cases[] = {
@@ -248,7 +250,7 @@ TEST_F(LayersTest, range_error_in_plot_stops_before_the_copies) {
 
   // Vertex 2 at 1000 world units lies beyond the 16-bit pixel range.
   pointlist[1] = at(300, 500);
-  pointlist[2] = Unit1::fpoint{1000.0f, 0.0f};
+  pointlist[2] = poly_unit::fpoint{1000.0f, 0.0f};
   pointlist[3] = at(600, 600);
   pointcount = 3;
   EXPECT_THROW(Unit1::redrawall(), platform::ERangeError);

@@ -13,7 +13,14 @@
 
 namespace {
 
+using forms::TBitBtn;
 using forms::TControl;
+using forms::TImage;
+using forms::TLabel;
+using forms::TSpeedButton;
+using forms::TStaticText;
+using forms::TStringGrid;
+using graphics::TColor;
 using graphics::clBlack;
 using graphics::clSilver;
 

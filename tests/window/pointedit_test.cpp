@@ -11,7 +11,7 @@ namespace {
 
 using poly_unit::pointcount;
 using poly_unit::pointlist;
-using Unit1::fpoint;
+using poly_unit::fpoint;
 
 class PointEditTest : public DrawingAreaTest {
  public:

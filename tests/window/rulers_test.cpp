@@ -11,6 +11,8 @@ namespace {
 
 using Unit1::originx;
 using Unit1::originy;
+using forms::TPaintBox;
+using graphics::TColor;
 
 constexpr TColor axisblue = graphics::clBlue;
 
