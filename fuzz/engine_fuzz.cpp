@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!samebits(poly_unit::pointlist[i].x, before[i].x) ||
           !samebits(poly_unit::pointlist[i].y, before[i].y))
         fail("a slot beyond the count changed");
-    if (poly_unit::polystatus != 0) {
+    if (poly_unit::polystatus != poly_unit::status_ok) {
       for (int i = 1; i <= count; ++i)
         if (!samebits(poly_unit::pointlist[i].x, before[i].x) ||
             !samebits(poly_unit::pointlist[i].y, before[i].y))

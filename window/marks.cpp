@@ -372,7 +372,7 @@ void messagewritten() {
 void stepwritten() {
   const bool started = step.started;
   step.started = false;
-  if (poly_unit::polystatus == 0) {
+  if (poly_unit::polystatus == poly_unit::status_ok) {
     online = lineholds::okstep;
     hidetip();
     step.held = started && step.startcount == pointcount;

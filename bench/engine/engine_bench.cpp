@@ -76,7 +76,7 @@ void BM_ours(benchmark::State& state, const Shape* shape, bool expand) {
   for (auto _ : state) {
     std::copy(shape->pts.begin(), shape->pts.end(), poly_unit::pointlist.data());
     poly_unit::offsetstep(expand);
-    refused += poly_unit::polystatus != 0;
+    refused += poly_unit::polystatus != poly_unit::status_ok;
     benchmark::DoNotOptimize(poly_unit::pointlist.data()[n - 1]);
   }
   if (refused != 0) state.SkipWithError("a step was refused");
@@ -89,7 +89,7 @@ void BM_check(benchmark::State& state, const Shape* shape, bool expand) {
   load(shape->pts);
   const points before = shape->pts;
   poly_unit::offsetstep(expand);
-  if (poly_unit::polystatus != 0) state.SkipWithError("a step was refused");
+  if (poly_unit::polystatus != poly_unit::status_ok) state.SkipWithError("a step was refused");
   const points after(poly_unit::pointlist.data(),
                      poly_unit::pointlist.data() + shape->pts.size());
   // The whole turn the validation found: +360 for these counter-clockwise shapes.
@@ -110,7 +110,7 @@ void BM_reference(benchmark::State& state, const Shape* shape, bool expand) {
   for (auto _ : state) {
     std::copy(shape->pts.begin(), shape->pts.end(), st.pointlist + 1);
     reference::offsetpolygon(st, expand);
-    refused += st.polystatus != 0;
+    refused += st.polystatus != poly_unit::status_ok;
     benchmark::DoNotOptimize(&st);
   }
   if (refused != 0) state.SkipWithError("a step was refused");

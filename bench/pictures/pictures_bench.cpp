@@ -93,7 +93,7 @@ double once(const std::vector<std::vector<fpoint>>& all, const std::string& html
       r.step(poly_unit::polystatus, clock_unit::cyclestousec(static_cast<std::int64_t>(c1 - c0)),
              poly_unit::pointlist.data(), poly_unit::pointcount);
     }
-    const bool bad = poly_unit::polystatus != 0;
+    const bool bad = poly_unit::polystatus != poly_unit::status_ok;
     refused += bad ? 1 : 0;
     r.finish(bad ? poly_unit::polymessages[poly_unit::polystatus] : "OK",
              bad ? poly_unit::refusalwhere() : std::string(),
