@@ -14,7 +14,7 @@ void findingsreporter::step(const place& at, const stepinfo& s, std::string& lin
   (void)at;
   (void)line;
   // The engine still holds the refused list and the step's outcome.
-  if (s.code != 0) more += poly_unit::findinglines(poly_unit::findings());
+  if (s.code != poly_unit::status_ok) more += poly_unit::findinglines(poly_unit::findings());
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
@@ -27,7 +27,7 @@ void exactreporter::start(const place& at, const polygon& start) {
 void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
                          std::string& more) {
   (void)at;
-  if (s.code == 0) {
+  if (s.code == poly_unit::status_ok) {
     ++ok_;
     exact::measure m;
     if (exact::steperror(s.before.points.data(), s.after.points.data(), s.before.count, expand_,
@@ -60,7 +60,7 @@ void runrecorder::step(const place& at, const stepinfo& s, std::string& line, st
   (void)at;
   (void)line;
   (void)more;
-  run_.step(s.code, s.code == 0 ? s.usecs : 0, s.after.points.data(), s.after.count);
+  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(), s.after.count);
   result_ = s.text;
   where_ = s.where;
 }
@@ -74,7 +74,7 @@ void runrecorder::end(const place& at, const polygon& final, bool complete, std:
   if (!complete) return;
   // The engine still holds the last step's outcome: its findings when it
   // was refused.
-  const bool refused = run_.steps > 0 && run_.lastcode != 0;
+  const bool refused = run_.steps > 0 && run_.lastcode != poly_unit::status_ok;
   run_.finish(result_, refused ? where_ : std::string(),
               refused ? poly_unit::findings() : std::vector<poly_unit::finding>());
   if (exact_ && exact_->worst()) run_.setexact(exact_->worst()->ulps, exact_->worst()->text);
