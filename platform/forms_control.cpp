@@ -102,7 +102,11 @@ TControl::TControl(TForm* owner, QWidget* widget) : widget_(widget), owner_(owne
   }
 }
 
-TControl::~TControl() { delete widget_; }
+// A control on a form leaves its widget to the form's window, which owns
+// it; only a control made without a form owns its widget.
+TControl::~TControl() {
+  if (!owner_) delete widget_;
+}
 
 int TControl::Left() const { return widget_->x(); }
 int TControl::Top() const { return widget_->y(); }

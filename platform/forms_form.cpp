@@ -217,9 +217,13 @@ TForm::TForm() : surface_(std::make_unique<TBitmap>()) {
 TForm::~TForm() {
   DoDestroy();
   surface_->Canvas()->OnChange = nullptr;
+  // The window owns the client and, through it, every control's widget:
+  // they go with it, then the controls that wrapped them.
+  delete window_;
+  window_ = nullptr;
+  widget_ = nullptr;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) delete *it;
   controls_.clear();
-  delete window_;  // and the client with it
 }
 
 std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
