@@ -11,11 +11,6 @@
 
 namespace {
 using forms::TObject;
-using graphics::TBitmap;
-using graphics::TColor;
-using graphics::TPoint;
-using graphics::TRect;
-using poly_unit::fpoint;
 }  // namespace
 
 namespace Unit1 {

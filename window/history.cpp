@@ -15,10 +15,6 @@ namespace Unit1 {
 
 namespace {
 using forms::TObject;
-using graphics::TBitmap;
-using graphics::TColor;
-using graphics::TPoint;
-using graphics::TRect;
 using poly_unit::fpoint;
 
 using poly_unit::pointcount;

@@ -10,29 +10,27 @@
 #include <cstdint>
 #include <string>
 
+#include "window/layout.h"
+
 namespace Unit1 {
 
 namespace {
 using forms::TObject;
-using graphics::TBitmap;
-using graphics::TColor;
-using graphics::TPoint;
-using graphics::TRect;
 using poly_unit::fpoint;
 
 using poly_unit::pointcount;
 using poly_unit::pointlist;
 
 // The drawing area's last pixel column and row, and its centre.
-constexpr int maxx = 960;
-constexpr int maxy = 800;
-constexpr int centrex = 480;
-constexpr int centrey = 400;
-// The rulers' origins: multiples of 40, one grid cell away from each edge.
+constexpr int maxx = layout::areawidth - 1;
+constexpr int maxy = layout::areaheight - 1;
+constexpr int centrex = maxx / 2;
+constexpr int centrey = maxy / 2;
+// The rulers' origins: multiples of 40 (a world unit), within their limits.
 constexpr int originstep = 40;
-constexpr int minorigin = 40;
-constexpr int maxoriginx = 920;
-constexpr int maxoriginy = 760;
+using layout::maxoriginx;
+using layout::maxoriginy;
+using layout::minorigin;
 
 // The pixel column of world x at horizontal origin o, and the row of world
 // y at vertical origin o, rounded as the screen mapping rounds them (NaN

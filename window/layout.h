@@ -42,6 +42,12 @@ struct Font {
 // share its length.
 constexpr int areawidth = 961;
 constexpr int areaheight = 801;
+// The origins the rulers allow keep the axes inside the drawing area, one
+// grid cell of 40 pixels away from each edge (the last pixel column and row
+// lie at areawidth - 1 and areaheight - 1): 40..920 and 40..760.
+constexpr int minorigin = 40;
+constexpr int maxoriginx = areawidth - 1 - minorigin;
+constexpr int maxoriginy = areaheight - 1 - minorigin;
 
 enum class Kind { PaintBox, Label, SpeedButton, Image, StaticText, BitBtn, StringGrid };
 

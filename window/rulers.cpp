@@ -19,12 +19,9 @@ namespace Unit1 {
 
 namespace {
 
-// The origin keeps the axes inside the drawing area, one grid cell of 40
-// pixels away from each edge (the last pixel column and row lie at
-// areawidth - 1 and areaheight - 1): 40..920 and 40..760.
-constexpr std::int16_t minorigin = 40;
-constexpr std::int16_t maxoriginx = layout::areawidth - 1 - minorigin;
-constexpr std::int16_t maxoriginy = layout::areaheight - 1 - minorigin;
+constexpr std::int16_t minorigin = layout::minorigin;
+constexpr std::int16_t maxoriginx = layout::maxoriginx;
+constexpr std::int16_t maxoriginy = layout::maxoriginy;
 // The disc is 16 pixels across, centred on the origin's column or row.
 constexpr int discradius = 8;
 constexpr int stripthickness = 16;
