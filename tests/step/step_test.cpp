@@ -7,20 +7,11 @@
 // the geometry (each offset moves every edge by 0.025 per step; the corners
 // of the unit square after k shrinks are at 0.025 k, rounded to singles on
 // every step) and pasted here; step times read as "time= T usecs".
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -32,56 +23,28 @@
 #include "clock/clock_unit.h"
 #include "stepper/options.h"
 #include "stepper/stepper.h"
-#include "tests/cases/tempfolder.h"
+#include "tests/support/process.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
-struct run_result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+// What a run gives: of the built program, or of the module in this process.
+using run_result = testsupport::runresult;
 
-using casestest::slurp;
+class marendo_step : public testsupport::TempFolderTest {};
 
-class marendo_step : public casestest::TempFolderTest {
- protected:
-  // Runs the built program with args, input on standard input, and an
-  // environment of PATH alone; stdout may be sent elsewhere (such as /dev/full).
-  run_result program(const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& stdoutpath = "") {
-    const std::string in = file("stdin", input);
-    const std::string out = stdoutpath.empty() ? dir + "/stdout" : stdoutpath;
-    const std::string err = dir + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv0 = {STEP_PROGRAM};
-    argv0.insert(argv0.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv0) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    // No DISPLAY, no locale; a sanitizer build's settings pass through.
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    run_result r;
-    if (posix_spawn(&pid, STEP_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) return r;
-    posix_spawn_file_actions_destroy(&actions);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    if (stdoutpath.empty()) r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-  }
-};
+// Runs the built program with args, input on standard input, and an
+// environment of PATH alone (no DISPLAY, no locale; a sanitizer build's
+// settings pass through); stdout may be sent elsewhere (such as /dev/full).
+run_result program(const std::vector<std::string>& args, const std::string& input = "",
+                   const std::string& stdoutpath = "") {
+  std::vector<std::string> argv = {STEP_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  testsupport::runoptions o;
+  o.input = input;
+  o.stdoutpath = stdoutpath;
+  return testsupport::run(argv, o);
+}
 
 // Step times vary: every "time= N usecs" reads as "time= T usecs".
 std::string notimes(const std::string& text) {
@@ -705,68 +668,28 @@ TEST_F(marendo_step, the_program_steps_its_files_and_standard_input) {
   EXPECT_EQ(version.status, 0);
 }
 
-// Reads from fd until what has come ends with want, or for at most 30 s.
-std::string readuntil(int fd, std::string& got, const std::string& want) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (got.size() < want.size() || got.compare(got.size() - want.size(), want.size(), want) != 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    char buf[4096];
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
 TEST_F(marendo_step, through_a_pipe_each_line_is_answered_before_the_next_comes) {
   // The program's three streams are pipes held here; each line is written
   // only after the answer to the one before has been read, as a user of
   // `tail -f log | marendo-step` sees it.
-  int in[2], out[2], err[2];
-  ASSERT_EQ(::pipe(in), 0);
-  ASSERT_EQ(::pipe(out), 0);
-  ASSERT_EQ(::pipe(err), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-    posix_spawn_file_actions_addclose(&actions, fd);
-  std::string program = STEP_PROGRAM;
-  char* argv[] = {&program[0], nullptr};
-  std::string path = "PATH=/usr/bin:/bin";
-  char* envp[] = {&path[0], nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, STEP_PROGRAM, &actions, nullptr, argv, envp), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  for (int fd : {in[0], out[1], err[1]}) ::close(fd);
-  const auto send = [&](const std::string& line) {
-    ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  };
-  std::string got, said;
+  using testsupport::conversation;
+  conversation c({STEP_PROGRAM});
+  ASSERT_TRUE(c.started());
+  const auto send = [&](const std::string& line) { ASSERT_TRUE(c.send(line)); };
 
   send(std::string(square) + "\n");
-  EXPECT_EQ(notimes(readuntil(out[0], got, squareonce)), good(1) + squareonce);
+  EXPECT_EQ(notimes(c.readuntil(conversation::output, squareonce)), good(1) + squareonce);
   send("POLYGON ((0 0\n");
-  EXPECT_EQ(readuntil(err[0], said, "\n"), "marendo-step: -:2:14: expected ',' or ')'\n");
+  EXPECT_EQ(c.readuntil(conversation::error, "\n"), "marendo-step: -:2:14: expected ',' or ')'\n");
   send("# a comment, then a line without its end yet\n" + std::string(bowtie));
   send("\n");
-  EXPECT_EQ(notimes(readuntil(out[0], got, std::string(bowtie) + "\n")),
+  EXPECT_EQ(notimes(c.readuntil(conversation::output, std::string(bowtie) + "\n")),
             good(1) + squareonce + bowtiesteps + bowtie + "\n");
-  ::close(in[1]);
-  readuntil(out[0], got, "never");
-  EXPECT_EQ(notimes(got), good(1) + squareonce + bowtiesteps + bowtie + "\n");
-  int wstatus = 0;
-  ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
-  EXPECT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 2);
-  ::close(out[0]);
-  ::close(err[0]);
+  c.closeinput();
+  EXPECT_EQ(notimes(c.readuntil(conversation::output, "never")),
+            good(1) + squareonce + bowtiesteps + bowtie + "\n");
+  // Its exit status, not a signal.
+  EXPECT_EQ(c.wait(), 2);
 }
 
 TEST_F(marendo_step, a_full_output_is_an_error) {
@@ -787,15 +710,10 @@ TEST_F(marendo_step, needs_neither_qt_nor_a_display) {
   // that no Qt library is loaded, directly or through another library.
   const run_result r = program({}, square);
   EXPECT_EQ(r.status, 0);
-  const run_result ldd = [&] {
-    run_result out;
-    const std::string cmd = std::string("ldd '") + STEP_PROGRAM + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && std::fgets(buf, sizeof buf, p)) out.out += buf;
-    out.status = p ? ::pclose(p) : -1;
-    return out;
-  }();
+  testsupport::runoptions o;
+  o.env = testsupport::currentenvironment();
+  run_result ldd = testsupport::run({"ldd", STEP_PROGRAM}, o);
+  ldd.out += ldd.err;
   EXPECT_EQ(ldd.status, 0) << ldd.out;
   EXPECT_NE(ldd.out.find("libc.so"), std::string::npos) << ldd.out;
   EXPECT_EQ(ldd.out.find("libQt"), std::string::npos) << ldd.out;

@@ -1,5 +1,6 @@
 // Running a program from a test: a built program or a tool, to its end with
-// its standard streams captured, or in the background until the test is done.
+// its standard streams captured, in the background until the test is done,
+// or talked with through pipes, line by line.
 #pragma once
 
 #include <sys/types.h>
@@ -53,6 +54,43 @@ class background {
 
  private:
   pid_t pid_ = -1;
+};
+
+// A program whose standard input, output and error are pipes held here:
+// what is sent reaches it at once, and what it writes is read as it comes.
+// When the object goes, its input is closed and a program still running is
+// killed (SIGKILL) and waited for.
+class conversation {
+ public:
+  enum stream { output, error };
+
+  explicit conversation(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& env = plainenvironment());
+  ~conversation();
+  conversation(const conversation&) = delete;
+  conversation& operator=(const conversation&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Writes all of text to its standard input; false when it cannot (the
+  // program has closed its end or ended, or the input is closed).
+  bool send(const std::string& text);
+  // Closes its standard input: it reads the end of its input.
+  void closeinput();
+  // Reads from one stream until all read from it so far ends with want, the
+  // stream ends, or timeout seconds have passed; returns all read from it so far.
+  const std::string& readuntil(stream which, const std::string& want, double timeout = 30);
+  // Closes its input and waits for its end: the exit status, 128 + the
+  // signal that ended it, -1 when it did not start (as runresult::status);
+  // again, the same.
+  int wait();
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  int in_ = -1;
+  int from_[2] = {-1, -1};
+  std::string got_[2];
+  int status_ = -1;
 };
 
 }  // namespace testsupport

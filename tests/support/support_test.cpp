@@ -70,6 +70,54 @@ TEST(test_run, programs_found_on_the_path) {
   EXPECT_FALSE(testsupport::found("sh; true"));
 }
 
+TEST(test_conversation, each_answer_is_read_as_it_comes_and_the_end_with_its_status) {
+  testsupport::conversation c(
+      {"sh", "-c", "while read l; do echo \"got $l\"; echo \"err $l\" >&2; done; exit 5"});
+  ASSERT_TRUE(c.started());
+  using testsupport::conversation;
+  EXPECT_TRUE(c.send("a\n"));
+  EXPECT_EQ(c.readuntil(conversation::output, "got a\n"), "got a\n");
+  EXPECT_EQ(c.readuntil(conversation::error, "\n"), "err a\n");
+  EXPECT_TRUE(c.send("b"));
+  EXPECT_TRUE(c.send("c\n"));
+  EXPECT_EQ(c.readuntil(conversation::output, "got bc\n"), "got a\ngot bc\n");
+  // Closing the input ends the loop; reading to the stream's end does not
+  // wait out the time limit.
+  c.closeinput();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(c.readuntil(conversation::output, "never", 120), "got a\ngot bc\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(c.readuntil(conversation::error, "never"), "err a\nerr bc\n");
+  EXPECT_EQ(c.wait(), 5);
+  EXPECT_EQ(c.wait(), 5);
+  EXPECT_FALSE(c.send("d\n")) << "the input is closed";
+}
+
+TEST(test_conversation, a_program_gone_or_never_started_refuses_what_is_sent) {
+  using testsupport::conversation;
+  {
+    // Its input has no reader: the write fails, the test goes on.
+    conversation gone({"sh", "-c", "exec 0<&-; echo bye"});
+    ASSERT_TRUE(gone.started());
+    EXPECT_EQ(gone.readuntil(conversation::output, "never"), "bye\n");
+    EXPECT_FALSE(gone.send(std::string(1 << 20, 'x')));
+    EXPECT_EQ(gone.wait(), 0);
+  }
+  {
+    conversation none({"/nonexistent/program"});
+    EXPECT_FALSE(none.started());
+    EXPECT_FALSE(none.send("x\n"));
+    EXPECT_EQ(none.readuntil(conversation::output, "x"), "");
+    EXPECT_EQ(none.wait(), -1);
+  }
+  {
+    // The time limit: what came before it is returned; the program still
+    // running is killed when the object goes.
+    conversation slow({"sh", "-c", "echo before; exec sleep 60"});
+    EXPECT_EQ(slow.readuntil(conversation::output, "after", 0.3), "before\n");
+  }
+}
+
 TEST(test_folder, removed_whole_even_without_write_permission) {
   std::string path;
   {
