@@ -17,6 +17,7 @@
 #include "cases/files.h"
 #include "cases/wkt.h"
 #include "tests/marks/support.h"
+#include "tests/support/process.h"
 #include "window/Unit1.h"
 #include "window/marks.h"
 
@@ -88,7 +89,7 @@ TEST_F(Export, an_svg_is_well_formed_and_carries_the_polygon_the_snapshot_and_th
   exportto(path("drawing.svg"));
   EXPECT_EQ(message(), "saved a picture of the drawing to drawing.svg");
   const std::string svg = readfile(path("drawing.svg"));
-  EXPECT_EQ(std::system(("xmllint --noout '" + path("drawing.svg") + "'").c_str()), 0);
+  EXPECT_EQ(testsupport::run({"xmllint", "--noout", path("drawing.svg")}).status, 0);
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("data-wkt=\"" + cases::writewkt(bowtie) + "\""), std::string::npos);
   EXPECT_NE(svg.find("data-wkt=\"" + cases::writewkt(square) + "\""), std::string::npos);
@@ -101,7 +102,7 @@ TEST_F(Export, an_svg_is_well_formed_and_carries_the_polygon_the_snapshot_and_th
   show(square);
   exportto(path("valid.svg"));
   const std::string valid = readfile(path("valid.svg"));
-  EXPECT_EQ(std::system(("xmllint --noout '" + path("valid.svg") + "'").c_str()), 0);
+  EXPECT_EQ(testsupport::run({"xmllint", "--noout", path("valid.svg")}).status, 0);
   EXPECT_EQ(valid.find("class=\"findings\""), std::string::npos);
   EXPECT_NE(valid.find("the drawing: 5 points<"), std::string::npos);
   EXPECT_TRUE(errors.empty());
