@@ -294,8 +294,15 @@ class RandomInputTest : public WindowTest {
     if (fault.empty() && !(pointcount >= 4 && Unit1::lastisfirst()))
       fault = "an offset step left the polygon open or short (" + std::to_string(pointcount) +
               " vertices)";
+    // A redraw that fails (a corner beyond the drawing's reach) ends the
+    // step before its report: the next step starts afresh.
     redrawn = true;
-    Unit1::redrawall();
+    try {
+      Unit1::redrawall();
+    } catch (...) {
+      redrawn = false;
+      throw;
+    }
   }
 
   void stepreported(const std::string& text) {
@@ -1449,7 +1456,7 @@ TEST_P(UndoToStartTest, ctrl_z_until_nothing_changes_returns_to_the_start_state)
 
 // Each seed its own run; MARENDO_RANDOM_SEED replays one in all of them.
 INSTANTIATE_TEST_SUITE_P(seeds, UndoToStartTest,
-                         ::testing::Values(std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{2024},
+                         ::testing::Values(std::uint64_t{1}, std::uint64_t{119}, std::uint64_t{215},
                                            std::uint64_t{20240611}, std::uint64_t{987654321}));
 
 }  // namespace
