@@ -6,9 +6,15 @@
 // beyond the pixel or text range, gives; each must reach the application's
 // error hook. After every event the state must be one the program can be
 // in; every thousand events the plot and the table are checked against the
-// polygon; at the end a plain session must still work.
+// polygon; at the end a plain session must still work. The keys go to
+// random controls, also from inside holds and in the middle of drags: the
+// clipboard and file keys, the history keys and Alt+Home (each must answer
+// with one of its own texts; the history keys are refused while a hold runs
+// or a drag is under way). A second test runs several seeds from a start
+// state and then takes every run back with Ctrl+Z, bit for bit.
 //
-// MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run;
+// MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run
+// (MARENDO_RANDOM_UNDO_EVENTS the runs Ctrl+Z takes back);
 // MARENDO_RANDOM_TRACE=1 prints every event.
 #include <QClipboard>
 #include <QGuiApplication>
@@ -1260,7 +1266,7 @@ class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInter
  public:
   UndoToStartTest() : RandomInputTest(envnumber("MARENDO_RANDOM_SEED", GetParam())) {}
 
-  long presses = 0;       // Ctrl+Z pressed in the undo phase
+  long presses = 0;       // Ctrl+Z pressed as the user (the undo phase, the holds taken back)
   long taken = 0;         // and taken
   long refusals = 0;      // refused for a state the drawing could not show
   long originmoves = 0;   // rulers moved to show one
