@@ -39,17 +39,37 @@ float anycoordinate(Dice& dice) {
   }
 }
 
+// A corner at the edge of the drawing's reach: its pixel column (or row, or
+// both) fits 16 bits at some origins the rulers allow and not at others
+// (x from 796 to 818 world units, y from 820.2 to 838.2; the table takes
+// both, as it takes no number below -99.99 of this size).
+template <class Dice>
+fpoint edgecorner(Dice& dice) {
+  const float near = static_cast<float>(dice.ini(-200, 200)) * 0.025f;
+  const float x = static_cast<float>(dice.ini(796 * 40, 818 * 40)) * 0.025f;
+  const float y = static_cast<float>(dice.ini(32808, 33528)) * 0.025f;
+  switch (dice.ini(0, 2)) {
+    case 0: return fpoint{x, near};
+    case 1: return fpoint{near, y};
+    default: return fpoint{x, y};
+  }
+}
+
 // A list as the writer writes it: 0..40 points, often closed.
 template <class Dice>
 std::string validtext(Dice& dice) {
   const int n = dice.weighted({5, 10, 85}) == 0 ? 0 : dice.ini(1, 40);
-  // Mostly a list the window can show; else any corner may be out of reach.
-  const bool near = dice.chance(70);
+  // Mostly a list the window can show; now and then one that a corner at
+  // the edge of the drawing's reach lets it show at some origins only; else
+  // any corner may be out of reach.
+  const int kind = dice.weighted({60, 10, 30});
   std::vector<fpoint> pts;
   for (int i = 0; i < n; ++i) {
-    if (near)
+    if (kind == 0 || (kind == 1 && i % 5 != 0))
       pts.push_back(fpoint{static_cast<float>(dice.ini(-400, 480)) * 0.025f,
                            static_cast<float>(dice.ini(-360, 360)) * 0.025f});
+    else if (kind == 1)
+      pts.push_back(edgecorner(dice));
     else
       pts.push_back(fpoint{anycoordinate(dice), anycoordinate(dice)});
   }

@@ -6,9 +6,15 @@
 // beyond the pixel or text range, gives; each must reach the application's
 // error hook. After every event the state must be one the program can be
 // in; every thousand events the plot and the table are checked against the
-// polygon; at the end a plain session must still work.
+// polygon; at the end a plain session must still work. The keys go to
+// random controls, also from inside holds and in the middle of drags: the
+// clipboard and file keys, the history keys and Alt+Home (each must answer
+// with one of its own texts; the history keys are refused while a hold runs
+// or a drag is under way). A second test runs several seeds from a start
+// state and then takes every run back with Ctrl+Z, bit for bit.
 //
-// MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run;
+// MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run
+// (MARENDO_RANDOM_UNDO_EVENTS the runs Ctrl+Z takes back);
 // MARENDO_RANDOM_TRACE=1 prints every event.
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,13 +43,19 @@
 #include "engine/poly_unit.h"
 #include "tests/forms/input.h"
 #include "tests/random/filekeys.h"
+#include "tests/random/historykeys.h"
 #include "tests/random/support.h"
 #include "tests/window/fixture.h"
 #include "window/Unit1.h"
 #include "window/caselist.h"
+#include "window/history.h"
 
 #ifndef MARENDO_RANDOM_DEFAULT_EVENTS
 #define MARENDO_RANDOM_DEFAULT_EVENTS 100000
+#endif
+// Events of each seed's run before Ctrl+Z takes it all back.
+#ifndef MARENDO_RANDOM_DEFAULT_UNDO_EVENTS
+#define MARENDO_RANDOM_DEFAULT_UNDO_EVENTS 5000
 #endif
 
 namespace {
@@ -122,8 +134,8 @@ const char* buttonname(Qt::MouseButton b) {
 }
 
 // Texts the message line may show: the fixed ones, the step results, an
-// origin as a plain number, "OK" with a whole number of microseconds, and
-// those of the clipboard and file keys.
+// origin as a plain number, "OK" with a whole number of microseconds, those
+// of the clipboard and file keys, and those of the history keys and Alt+Home.
 // A paste, an open or a case that leaves every corner outside the drawing
 // says so after its own text.
 bool withoutsidenote(const std::string& m) {
@@ -134,7 +146,7 @@ bool withoutsidenote(const std::string& m) {
 }
 
 bool knownmessage(const std::string& m) {
-  if (withoutsidenote(m)) return true;
+  if (withoutsidenote(m) || windowkeymessage(m)) return true;
   static const std::set<std::string> fixed = {
       "",
       "welcome at the Marendo",
@@ -228,7 +240,8 @@ class RandomInputTest : public WindowTest {
   }
 
  public:
-  RandomInputTest() : seed(envnumber("MARENDO_RANDOM_SEED", defaultseed)), dice(seed) {}
+  RandomInputTest() : RandomInputTest(envnumber("MARENDO_RANDOM_SEED", defaultseed)) {}
+  explicit RandomInputTest(std::uint64_t s) : seed(s), dice(s) {}
 
   const std::uint64_t seed;
   Dice dice;
@@ -266,6 +279,7 @@ class RandomInputTest : public WindowTest {
   std::string listtext;
   long dialogs = 0;
   std::map<std::string, long> filekeys;
+  std::map<std::string, long> windowkeytexts;
 
   static std::string readall(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -290,8 +304,15 @@ class RandomInputTest : public WindowTest {
     if (fault.empty() && !(pointcount >= 4 && Unit1::lastisfirst()))
       fault = "an offset step left the polygon open or short (" + std::to_string(pointcount) +
               " vertices)";
+    // A redraw that fails (a corner beyond the drawing's reach) ends the
+    // step before its report: the next step starts afresh.
     redrawn = true;
-    Unit1::redrawall();
+    try {
+      Unit1::redrawall();
+    } catch (...) {
+      redrawn = false;
+      throw;
+    }
   }
 
   void stepreported(const std::string& text) {
@@ -472,7 +493,7 @@ class RandomInputTest : public WindowTest {
       hold(what);
       return;
     }
-    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3, 8})) {
+    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3, 8, 8})) {
       case 0: {  // the pointer over the drawing area
         int x, y;
         areapoint(x, y);
@@ -537,8 +558,11 @@ class RandomInputTest : public WindowTest {
       case 10:
         shape(what);
         break;
-      default:
+      case 11:
         filekey(what);
+        break;
+      default:
+        windowkey(what);
         break;
     }
   }
@@ -579,10 +603,15 @@ class RandomInputTest : public WindowTest {
                                    Qt::Key_PageDown, Qt::Key_PageUp};
     Qt::KeyboardModifiers m = k >= knext ? Qt::AltModifier : Qt::ControlModifier;
     if (k == ksaveas) m |= Qt::ShiftModifier;
+    sendkey(focus, keys[k], m);
+  }
+  // A key with its modifiers on focus (nullptr: the form), which gets the
+  // keyboard focus first.
+  static void sendkey(TControl* focus, Qt::Key k, Qt::KeyboardModifiers m) {
     QWidget* w = focus ? focus->Widget() : Form1->Widget();
     w->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(w, keys[k], m);
+    QTest::keyClick(w, k, m);
   }
 
   // One of the keys on a random control, then what it must have done: each
@@ -644,6 +673,102 @@ class RandomInputTest : public WindowTest {
                m.rfind("open failed: ", 0) == 0) {
       if (changed) fault = "a refused " + std::string(keyname(k)) + " changed the list";
     }
+  }
+
+  // ---- the history keys and Alt+Home ----
+
+  const WindowKey& anywindowkey() {
+    const std::vector<WindowKey>& keys = windowkeys();
+    int total = 0;
+    for (const WindowKey& k : keys) total += k.weight;
+    int r = dice.ini(0, total - 1);
+    for (const WindowKey& k : keys) {
+      if (r < k.weight) return k;
+      r -= k.weight;
+    }
+    return keys.back();
+  }
+
+  // true iff the point list has a corner and every corner lies outside the
+  // drawing area at the current origin (one beyond the drawing's reach too)
+  static bool everycorneroutside() {
+    if (pointcount == 0) return false;
+    for (int i = 1; i <= pointcount; ++i) {
+      if (outofreach(pointlist[i], false)) continue;
+      const TPoint p = Unit1::pointtopixel(pointlist[i]);
+      if (p.X >= 0 && p.X <= 960 && p.Y >= 0 && p.Y <= 800) return false;
+    }
+    return true;
+  }
+
+  // Presses k on focus, then says what it did wrong ("" when nothing): it
+  // answers with one of its own texts; while a hold runs (a key that waits
+  // for holds) or a drag is under way, with its refusal, changing nothing;
+  // a history move keeps the origin, the snapshot and the mode, and notes
+  // exactly when every corner lies outside; a step changes the list; Alt+Home
+  // changes only the origin, and when it says so, every corner is in view.
+  std::string checkwindowkey(const WindowKey& k, TControl* focus) {
+    const std::string busy = holding && k.waitsforholds ? keytexts::holding
+                             : Unit1::dragstate != 0 || Unit1::rulerdrag ? keytexts::dragging
+                                                                         : "";
+    const ListState before = liststate();
+    const int ox = Unit1::originx, oy = Unit1::originy;
+    const int em = Unit1::editmode, sc = Unit1::savedcount;
+    const auto saved = Unit1::savedpoints;
+    const std::string said = Form1->msgtext->Caption();
+    Form1->msgtext->SetCaption("-");  // so that a key that did nothing shows
+    sendkey(focus, k.key, k.mods);
+    const std::string m = Form1->msgtext->Caption();
+    const std::string name = k.name;
+    std::string head = m.substr(0, m.find_first_of(":0123456789"));
+    head = head.substr(0, head.find(" the polygon"));
+    if (m.find(keytexts::outside) != std::string::npos) head += " (every corner outside)";
+    ++windowkeytexts[name + (busy.empty() ? ": " : " (busy): ") + head];
+    if (m == "-") {
+      Form1->msgtext->SetCaption(said);
+      return name + " did not answer";
+    }
+    const bool listsame = samestate(liststate(), before);
+    const bool originsame = Unit1::originx == ox && Unit1::originy == oy;
+    if (Unit1::editmode != em || Unit1::savedcount != sc) return name + " changed the mode or the snapshot";
+    for (int i = 1; i <= sc; ++i)
+      if (std::memcmp(&Unit1::savedpoints[i], &saved[i], sizeof(fpoint)) != 0)
+        return name + " changed the snapshot";
+    if (!busy.empty()) {
+      if (m != k.refused + busy) return name + " answered '" + m + "' while " + busy;
+      if (!listsame || !originsame) return name + " changed the list or the origin while refused";
+      return "";
+    }
+    if (!std::regex_match(m, k.texts) || !stepsinorder(m)) return name + " answered '" + m + "'";
+    const bool went = m.rfind(k.went, 0) == 0;
+    if (k.effect == KeyEffect::view) {
+      if (!listsame) return name + " changed the list";
+      if (!went) return originsame ? "" : name + " refused and moved the origin";
+      const std::string at = std::to_string(Unit1::originx) + ", " + std::to_string(Unit1::originy) + ":";
+      if (m.find(at) == std::string::npos) return name + " named another origin than " + at;
+      for (int i = 1; i <= pointcount; ++i) {
+        const TPoint p = Unit1::pointtopixel(pointlist[i]);
+        if (p.X < 0 || p.X > 960 || p.Y < 0 || p.Y > 800)
+          return name + " left corner " + std::to_string(i) + " out of view";
+      }
+      return "";
+    }
+    if (!originsame) return name + " moved the origin";
+    if (!went) return listsame ? "" : name + " refused and changed the list";
+    if (k.effect == KeyEffect::step && listsame) return name + " stepped to an equal state";
+    const std::string& note = keytexts::outside;
+    const bool noted = m.size() > note.size() && m.compare(m.size() - note.size(), note.size(), note) == 0;
+    if (noted != everycorneroutside()) return name + (noted ? " noted corners outside that are not" : " did not note every corner outside");
+    return "";
+  }
+
+  // One of the keys on a random control, nothing under way.
+  void windowkey(std::ostringstream& what) {
+    const WindowKey& k = anywindowkey();
+    TControl* focus = anyfocus();
+    what << "key " << k.name << " " << (focus ? focus->Name : std::string("form"));
+    const std::string why = checkwindowkey(k, focus);
+    if (fault.empty()) fault = why;
   }
 
   // A whole polygon drawn afresh, one drag per edge, the last
@@ -766,7 +891,7 @@ class RandomInputTest : public WindowTest {
     int x, y;
     pointfor(c, x, y);
     const auto m = anymods();
-    switch (dice.weighted({60, 25, 6, 6, 3})) {
+    switch (dice.weighted({60, 25, 6, 6, 3, 4})) {
       case 0:
         what << "move " << c->Name << " " << x << "," << y << (m ? " shift" : "");
         predicted = rulerfails(c, x, y, false);
@@ -797,12 +922,20 @@ class RandomInputTest : public WindowTest {
       case 3:
         keyon(pushbutton(), what);
         break;
-      default: {  // a file key in the middle of a drag
+      case 4: {  // a file key in the middle of a drag
         const FileKey k = anyfilekey();
         what << "key " << keyname(k) << " (held)";
         prepare(k, what);
         presskey(k, anyfocus());
         answer.clear();
+        break;
+      }
+      default: {  // a history key or Alt+Home with a button held: refused in a drag
+        const WindowKey& k = anywindowkey();
+        TControl* focus = anyfocus();
+        what << "key " << k.name << " " << (focus ? focus->Name : std::string("form")) << " (held)";
+        const std::string why = checkwindowkey(k, focus);
+        if (fault.empty() && !why.empty()) fault = why + " (a button held)";
         break;
       }
     }
@@ -849,6 +982,15 @@ class RandomInputTest : public WindowTest {
                           prepare(k, ignored);
                           presskey(k, f);
                           answer.clear();
+                        }});
+      }
+      if (dice.chance(6)) {
+        const WindowKey* k = &anywindowkey();
+        TControl* f = anyfocus();
+        what << " | " << k->name << "@" << p;
+        plan.push_back({p, false, [this, k, f] {
+                          const std::string why = checkwindowkey(*k, f);
+                          if (fault.empty() && !why.empty()) fault = why + " (inside a hold)";
                         }});
       }
       if (dice.chance(5)) {
@@ -922,6 +1064,8 @@ class RandomInputTest : public WindowTest {
     if (editmode != (Form1->modifyBtn->Down() ? 1 : 0)) return "mode and mode buttons disagree";
     if (Form1->drawbtn->Down() == Form1->modifyBtn->Down()) return "both or no mode button down";
     if (held == Qt::NoButton && !holding) {
+      for (const forms::TSpeedButton* b : {Form1->SpeedButton1, Form1->SpeedButton2, Form1->drawbtn, Form1->modifyBtn})
+        if (b->Pressed()) return b->Name + " shown pressed with no button held";
       if (dragstate != 0) return "dragstate not 0 with no button held";
       if (rulerdrag) return "ruler drag still on with no button held";
       if (repeating) return "repeating set with no button held";
@@ -1058,6 +1202,7 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
 
   for (const auto& t : texts) std::printf("  %s: %ld\n", t.first.c_str(), t.second);
   for (const auto& k : filekeys) std::printf("  key %s: %ld\n", k.first.c_str(), k.second);
+  for (const auto& k : windowkeytexts) std::printf("  key %s: %ld\n", k.first.c_str(), k.second);
   // A plain session on the real clock: clear, draw a closed square with the
   // pointer, expand it once.
   clock_unit::setclocksources(nullptr, nullptr);
@@ -1099,5 +1244,229 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
     EXPECT_EQ(Form1->PaintBox1->Surface().Canvas()->Pixel(p.X, p.Y), graphics::clBlack);
   }
 }
+
+
+// Random events from the start state, then Ctrl+Z through real key events
+// until it has nothing more to undo: the point list is back at the state
+// the history first found, all 40 slots and the count bit for bit. The run
+// stops short of the 10,000 states the ring holds, so the start is never
+// dropped.
+//
+// The origin is no part of the history, so Ctrl+Z refuses a state that the
+// drawing cannot show at the current origin, as a paste is refused. The
+// user then does what the refusal asks, and so does this test, always the
+// same way:
+//  - a saved corner in the way: a click on the mode button of the current
+//    mode drops the snapshot (the list and the history stay as they are);
+//  - a corner of the state beyond the drawing's reach: the rulers move the
+//    origin, to the start's origin first, then through every origin they
+//    allow, row by row, until the same Ctrl+Z is taken.
+// A state that no origin can show would block the way back for good. A
+// hold's steps are the one way to make one (a corner carried past the
+// 16-bit pixel range or the table's width); when a hold leaves the list so,
+// the user takes the hold back at once with Ctrl+Z, and the next action
+// drops those states ahead.
+class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInterface<std::uint64_t> {
+ public:
+  UndoToStartTest() : RandomInputTest(envnumber("MARENDO_RANDOM_SEED", GetParam())) {}
+
+  long presses = 0;       // Ctrl+Z pressed as the user (the undo phase, the holds taken back)
+  long taken = 0;         // and taken
+  long refusals = 0;      // refused for a state the drawing could not show
+  long originmoves = 0;   // rulers moved to show one
+  long snapshotdrops = 0;
+  long recoveries = 0;    // holds taken back at once
+
+  // The origin moved with the rulers, one press and release on each strip
+  // whose axis changes.
+  void moveorigin(int ox, int oy) {
+    ++originmoves;
+    if (ox != Unit1::originx) {
+      sendpress(Form1->Hbox, ox, 8, Qt::LeftButton, Qt::NoModifier, false);
+      sendrelease(Form1->Hbox, ox, 8, Qt::LeftButton, Qt::NoModifier);
+    }
+    if (oy != Unit1::originy) {
+      sendpress(Form1->Vbox, 8, oy, Qt::LeftButton, Qt::NoModifier, false);
+      sendrelease(Form1->Vbox, 8, oy, Qt::LeftButton, Qt::NoModifier);
+    }
+  }
+
+  // true iff v can be written into the table
+  static bool tabulable(float v) {
+    try {
+      Unit1::coordtext(v);
+      return true;
+    } catch (const platform::ERangeError&) {
+      return false;
+    }
+  }
+  // true iff the drawing maps every corner (slot 1 of an empty list) into
+  // 16 bits at some horizontal and some vertical origin the rulers allow,
+  // and the table takes every corner. The program's own mapping is asked,
+  // at each origin in turn; the origin is put back.
+  static bool showablesomewhere() {
+    const int n = pointcount > 0 ? pointcount : 1;
+    for (int i = 1; i <= pointcount; ++i)
+      if (!tabulable(pointlist[i].x) || !tabulable(pointlist[i].y)) return false;
+    const auto someorigin = [n](std::int16_t& origin, int top, std::int16_t (*map)(float), bool x) {
+      const std::int16_t keep = origin;
+      bool found = false;
+      for (int o = 40; o <= top && !found; o += 40) {
+        origin = static_cast<std::int16_t>(o);
+        found = true;
+        for (int i = 1; i <= n && found; ++i) {
+          try {
+            map(x ? pointlist[i].x : pointlist[i].y);
+          } catch (const platform::ERangeError&) {
+            found = false;
+          }
+        }
+      }
+      origin = keep;
+      return found;
+    };
+    return someorigin(Unit1::originx, 920, Unit1::worldtopixelx, true) &&
+           someorigin(Unit1::originy, 760, Unit1::worldtopixely, false);
+  }
+
+  // Ctrl+Z once as the user presses it: again after each remedy of a
+  // refusal, until it is taken or has nothing to undo. Returns what it
+  // said; sets fault when it answered wrongly or stays refused.
+  std::string undoonce(int startx, int starty) {
+    const WindowKey& ctrlz = windowkeys().front();
+    bool dropped = false;
+    std::vector<std::pair<int, int>> origins = {{startx, starty}};
+    for (int oy = 40; oy <= 760; oy += 40)
+      for (int ox = 40; ox <= 920; ox += 40) origins.emplace_back(ox, oy);
+    std::size_t tried = 0;
+    for (;;) {
+      ++presses;
+      const std::string why = checkwindowkey(ctrlz, anyfocus());
+      if (!why.empty()) {
+        fault = why;
+        return "";
+      }
+      const std::string m = Form1->msgtext->Caption();
+      if (m.rfind(ctrlz.refused, 0) != 0) {
+        if (m != "nothing to undo") ++taken;
+        return m;
+      }
+      ++refusals;
+      if (m.find("saved corner") != std::string::npos && !dropped) {
+        ++snapshotdrops;
+        click(Unit1::editmode == 0 ? Form1->drawbtn : Form1->modifyBtn);
+        dropped = true;
+      } else if (m.find(" lies outside the drawing") != std::string::npos && tried < origins.size()) {
+        moveorigin(origins[tried].first, origins[tried].second);
+        ++tried;
+      } else {
+        fault = "Ctrl+Z stays refused: " + m;
+        return "";
+      }
+    }
+  }
+
+  // The start: a closed outline on the pointer's grid around a random
+  // centre, now and then an empty list; the slots above the count hold what
+  // a longer list left there (a negative zero and a tiny single among
+  // them), which every way back must bring back bit for bit. The origin is
+  // set first, with the rulers.
+  void makestart() {
+    moveorigin(dice.ini(1, 23) * 40, dice.ini(1, 19) * 40);
+    originmoves = 0;
+    for (int i = 1; i <= poly_unit::maxpoints; ++i)
+      pointlist[i] = fpoint{static_cast<float>(dice.ini(-400, 400)) * 0.025f,
+                            static_cast<float>(dice.ini(-300, 300)) * 0.025f};
+    pointlist[39] = fpoint{-0.0f, 1.0e-40f};
+    int n = 0;
+    if (!dice.chance(20)) {
+      const int cx = dice.ini(25, 71) * 10, cy = dice.ini(25, 55) * 10;
+      const int corners = dice.ini(3, 12);
+      const double start = dice.ini(0, 359) * 3.14159265358979 / 180;
+      for (int i = 0; i < corners; ++i) {
+        const double a = start + 2 * 3.14159265358979 * i / corners;
+        const int r = dice.ini(4, 20) * 10;
+        const int px = static_cast<int>(std::lround((cx + r * std::cos(a)) / 10)) * 10;
+        const int py = static_cast<int>(std::lround((cy - r * std::sin(a)) / 10)) * 10;
+        pointlist[++n] = fpoint{Unit1::pixeltoworldx(static_cast<std::int16_t>(px)),
+                                Unit1::pixeltoworldy(static_cast<std::int16_t>(py))};
+      }
+      pointlist[++n] = pointlist[1];
+    }
+    pointcount = static_cast<std::uint8_t>(n);
+    Unit1::redrawall();
+    Unit1::filltable();
+  }
+};
+
+TEST_P(UndoToStartTest, ctrl_z_until_nothing_changes_returns_to_the_start_state) {
+  const long events =
+      static_cast<long>(envnumber("MARENDO_RANDOM_UNDO_EVENTS", MARENDO_RANDOM_DEFAULT_UNDO_EVENTS));
+  // Stop short of a full ring: the largest action (a hold with loops
+  // inside it) adds far fewer states than this margin.
+  constexpr int statelimit = Unit1::historycapacity - 200;
+  clock_unit::setclocksources(fakecycles, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Unit1::historysize(), 0) << "the history found a state before the start";
+  makestart();
+  ASSERT_EQ(Unit1::historysize(), 0);
+  ASSERT_TRUE(errors.empty());
+  const ListState first = liststate();
+  const int startx = Unit1::originx, starty = Unit1::originy;
+
+  bool ok = true;
+  for (index = 1; ok && (index <= events || !script.empty()) && Unit1::historysize() < statelimit;
+       ++index) {
+    ok = step();
+    for (int i = 0; ok && held == Qt::NoButton && script.empty() && !showablesomewhere(); ++i) {
+      ++recoveries;
+      undoonce(startx, starty);
+      if (fault.empty() && i == 3) fault = "Ctrl+Z did not take back the hold that left the list beyond reach";
+      if (!fault.empty()) {
+        report(fault);
+        ok = false;
+      }
+    }
+  }
+  --index;
+  ASSERT_TRUE(ok);
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton})
+    if (held & b) sendrelease(grab, 0, 0, b, Qt::NoModifier);
+  ASSERT_EQ(badstate(), "") << state();
+  const int states = Unit1::historysize();
+  ASSERT_LT(states, Unit1::historycapacity);
+
+  // Back to the start, one Ctrl+Z at a time: each taken one goes back by a
+  // whole action, so there are at most as many as states before the list's.
+  const std::size_t errorsbefore = errors.size();
+  const int position = Unit1::historyposition();
+  std::string said;
+  for (int i = 0; i <= position && said != "nothing to undo"; ++i) {
+    said = undoonce(startx, starty);
+    ASSERT_EQ(fault, "") << "Ctrl+Z " << presses << ": " << state();
+  }
+  EXPECT_EQ(said, "nothing to undo");
+  EXPECT_EQ(Unit1::historyposition(), 0);
+  EXPECT_TRUE(samestate(liststate(), first)) << state();
+  for (std::size_t i = errorsbefore; i < errors.size(); ++i)
+    EXPECT_EQ(errors[i], "Range check error") << "while the rulers moved the origin";
+  EXPECT_EQ(badstate(), "") << state();
+  EXPECT_EQ(checkshown(), "") << state();
+  EXPECT_EQ(folder.stray(), "") << "a file left in the folder";
+  EXPECT_EQ(readall(folder.dir + "/list.wkt"), listtext) << "a save wrote over the list";
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "undo to start: seed %llu, %ld events, %d states (%d before the list's), %d holds, %ld "
+      "taken back at once; %ld Ctrl+Z (%ld taken, %ld refused), %ld origin moves, %ld snapshot "
+      "drops; %.1f s\n",
+      static_cast<unsigned long long>(seed), index, states, position, holds, recoveries, presses,
+      taken, refusals, originmoves, snapshotdrops, seconds);
+}
+
+// Each seed its own run; MARENDO_RANDOM_SEED replays one in all of them.
+INSTANTIATE_TEST_SUITE_P(seeds, UndoToStartTest,
+                         ::testing::Values(std::uint64_t{1}, std::uint64_t{119}, std::uint64_t{215},
+                                           std::uint64_t{20240611}, std::uint64_t{987654321}));
 
 }  // namespace

@@ -1,0 +1,130 @@
+// What the random-input run needs for the window's own keys beyond the
+// clipboard and file ones: the history keys and Alt+Home in one table, with
+// every text each may put on the message line, and the point list's whole
+// state (all 40 slots and the count) for comparing bit for bit. A key the
+// window gains is one more entry in windowkeys().
+#pragma once
+
+#include <Qt>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/poly_unit.h"
+
+namespace randomtest {
+
+// What a key may do, for the run's checks after it.
+enum class KeyEffect {
+  history,  // goes to another state over a whole action; origin, snapshot and mode stay
+  step,     // goes one state at a time: when it goes, the list changes
+  view,     // moves the origin only; the list stays
+};
+
+struct WindowKey {
+  const char* name;  // as the README lists it
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  int weight;  // how often the run presses it, among these keys
+  KeyEffect effect;
+  bool waitsforholds;   // refused while an offset button is held (every key waits for a drag)
+  std::string refused;  // the head of its refusals: "undo refused: "
+  std::string went;     // the head of its text when it moved the list or the origin
+  std::regex texts;     // every text it may answer with while nothing is under way
+};
+
+namespace keytexts {
+
+// Where a history move went: what made the state, numbered within a hold.
+inline const std::string label =
+    "the polygon (at start|as it stood|after step \\d+ of \\d+ of the (expand|shrink) hold"
+    "|after the (paste|open|undo button)|after a corner was (drawn|taken away|moved)"
+    "|after a draw gesture|after (clear|reload))";
+// Added when the list it went to has every corner outside the drawing area.
+inline const std::string outside =
+    "; every corner lies outside the drawing area (Alt+Home brings them into view)";
+inline const std::string outsideoptional =
+    "(; every corner lies outside the drawing area \\(Alt\\+Home brings them into view\\))?";
+// Why the drawing or the table cannot show a state at the current origin.
+inline const std::string unshowable =
+    "(corner|saved corner|the old corner) \\d+ \\(\\S+ \\S+\\) "
+    "(lies outside the drawing|does not fit the table)";
+// The refusals while something is under way.
+inline const std::string holding = "an offset button is held";
+inline const std::string dragging = "a drag is under way";
+
+inline WindowKey historykey(const char* name, Qt::Key key, Qt::KeyboardModifiers mods, int weight,
+                            KeyEffect effect, const std::string& word, const std::string& none,
+                            bool back) {
+  const std::string went = back ? "back to " : "forward to ";
+  return {name, key, mods, weight, effect, true, word + " refused: ", went,
+          std::regex(none + "|" + went + label + outsideoptional + "|" + word + " refused: " +
+                     unshowable)};
+}
+
+}  // namespace keytexts
+
+// The window's keys the run presses, besides the clipboard and file keys.
+inline const std::vector<WindowKey>& windowkeys() {
+  using namespace keytexts;
+  static const std::vector<WindowKey> keys = {
+      historykey("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, 30, KeyEffect::history, "undo",
+                 "nothing to undo", true),
+      historykey("Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 12,
+                 KeyEffect::history, "redo", "nothing to redo", false),
+      historykey("Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, 8, KeyEffect::history, "redo",
+                 "nothing to redo", false),
+      historykey("Alt+Left", Qt::Key_Left, Qt::AltModifier, 20, KeyEffect::step, "step back",
+                 "no earlier state", true),
+      historykey("Alt+Right", Qt::Key_Right, Qt::AltModifier, 12, KeyEffect::step, "step forward",
+                 "no later state", false),
+      {"Alt+Home", Qt::Key_Home, Qt::AltModifier, 18, KeyEffect::view, false, "Alt+Home refused: ",
+       "origin ",
+       std::regex("Alt\\+Home refused: (the polygon is empty|the polygon is (wider|taller) than "
+                  "the drawing area|no origin the rulers allow shows every corner)"
+                  "|origin (moved to|kept at) \\d+, \\d+: every corner in view")},
+  };
+  return keys;
+}
+
+// true iff m is a text one of these keys puts on the message line, its
+// refusals while a hold runs or a drag is under way included.
+inline bool windowkeymessage(const std::string& m) {
+  for (const WindowKey& k : windowkeys()) {
+    if (std::regex_match(m, k.texts)) return true;
+    if (m == k.refused + keytexts::dragging) return true;
+    if (k.waitsforholds && m == k.refused + keytexts::holding) return true;
+  }
+  return false;
+}
+
+// true iff every "step N of M" in m has 1 <= N <= M
+inline bool stepsinorder(const std::string& m) {
+  static const std::regex steps("step (\\d+) of (\\d+)");
+  for (auto it = std::sregex_iterator(m.begin(), m.end(), steps); it != std::sregex_iterator(); ++it) {
+    const long n = std::atol((*it)[1].str().c_str()), total = std::atol((*it)[2].str().c_str());
+    if (n < 1 || n > total) return false;
+  }
+  return true;
+}
+
+// A state of the point list: all 40 slots and the count.
+struct ListState {
+  std::array<poly_unit::fpoint, poly_unit::maxpoints> corners{};
+  int count = 0;
+};
+inline ListState liststate() {
+  ListState s;
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) s.corners[static_cast<std::size_t>(i) - 1] = poly_unit::pointlist[i];
+  s.count = poly_unit::pointcount;
+  return s;
+}
+// true iff both hold the same count and the same stored singles in every slot
+inline bool samestate(const ListState& a, const ListState& b) {
+  return a.count == b.count && std::memcmp(a.corners.data(), b.corners.data(), sizeof a.corners) == 0;
+}
+
+}  // namespace randomtest
