@@ -5,11 +5,13 @@
 // list; a state is recorded only when something differs.
 #include "window/history.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "window/intoview.h"
+#include "window/layout.h"
 
 namespace Unit1 {
 
@@ -126,6 +128,27 @@ std::string whynot(const entry& e) {
   return why;
 }
 
+// Whether some origin the rulers allow shows every corner of the state and
+// the table can show its coordinates (the snapshot left out: a mode button
+// drops it). A hold can run a corner out of the drawing's reach at every
+// origin; such a state is passed over, or it would bar the way back past it.
+bool showablesomewhere(const entry& e) {
+  const std::int16_t ox = originx, oy = originy;
+  const std::uint8_t keepsaved = savedcount;
+  savedcount = 0;
+  bool any = false;
+  for (int x = layout::minorigin; x <= layout::maxoriginx && !any; x += layout::minorigin)
+    for (int y = layout::minorigin; y <= layout::maxoriginy && !any; y += layout::minorigin) {
+      originx = static_cast<std::int16_t>(x);
+      originy = static_cast<std::int16_t>(y);
+      any = whynot(e).empty();
+    }
+  originx = ox;
+  originy = oy;
+  savedcount = keepsaved;
+  return any;
+}
+
 // The history keys wait while the list is being changed by a hold or a drag.
 bool refusedwhilebusy(const char* what) {
   if (holdsrunning > 0 || repeating) {
@@ -141,6 +164,11 @@ bool refusedwhilebusy(const char* what) {
 
 // The point list becomes state target, as a paste replaces it.
 void go(std::uint64_t target, const char* what, bool back) {
+  int passed = 0;
+  while (!(back ? target == lo : target == hi) && !showablesomewhere(at(target))) {
+    target = back ? target - 1 : target + 1;
+    ++passed;
+  }
   const entry& e = at(target);
   const std::string why = whynot(e);
   if (!why.empty()) {
@@ -150,7 +178,11 @@ void go(std::uint64_t target, const char* what, bool back) {
   std::memcpy(pointlist.data(), e.slots, sizeof e.slots);
   pointcount = e.count;
   cur = target;
-  setmsg(std::string(back ? "back to " : "forward to ") + label(e) + outsidenote());
+  std::string over;
+  if (passed > 0)
+    over = " (passed over " + std::to_string(passed) + (passed == 1 ? " state" : " states") +
+           " that no origin can show)";
+  setmsg(std::string(back ? "back to " : "forward to ") + label(e) + over + outsidenote());
   redrawall();
   filltable();
 }

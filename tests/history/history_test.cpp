@@ -310,3 +310,30 @@ TEST_F(HistoryTest, the_ring_keeps_the_latest_ten_thousand_states) {
 }
 
 }  // namespace
+
+TEST_F(HistoryTest, a_state_no_origin_can_show_is_passed_over_in_both_directions) {
+  // A corner 5000 units out lies beyond 16 bits of pixels at every origin
+  // the rulers allow, as a long hold can leave it; the list is put there
+  // directly, as no paste would take it.
+  paste(squaretext);
+  const ListState square = liststate();
+  poly_unit::pointlist[1] = poly_unit::fpoint{5000.0f, 0.0f};
+  poly_unit::pointcount = 1;
+  paste("POLYGON ((0 0, 2 0, 0 2, 0 0))");
+  const ListState triangle = liststate();
+  undo();
+  EXPECT_EQ(message(),
+            "back to the polygon after the paste (passed over 1 state that no origin can show)");
+  expectlist(square);
+  redo();
+  EXPECT_EQ(message(),
+            "forward to the polygon after the paste (passed over 1 state that no origin can show)");
+  expectlist(triangle);
+  // One state at a time too; the origin and the snapshot are untouched.
+  back();
+  EXPECT_EQ(message(),
+            "back to the polygon after the paste (passed over 1 state that no origin can show)");
+  expectlist(square);
+  EXPECT_EQ(Unit1::originx, 480);
+  EXPECT_TRUE(errors.empty());
+}

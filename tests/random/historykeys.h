@@ -48,6 +48,9 @@ inline const std::string outside =
     "; every corner lies outside the drawing area (Alt+Home brings them into view)";
 inline const std::string outsideoptional =
     "(; every corner lies outside the drawing area \\(Alt\\+Home brings them into view\\))?";
+// Added when states that no origin can show were passed over on the way.
+inline const std::string passedover =
+    "( \\(passed over \\d+ states? that no origin can show\\))?";
 // Why the drawing or the table cannot show a state at the current origin.
 inline const std::string unshowable =
     "(corner|saved corner|the old corner) \\d+ \\(\\S+ \\S+\\) "
@@ -61,7 +64,8 @@ inline WindowKey historykey(const char* name, Qt::Key key, Qt::KeyboardModifiers
                             bool back) {
   const std::string went = back ? "back to " : "forward to ";
   return {name, key, mods, weight, effect, true, word + " refused: ", went,
-          std::regex(none + "|" + went + label + outsideoptional + "|" + word + " refused: " +
+          std::regex(none + "|" + went + label + passedover + outsideoptional + "|" + word +
+                     " refused: " +
                      unshowable)};
 }
 
