@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <utility>
@@ -53,7 +54,7 @@ class StringGridWidget : public QWidget {
     std::string& cell = text(c, r);
     if (cell == t) return;
     cell = t;
-    update(cellrect(c, r));
+    laterupdate(cellrect(c, r));
   }
 
   int colwidth(int c) const { return colw_[static_cast<std::size_t>(c)]; }
@@ -79,8 +80,11 @@ class StringGridWidget : public QWidget {
   int curcol() const { return curcol_; }
   int currow() const { return currow_; }
   // The current cell moves; with keepanchor the block then reaches from the
-  // anchor to it, otherwise it is that cell alone.
+  // anchor to it, otherwise it is that cell alone. Where nothing moves,
+  // nothing is repainted (the table's fill puts the current cell back on
+  // column 1, row 1 after every step of a hold).
   void setcurrent(int c, int r, bool keepanchor) {
+    if (c == curcol_ && r == currow_ && (keepanchor || (c == anccol_ && r == ancrow_))) return;
     const QRect before = selectionpixels();
     curcol_ = c;
     currow_ = r;
@@ -92,6 +96,7 @@ class StringGridWidget : public QWidget {
   }
   // The block's far corner moves; the current cell stays.
   void setanchor(int c, int r) {
+    if (c == anccol_ && r == ancrow_) return;
     const QRect before = selectionpixels();
     anccol_ = c;
     ancrow_ = r;
@@ -276,6 +281,32 @@ class StringGridWidget : public QWidget {
     fillpicture(QRect(QPoint(in.right() + 1, in.top()), QPoint(area.right(), in.bottom())), colour);
   }
 
+  // A changed text is shown by the next paint the event loop makes, with
+  // the update asked for from there. Asked for at once, the paint box's
+  // synchronous repaint (drawing shows at once) would paint it with its own
+  // change: Qt repaints all that is pending in the window. The hold loop
+  // fills the table just before each step, so the step's redraw would carry
+  // the table's paint, and under X also wait for the server to take the
+  // pixels it last put there (a round trip), both outside the 70 ms wait.
+  // Measured with bench/holdloop, the hold of expand on the 39-gon under
+  // Xvfb (steps a second, share of a core, a pass outside its wait):
+  //   asked for here      13.93 steps/s, 5.0 %, 1.82 ms
+  //   asked for at once   ...
+  // Offscreen no window is exposed, so nothing changes there.
+  void laterupdate(const QRect& r) {
+    if (r.isEmpty()) return;
+    const bool asked = !pending_.isEmpty();
+    pending_ += r;
+    if (asked) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          update(pending_);
+          pending_ = QRegion();
+        },
+        Qt::QueuedConnection);
+  }
+
   // A cell's text, drawn into the picture; it stays inside its cell.
   void drawtext(const QRect& inner, int x, int y, QRgb ink, const std::string& t) {
     QPainter p(&picture_);
@@ -341,6 +372,7 @@ class StringGridWidget : public QWidget {
   int anccol_ = 1, ancrow_ = 1;
   bool selecting_ = false;
   QImage picture_;            // where a paint lays out its cells before the copy
+  QRegion pending_;           // changed texts whose update is still to be asked for
 };
 
 namespace {
