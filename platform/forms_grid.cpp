@@ -281,18 +281,18 @@ class StringGridWidget : public QWidget {
     fillpicture(QRect(QPoint(in.right() + 1, in.top()), QPoint(area.right(), in.bottom())), colour);
   }
 
-  // A changed text is shown by the next paint the event loop makes, with
-  // the update asked for from there. Asked for at once, the paint box's
-  // synchronous repaint (drawing shows at once) would paint it with its own
-  // change: Qt repaints all that is pending in the window. The hold loop
-  // fills the table just before each step, so the step's redraw would carry
-  // the table's paint, and under X also wait for the server to take the
-  // pixels it last put there (a round trip), both outside the 70 ms wait.
+  // A changed text asks for its repaint from the next pumping, not at once.
+  // Asked for at once, it is painted by the next synchronous repaint of a
+  // paint box (drawing there shows at once), since Qt paints all that is
+  // pending in the window then. The hold loop fills the table just before
+  // each step, so the step's redraw carried the table's paint (0.7 ms under
+  // X) outside the 70 ms wait; now the wait's first pumping paints it.
   // Measured with bench/holdloop, the hold of expand on the 39-gon under
-  // Xvfb (steps a second, share of a core, a pass outside its wait):
-  //   asked for here      13.93 steps/s, 5.0 %, 1.82 ms
-  //   asked for at once   ...
-  // Offscreen no window is exposed, so nothing changes there.
+  // Xvfb (steps a second, share of a core, a pass outside its wait), three
+  // runs each, together with setcurrent's early return:
+  //   asked for at once   13.87 to 13.92 steps/s, 5.1 to 5.4 %, 1.96 to 2.02 ms
+  //   asked for here      14.03 to 14.06 steps/s, 5.4 to 5.7 %, 1.07 to 1.21 ms
+  // Offscreen 14.12 to 14.13 steps/s and 3.8 to 3.9 % either way.
   void laterupdate(const QRect& r) {
     if (r.isEmpty()) return;
     const bool asked = !pending_.isEmpty();
