@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <utility>
@@ -53,7 +54,7 @@ class StringGridWidget : public QWidget {
     std::string& cell = text(c, r);
     if (cell == t) return;
     cell = t;
-    update(cellrect(c, r));
+    laterupdate(cellrect(c, r));
   }
 
   int colwidth(int c) const { return colw_[static_cast<std::size_t>(c)]; }
@@ -79,8 +80,11 @@ class StringGridWidget : public QWidget {
   int curcol() const { return curcol_; }
   int currow() const { return currow_; }
   // The current cell moves; with keepanchor the block then reaches from the
-  // anchor to it, otherwise it is that cell alone.
+  // anchor to it, otherwise it is that cell alone. Where nothing moves,
+  // nothing is repainted (the table's fill puts the current cell back on
+  // column 1, row 1 after every step of a hold).
   void setcurrent(int c, int r, bool keepanchor) {
+    if (c == curcol_ && r == currow_ && (keepanchor || (c == anccol_ && r == ancrow_))) return;
     const QRect before = selectionpixels();
     curcol_ = c;
     currow_ = r;
@@ -92,6 +96,7 @@ class StringGridWidget : public QWidget {
   }
   // The block's far corner moves; the current cell stays.
   void setanchor(int c, int r) {
+    if (c == anccol_ && r == ancrow_) return;
     const QRect before = selectionpixels();
     anccol_ = c;
     ancrow_ = r;
@@ -276,6 +281,32 @@ class StringGridWidget : public QWidget {
     fillpicture(QRect(QPoint(in.right() + 1, in.top()), QPoint(area.right(), in.bottom())), colour);
   }
 
+  // A changed text asks for its repaint from the next pumping, not at once.
+  // Asked for at once, it is painted by the next synchronous repaint of a
+  // paint box (drawing there shows at once), since Qt paints all that is
+  // pending in the window then. The hold loop fills the table just before
+  // each step, so the step's redraw carried the table's paint (0.7 ms under
+  // X) outside the 70 ms wait; now the wait's first pumping paints it.
+  // Measured with bench/holdloop, the hold of expand on the 39-gon under
+  // Xvfb (steps a second, share of a core, a pass outside its wait), three
+  // runs each, together with setcurrent's early return:
+  //   asked for at once   13.87 to 13.92 steps/s, 5.1 to 5.4 %, 1.96 to 2.02 ms
+  //   asked for here      14.03 to 14.06 steps/s, 5.4 to 5.7 %, 1.07 to 1.21 ms
+  // Offscreen 14.12 to 14.13 steps/s and 3.8 to 3.9 % either way.
+  void laterupdate(const QRect& r) {
+    if (r.isEmpty()) return;
+    const bool asked = !pending_.isEmpty();
+    pending_ += r;
+    if (asked) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          update(pending_);
+          pending_ = QRegion();
+        },
+        Qt::QueuedConnection);
+  }
+
   // A cell's text, drawn into the picture; it stays inside its cell.
   void drawtext(const QRect& inner, int x, int y, QRgb ink, const std::string& t) {
     QPainter p(&picture_);
@@ -341,6 +372,7 @@ class StringGridWidget : public QWidget {
   int anccol_ = 1, ancrow_ = 1;
   bool selecting_ = false;
   QImage picture_;            // where a paint lays out its cells before the copy
+  QRegion pending_;           // changed texts whose update is still to be asked for
 };
 
 namespace {

@@ -512,6 +512,37 @@ TEST_F(Grid, a_new_text_repaints_its_cell_alone_and_the_same_text_nothing) {
   EXPECT_THROW((void)grid->Cells(2, 6), platform::ERangeError);
 }
 
+// Drawing on a paint box shows at once; a text changed just before is not
+// painted with it but by the next pumping, with its cell alone. Putting the
+// current cell where it is already repaints nothing; moving it repaints the
+// cell it leaves and the one it takes.
+TEST_F(Grid, a_new_text_waits_for_the_pump_and_an_unmoved_current_cell_repaints_nothing) {
+  auto* box = new TPaintBox(form);
+  box->SetBounds(210, 10, 60, 60);
+  Application->ProcessMessages();
+  PaintSpy spy;
+  grid->Widget()->installEventFilter(&spy);
+  grid->SetCells(1, 3, "-12.5");
+  grid->SetCol(1);
+  grid->SetRow(1);
+  box->Canvas()->Brush.Color = graphics::clBlue;
+  box->Canvas()->FillRect(graphics::Rect(5, 5, 15, 15));
+  EXPECT_EQ(screenpixel(210 + 10, 10 + 10), qRgb(0, 0, 255)) << "the drawing shows at once";
+  EXPECT_EQ(spy.paints, 0) << "the box's repaint carried the table's";
+  Application->ProcessMessages();
+  const graphics::TRect a = grid->CellRect(1, 3);
+  EXPECT_EQ(spy.painted, QRegion(a.Left, a.Top, a.Width(), a.Height()));
+  EXPECT_GT(inkpixels(picture(), a), 5);
+  spy.painted = QRegion();
+  grid->SetRow(2);
+  Application->ProcessMessages();
+  const graphics::TRect b = grid->CellRect(1, 1), c = grid->CellRect(1, 2);
+  QRegion want(QRect(b.Left, b.Top, b.Width(), b.Height()));
+  want += QRect(c.Left, c.Top, c.Width(), c.Height());
+  EXPECT_EQ(spy.painted, want);
+  grid->Widget()->removeEventFilter(&spy);
+}
+
 TEST_F(Grid, current_cell_starts_after_the_fixed_cells_and_is_never_fixed) {
   EXPECT_EQ(grid->Col(), 1);
   EXPECT_EQ(grid->Row(), 1);
