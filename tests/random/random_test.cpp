@@ -1565,8 +1565,11 @@ TEST_P(UndoToStartTest, ctrl_z_until_nothing_changes_returns_to_the_start_state)
 }
 
 // Each seed its own run; MARENDO_RANDOM_SEED replays one in all of them.
+// 119 and 20240611 move the origin to take states back; 52 takes a hold
+// back at once.
 INSTANTIATE_TEST_SUITE_P(seeds, UndoToStartTest,
-                         ::testing::Values(std::uint64_t{1}, std::uint64_t{119}, std::uint64_t{215},
-                                           std::uint64_t{20240611}, std::uint64_t{987654321}));
+                         ::testing::Values(std::uint64_t{1}, std::uint64_t{52}, std::uint64_t{119},
+                                           std::uint64_t{215}, std::uint64_t{20240611},
+                                           std::uint64_t{987654321}));
 
 }  // namespace
