@@ -862,13 +862,22 @@ class RandomInputTest : public WindowTest {
     return "";
   }
 
-  // One of the keys on a random control, nothing under way.
+  // One of the keys on a random control, nothing under way. When F2 has
+  // switched the marks on, a picture often follows, so that a .png with
+  // the marks in it comes up.
   void windowkey(std::ostringstream& what) {
     const WindowKey& k = anywindowkey();
     TControl* focus = anyfocus();
     what << "key " << k.name << " " << (focus ? focus->Name : std::string("form"));
     const std::string why = checkwindowkey(k, focus);
     if (fault.empty()) fault = why;
+    if (!fault.empty() || k.key != Qt::Key_F2 || !Unit1::marksshowing() || !dice.chance(60)) return;
+    for (const WindowKey& e : windowkeys())
+      if (e.asks) {
+        what << ", then " << e.name;
+        const std::string whye = checkwindowkey(e, focus);
+        if (fault.empty()) fault = whye;
+      }
   }
 
   // A whole polygon drawn afresh, one drag per edge, the last
@@ -1565,7 +1574,7 @@ TEST_P(UndoToStartTest, ctrl_z_until_nothing_changes_returns_to_the_start_state)
 }
 
 // Each seed its own run; MARENDO_RANDOM_SEED replays one in all of them.
-// 119 and 20240611 move the origin to take states back; 52 takes a hold
+// 20240611 moves the origin to take states back; 52 takes a hold
 // back at once.
 INSTANTIATE_TEST_SUITE_P(seeds, UndoToStartTest,
                          ::testing::Values(std::uint64_t{1}, std::uint64_t{52}, std::uint64_t{119},
