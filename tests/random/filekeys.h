@@ -1,7 +1,7 @@
 // What the random-input run needs for the clipboard and file keys: random
 // clipboard texts, valid and hostile; the texts those commands and the
 // list of cases put on the message line; and a folder of files to open and
-// save through the file dialog's seam.
+// save through the file dialog's seam, pictures included.
 #pragma once
 
 #include <cstdint>
@@ -146,6 +146,21 @@ inline bool filemessage(const std::string& m) {
   return std::regex_match(m, texts);
 }
 
+// What a picture's name in the folder must come to.
+enum class PictureAnswer {
+  png,            // written, a PNG of the drawing area
+  svg,            // written, an SVG
+  badname,        // refused for its extension; nothing written
+  folder,         // a folder by that name: the save fails, the folder stays
+  missingfolder,  // in a folder that does not exist: the save fails
+  cancel,         // the dialog cancelled: nothing said, nothing written
+};
+struct PictureName {
+  std::string path;  // "" for cancel
+  std::string name;  // as the message line names it
+  PictureAnswer kind;
+};
+
 // A private folder for the file keys: files to open (one geometry, a list
 // of cases with bad lines among them, a list none of whose lines can be
 // shown, an empty file, a folder by a file's name) and names to save to.
@@ -165,7 +180,8 @@ class FileFolder {
     write("far.wkt", "POINT (900 0)\nPOINT (0 -900)\n");
     write("empty.wkt", "");
     std::filesystem::create_directory(dir + "/folder.wkt");
-    known = {"single.wkt", "list.wkt", "far.wkt", "empty.wkt", "folder.wkt"};
+    std::filesystem::create_directory(dir + "/folder.png");
+    known = {"single.wkt", "list.wkt", "far.wkt", "empty.wkt", "folder.wkt", "folder.png"};
   }
   void remove() {
     std::error_code ec;
@@ -189,13 +205,30 @@ class FileFolder {
     if (dice.chance(10)) return "";
     return dir + "/" + names[dice.ini(0, 4)];
   }
+  // A name the picture dialog answers with: new or existing pictures (the
+  // extension in any case), a name with another extension or none (the list
+  // file among them, which must stay as it is), a folder in the way, a
+  // folder that does not exist, or cancel.
+  template <class Dice>
+  PictureName topicture(Dice& dice) {
+    static const PictureName names[] = {
+        {"", "pic.png", PictureAnswer::png},        {"", "pic.svg", PictureAnswer::svg},
+        {"", "Pic2.SVG", PictureAnswer::svg},       {"", "pic.jpg", PictureAnswer::badname},
+        {"", "noext", PictureAnswer::badname},      {"", "list.wkt", PictureAnswer::badname},
+        {"", "folder.png", PictureAnswer::folder},  {"", "none/x.svg", PictureAnswer::missingfolder},
+        {"", "", PictureAnswer::cancel}};
+    PictureName p = names[dice.weighted({20, 14, 6, 6, 4, 4, 6, 6, 8})];
+    if (p.kind != PictureAnswer::cancel) p.path = dir + "/" + p.name;
+    return p;
+  }
   // Names in the folder that no open or save should have made (a save's
-  // temporary file left behind).
+  // temporary file left behind, a refused picture written).
   std::string stray() const {
+    static const std::set<std::string> saved = {"out1.wkt", "out2.wkt", "pic.png", "pic.svg", "Pic2.SVG"};
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
       const std::string n = e.path().filename().string();
-      if (!known.count(n) && n != "out1.wkt" && n != "out2.wkt") return n;
+      if (!known.count(n) && !saved.count(n)) return n;
     }
     return "";
   }

@@ -1,8 +1,9 @@
 // What the random-input run needs for the window's own keys beyond the
-// clipboard and file ones: the history keys and Alt+Home in one table, with
-// every text each may put on the message line, and the point list's whole
-// state (all 40 slots and the count) for comparing bit for bit. A key the
-// window gains is one more entry in windowkeys().
+// clipboard and file ones: the history keys, Alt+Home, F2 (the marks) and
+// Ctrl+E (a picture) in one table, with every text each may put on the
+// message line, and the point list's whole state (all 40 slots and the
+// count) for comparing bit for bit. A key the window gains is one more
+// entry in windowkeys().
 #pragma once
 
 #include <Qt>
@@ -22,6 +23,7 @@ enum class KeyEffect {
   history,  // goes to another state over a whole action; origin, snapshot and mode stay
   step,     // goes one state at a time: when it goes, the list changes
   view,     // moves the origin only; the list stays
+  still,    // changes neither the list, the origin, the mode, the snapshot nor the history
 };
 
 struct WindowKey {
@@ -30,7 +32,10 @@ struct WindowKey {
   Qt::KeyboardModifiers mods;
   int weight;  // how often the run presses it, among these keys
   KeyEffect effect;
-  bool waitsforholds;   // refused while an offset button is held (every key waits for a drag)
+  bool waitsforholds;   // refused while an offset button is held
+  bool waitsfordrags;   // refused while a drag is under way
+  bool asks;            // asks for a picture's file name through the dialog's seam
+  bool silent;          // may answer nothing: F2 switching the marks, a cancelled dialog
   std::string refused;  // the head of its refusals: "undo refused: "
   std::string went;     // the head of its text when it moved the list or the origin
   std::regex texts;     // every text it may answer with while nothing is under way
@@ -63,7 +68,7 @@ inline WindowKey historykey(const char* name, Qt::Key key, Qt::KeyboardModifiers
                             KeyEffect effect, const std::string& word, const std::string& none,
                             bool back) {
   const std::string went = back ? "back to " : "forward to ";
-  return {name, key, mods, weight, effect, true, word + " refused: ", went,
+  return {name, key, mods, weight, effect, true, true, false, false, word + " refused: ", went,
           std::regex(none + "|" + went + label + passedover + outsideoptional + "|" + word +
                      " refused: " +
                      unshowable)};
@@ -85,11 +90,25 @@ inline const std::vector<WindowKey>& windowkeys() {
                  "no earlier state", true),
       historykey("Alt+Right", Qt::Key_Right, Qt::AltModifier, 12, KeyEffect::step, "step forward",
                  "no later state", false),
-      {"Alt+Home", Qt::Key_Home, Qt::AltModifier, 18, KeyEffect::view, false, "Alt+Home refused: ",
-       "origin ",
+      {"Alt+Home", Qt::Key_Home, Qt::AltModifier, 18, KeyEffect::view, false, true, false, false,
+       "Alt+Home refused: ", "origin ",
        std::regex("Alt\\+Home refused: (the polygon is empty|the polygon is (wider|taller) than "
                   "the drawing area|no origin the rulers allow shows every corner)"
                   "|origin (moved to|kept at) \\d+, \\d+: every corner in view")},
+      // The marks of the last refusal on or off: silent when it switches,
+      // in a hold or a drag too.
+      {"F2", Qt::Key_F2, Qt::NoModifier, 10, KeyEffect::still, false, false, false, true, "", "",
+       std::regex("no refused step to mark on this polygon")},
+      // A picture of the drawing, in a hold or a drag too; refused as the
+      // WKT saves are.
+      {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, 7, KeyEffect::still, false, false, true, true, "",
+       "saved a picture of the drawing to ",
+       std::regex("picture not saved: the file name must end in \\.png or \\.svg"
+                  "|save failed: .+ is not a regular file"
+                  "|save failed: the picture could not be made"
+                  "|save failed, the old file is unchanged: .+"
+                  "|save failed: .+"
+                  "|saved a picture of the drawing to [^/]+")},
   };
   return keys;
 }
@@ -99,7 +118,8 @@ inline const std::vector<WindowKey>& windowkeys() {
 inline bool windowkeymessage(const std::string& m) {
   for (const WindowKey& k : windowkeys()) {
     if (std::regex_match(m, k.texts)) return true;
-    if (m == k.refused + keytexts::dragging) return true;
+    if (k.refused.empty()) continue;
+    if (k.waitsfordrags && m == k.refused + keytexts::dragging) return true;
     if (k.waitsforholds && m == k.refused + keytexts::holding) return true;
   }
   return false;

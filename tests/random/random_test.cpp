@@ -8,9 +8,11 @@
 // in; every thousand events the plot and the table are checked against the
 // polygon; at the end a plain session must still work. The keys go to
 // random controls, also from inside holds and in the middle of drags: the
-// clipboard and file keys, the history keys and Alt+Home (each must answer
-// with one of its own texts; the history keys are refused while a hold runs
-// or a drag is under way). A second test runs several seeds from a start
+// clipboard and file keys, the history keys, Alt+Home, F2 and Ctrl+E (each
+// must answer with one of its own texts; the history keys are refused while
+// a hold runs or a drag is under way, Alt+Home in a drag; F2 switches the
+// marks and Ctrl+E saves a picture through the dialog's seam whatever is
+// under way, and neither changes the list). A second test runs several seeds from a start
 // state and then takes every run back with Ctrl+Z, bit for bit.
 //
 // MARENDO_RANDOM_SEED and MARENDO_RANDOM_EVENTS replay or lengthen a run
@@ -18,6 +20,7 @@
 // MARENDO_RANDOM_TRACE=1 prints every event.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QWidget>
@@ -49,6 +52,7 @@
 #include "window/Unit1.h"
 #include "window/caselist.h"
 #include "window/history.h"
+#include "window/marks.h"
 
 #ifndef MARENDO_RANDOM_DEFAULT_EVENTS
 #define MARENDO_RANDOM_DEFAULT_EVENTS 100000
@@ -316,7 +320,8 @@ class RandomInputTest : public WindowTest {
   }
 
   void stepreported(const std::string& text) {
-    Unit1::setmsg(text);
+    // As the window's own hook reports it: the refusal kept for its marks.
+    Unit1::stepmsg(text);
     const bool ok = text.rfind("OK", 0) == 0;
     ++texts[ok ? "OK" : text];
     if (ok)
@@ -493,7 +498,7 @@ class RandomInputTest : public WindowTest {
       hold(what);
       return;
     }
-    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3, 8, 8})) {
+    switch (dice.weighted({40, 10, 4, 3, 3, 3, 2, 2, 1, 20, 3, 8, 9})) {
       case 0: {  // the pointer over the drawing area
         int x, y;
         areapoint(x, y);
@@ -675,7 +680,7 @@ class RandomInputTest : public WindowTest {
     }
   }
 
-  // ---- the history keys and Alt+Home ----
+  // ---- the history keys, Alt+Home, F2 and Ctrl+E ----
 
   const WindowKey& anywindowkey() {
     const std::vector<WindowKey>& keys = windowkeys();
@@ -702,31 +707,46 @@ class RandomInputTest : public WindowTest {
   }
 
   // Presses k on focus, then says what it did wrong ("" when nothing): it
-  // answers with one of its own texts; while a hold runs (a key that waits
-  // for holds) or a drag is under way, with its refusal, changing nothing;
+  // answers with one of its own texts; while a hold runs or a drag is under
+  // way (a key that waits for them), with its refusal, changing nothing; F2
+  // and Ctrl+E change neither the list, the origin, the mode, the snapshot
+  // nor the history, whatever is under way;
   // a history move keeps the origin, the snapshot and the mode, and notes
   // exactly when every corner lies outside; a step changes the list; Alt+Home
   // changes only the origin, and when it says so, every corner is in view.
   std::string checkwindowkey(const WindowKey& k, TControl* focus) {
+    const bool dragging = Unit1::dragstate != 0 || Unit1::rulerdrag;
     const std::string busy = holding && k.waitsforholds ? keytexts::holding
-                             : Unit1::dragstate != 0 || Unit1::rulerdrag ? keytexts::dragging
-                                                                         : "";
+                             : dragging && k.waitsfordrags ? keytexts::dragging
+                                                           : "";
+    PictureName picture;
+    if (k.asks) {
+      picture = folder.topicture(dice);
+      answer = picture.path;
+    }
+    const long dialogsbefore = dialogs;
     const ListState before = liststate();
     const int ox = Unit1::originx, oy = Unit1::originy;
     const int em = Unit1::editmode, sc = Unit1::savedcount;
     const auto saved = Unit1::savedpoints;
+    const int states = Unit1::historysize(), place = Unit1::historyposition();
+    const bool markedbefore = Unit1::marksshowing();
+    const bool tipup = Form1->msgtext->HintShowing();
     const std::string said = Form1->msgtext->Caption();
     Form1->msgtext->SetCaption("-");  // so that a key that did nothing shows
     sendkey(focus, k.key, k.mods);
+    answer.clear();  // an answer not asked for is not left for the next dialog
     const std::string m = Form1->msgtext->Caption();
     const std::string name = k.name;
     std::string head = m.substr(0, m.find_first_of(":0123456789"));
     head = head.substr(0, head.find(" the polygon"));
     if (m.find(keytexts::outside) != std::string::npos) head += " (every corner outside)";
-    ++windowkeytexts[name + (busy.empty() ? ": " : " (busy): ") + head];
+    if (m == "-" && k.silent) head = k.asks ? "(cancelled)" : Unit1::marksshowing() ? "(marks on)" : "(marks off)";
+    if (k.asks && m != "-" && Unit1::marksshowing()) head += " (marks showing)";
+    ++windowkeytexts[name + (busy.empty() ? dragging || holding ? " (in a hold or drag): " : ": " : " (busy): ") + head];
     if (m == "-") {
       Form1->msgtext->SetCaption(said);
-      return name + " did not answer";
+      if (!k.silent) return name + " did not answer";
     }
     const bool listsame = samestate(liststate(), before);
     const bool originsame = Unit1::originx == ox && Unit1::originy == oy;
@@ -734,6 +754,13 @@ class RandomInputTest : public WindowTest {
     for (int i = 1; i <= sc; ++i)
       if (std::memcmp(&Unit1::savedpoints[i], &saved[i], sizeof(fpoint)) != 0)
         return name + " changed the snapshot";
+    if (k.effect == KeyEffect::still) {
+      if (!listsame || !originsame) return name + " changed the list or the origin";
+      if (Unit1::historysize() != states || Unit1::historyposition() != place)
+        return name + " changed the history";
+      if (m != "-" && !std::regex_match(m, k.texts)) return name + " answered '" + m + "'";
+      return k.asks ? checkpicture(picture, m, dialogsbefore) : checkmarks(m, markedbefore, tipup);
+    }
     if (!busy.empty()) {
       if (m != k.refused + busy) return name + " answered '" + m + "' while " + busy;
       if (!listsame || !originsame) return name + " changed the list or the origin while refused";
@@ -762,13 +789,95 @@ class RandomInputTest : public WindowTest {
     return "";
   }
 
-  // One of the keys on a random control, nothing under way.
+  // F2 answered m ("-" for nothing): switched the marks when silent (unless
+  // the message line's tooltip shows them anyway), or refused with none
+  // showing.
+  static std::string checkmarks(const std::string& m, bool before, bool tipup) {
+    const bool now = Unit1::marksshowing();
+    if (m == "-") return tipup || now != before ? "" : "F2 said nothing and did not switch the marks";
+    return now ? "F2 found nothing to mark and marks show" : "";
+  }
+
+  // Ctrl+E asked once and answered m ("-" for nothing) for picture: the
+  // answer its name must come to, and a written picture holds the drawing.
+  std::string checkpicture(const PictureName& p, const std::string& m, long dialogsbefore) {
+    namespace fs = std::filesystem;
+    if (dialogs != dialogsbefore + 1) return "Ctrl+E did not ask for a file";
+    const std::string where = " for '" + p.name + "'";
+    if (p.kind == PictureAnswer::cancel)
+      return m == "-" ? "" : "Ctrl+E wrote '" + m + "' for a cancelled dialog";
+    if (m == "-") return "Ctrl+E did not answer" + where;
+    std::error_code ec;
+    switch (p.kind) {
+      case PictureAnswer::png:
+      case PictureAnswer::svg:
+        if (m != "saved a picture of the drawing to " + p.name) return "Ctrl+E answered '" + m + "'" + where;
+        return p.kind == PictureAnswer::png ? checkpng(p.path) : checksvg(p.path);
+      case PictureAnswer::badname:
+        if (m != "picture not saved: the file name must end in .png or .svg")
+          return "Ctrl+E answered '" + m + "'" + where;
+        if (p.name == "list.wkt" ? readall(p.path) != listtext : fs::exists(p.path, ec))
+          return "Ctrl+E wrote to '" + p.name + "'";
+        return "";
+      case PictureAnswer::folder:
+        if (m.rfind("save failed, the old file is unchanged: ", 0) != 0)
+          return "Ctrl+E answered '" + m + "'" + where;
+        return fs::is_directory(p.path, ec) ? "" : "Ctrl+E replaced the folder " + p.name;
+      case PictureAnswer::missingfolder:
+        if (m.rfind("save failed: ", 0) != 0) return "Ctrl+E answered '" + m + "'" + where;
+        return fs::exists(folder.dir + "/none", ec) ? "Ctrl+E made a folder" : "";
+      default:
+        return "";
+    }
+  }
+  // A .png holds the drawing area's size and the view layer's pixels, red
+  // where they differ only while the marks show (the pointer's sprite, on
+  // the screen only, is never in it).
+  static std::string checkpng(const std::string& path) {
+    QImage image;
+    if (!image.load(QString::fromStdString(path), "PNG")) return "the .png does not decode as a PNG";
+    if (image.width() != 961 || image.height() != 801)
+      return "the .png is " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+             ", not the drawing area's 961x801";
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const graphics::TBitmap& view = *Unit1::viewbmp;
+    if (view.Width() != 961 || view.Height() != 801) return "the view layer is not 961x801";
+    const bool marked = Unit1::marksshowing();
+    const std::uint32_t red = graphics::ColorToWord(graphics::clRed);
+    for (int y = 0; y < 801; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < 961; ++x) {
+        const std::uint32_t got = line[x] & 0xFFFFFFu;
+        const std::uint32_t want = view.Bits()[static_cast<std::size_t>(y) * 961u + static_cast<std::size_t>(x)] & 0xFFFFFFu;
+        if (got != want && !(marked && got == red))
+          return "the .png differs from the drawing at " + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    return "";
+  }
+  static std::string checksvg(const std::string& path) {
+    const std::string t = readall(path);
+    if (t.rfind("<svg", 0) != 0 && t.rfind("<?xml", 0) != 0) return "the .svg does not start as an SVG";
+    if (t.find("</svg>") == std::string::npos) return "the .svg is not closed";
+    return "";
+  }
+
+  // One of the keys on a random control, nothing under way. When F2 has
+  // switched the marks on, a picture often follows, so that a .png with
+  // the marks in it comes up.
   void windowkey(std::ostringstream& what) {
     const WindowKey& k = anywindowkey();
     TControl* focus = anyfocus();
     what << "key " << k.name << " " << (focus ? focus->Name : std::string("form"));
     const std::string why = checkwindowkey(k, focus);
     if (fault.empty()) fault = why;
+    if (!fault.empty() || k.key != Qt::Key_F2 || !Unit1::marksshowing() || !dice.chance(60)) return;
+    for (const WindowKey& e : windowkeys())
+      if (e.asks) {
+        what << ", then " << e.name;
+        const std::string whye = checkwindowkey(e, focus);
+        if (fault.empty()) fault = whye;
+      }
   }
 
   // A whole polygon drawn afresh, one drag per edge, the last
@@ -930,7 +1039,7 @@ class RandomInputTest : public WindowTest {
         answer.clear();
         break;
       }
-      default: {  // a history key or Alt+Home with a button held: refused in a drag
+      default: {  // a window key with a button held: the history keys and Alt+Home refused in a drag
         const WindowKey& k = anywindowkey();
         TControl* focus = anyfocus();
         what << "key " << k.name << " " << (focus ? focus->Name : std::string("form")) << " (held)";
@@ -1465,8 +1574,11 @@ TEST_P(UndoToStartTest, ctrl_z_until_nothing_changes_returns_to_the_start_state)
 }
 
 // Each seed its own run; MARENDO_RANDOM_SEED replays one in all of them.
+// 20240611 moves the origin to take states back; 52 takes a hold
+// back at once.
 INSTANTIATE_TEST_SUITE_P(seeds, UndoToStartTest,
-                         ::testing::Values(std::uint64_t{1}, std::uint64_t{119}, std::uint64_t{215},
-                                           std::uint64_t{20240611}, std::uint64_t{987654321}));
+                         ::testing::Values(std::uint64_t{1}, std::uint64_t{52}, std::uint64_t{119},
+                                           std::uint64_t{215}, std::uint64_t{20240611},
+                                           std::uint64_t{987654321}));
 
 }  // namespace
