@@ -14,6 +14,10 @@ namespace cases {
 
 namespace {
 
+// What the buffer of a streamed save gathers before one write(2): large
+// enough that a report of a thousand rows takes a few hundred calls.
+constexpr std::size_t buffersize = 1 << 16;
+
 long realwrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 
 WriteFunction writefunction = realwrite;
@@ -109,31 +113,41 @@ textresult readtextfile(const std::string& path) {
 }
 
 std::string savetextfile(const std::string& path, std::string_view text) {
+  outfile out;
+  const std::string why = out.open(path);
+  if (!why.empty()) return why;
+  out.write(text);
+  return out.commit();
+}
+
+outfile::~outfile() { abandon(); }
+
+std::string outfile::open(const std::string& path) {
+  abandon();
+  path_ = path;
+  err_ = 0;
+  written_ = 0;
+  buffer_.clear();
   if (path.empty()) return cannot("write", path, ENOENT);
   // Through a symbolic link the file it names is replaced, not the link.
-  std::string target = path;
+  target_ = path;
   struct stat lst;
   if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved) {
-      target = resolved;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target_ = resolved;
       std::free(resolved);
     }
   }
   struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return cannot("write", path, EISDIR);
-  // A device or a pipe is written through, never replaced: renaming a file
-  // over /dev/full, say, would put a plain file where the device was.
+  // A device or a pipe would be replaced by a plain file: refused.
   if (exists && !S_ISREG(old.st_mode)) return "cannot write " + path + ": not a regular file";
-
-  std::string folder, name;
-  splitpath(target, folder, name);
-  std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) return cannot("write", path, errno);
-
-  int err = 0;
+  std::string name;
+  splitpath(target_, folder_, name);
+  temp_ = (folder_ == "/" ? "" : folder_) + "/." + name + ".XXXXXX";
+  fd_ = ::mkstemp(&temp_[0]);
+  if (fd_ < 0) return cannot("write", path, errno);
   mode_t mode;
   if (exists) {
     mode = old.st_mode & 07777;
@@ -142,22 +156,77 @@ std::string savetextfile(const std::string& path, std::string_view text) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd, mode) != 0) err = errno;
-  if (!err) err = writeall(fd, text);
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (::fchmod(fd_, mode) != 0) {
+    const int e = errno;
+    abandon();
+    return cannot("write", path, e);
+  }
+  buffer_.reserve(buffersize);
+  return std::string();
+}
+
+void outfile::write(std::string_view text) {
+  if (fd_ < 0) return;
+  if (buffer_.size() + text.size() > buffersize) flush();
+  if (text.size() >= buffersize) {
+    if (!err_) err_ = writeall(fd_, text);
+    written_ += text.size();
+    return;
+  }
+  buffer_.append(text);
+}
+
+void outfile::patch(std::size_t at, std::string_view text) {
+  if (fd_ < 0) return;
+  flush();
+  if (at + text.size() > written_) {
+    if (!err_) err_ = EINVAL;
+    return;
+  }
+  std::size_t done = 0;
+  while (done < text.size() && !err_) {
+    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done,
+                               static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err_ = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+}
+
+void outfile::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  if (!err_) err_ = writeall(fd_, buffer_);
+  written_ += buffer_.size();
+  buffer_.clear();
+}
+
+std::string outfile::commit() {
+  if (fd_ < 0) return cannot("write", path_, EBADF);
+  flush();
+  int err = err_;
+  if (!err && ::fsync(fd_) != 0) err = errno;
+  if (::close(fd_) != 0 && !err) err = errno;
+  fd_ = -1;
+  if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
   if (err) {
-    ::unlink(temp.c_str());
-    return cannot("write", path, err);
+    ::unlink(temp_.c_str());
+    return cannot("write", path_, err);
   }
   // The rename itself reaches the disk with the folder.
-  const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirfd >= 0) {
     ::fsync(dirfd);
     ::close(dirfd);
   }
   return std::string();
+}
+
+void outfile::abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+  fd_ = -1;
+  buffer_.clear();
 }
 
 }  // namespace cases

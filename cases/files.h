@@ -33,6 +33,44 @@ textresult readtextfd(int fd, const std::string& name);
 // mode; a symbolic link is followed, so the file it names is replaced.
 std::string savetextfile(const std::string& path, std::string_view text);
 
+// The same save for a text written as a stream (the stepper's pictures and
+// report): open() makes the temporary file beside the target, the text goes
+// to it through a buffer, and only commit() puts it in the target's place,
+// by the same rules as savetextfile.
+class outfile {
+ public:
+  outfile() = default;
+  outfile(const outfile&) = delete;
+  outfile& operator=(const outfile&) = delete;
+  ~outfile();  // abandons a file not committed
+
+  // Creates the temporary file; "" or the reason ("cannot write /x/y.svg:
+  // No such file or directory").
+  std::string open(const std::string& path);
+  bool isopen() const { return fd_ >= 0; }
+  // Appends; a failure is kept and reported by commit().
+  void write(std::string_view text);
+  // Where the next byte goes.
+  std::size_t offset() const { return written_ + buffer_.size(); }
+  // Overwrites bytes already written at offset (for a header whose figures
+  // are known only at the end); the same length, inside what was written.
+  void patch(std::size_t at, std::string_view text);
+  // Flushes, syncs and renames; "" or the reason. The temporary file is
+  // gone afterwards either way.
+  std::string commit();
+  // Removes the temporary file; the target is untouched.
+  void abandon();
+
+ private:
+  void flush();
+  std::string path_, target_, temp_, folder_;
+  int fd_ = -1;
+  int err_ = 0;
+  std::string buffer_;
+  std::size_t written_ = 0;
+};
+
+
 // Test seam: the write(2) the saver calls; nullptr restores the real one.
 using WriteFunction = long (*)(int fd, const void* data, std::size_t size);
 void setwritefunction(WriteFunction write);

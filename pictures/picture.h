@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "pictures/outfile.h"
+#include "cases/files.h"
 #include "pictures/run.h"
 
 namespace pictures {
@@ -41,7 +41,7 @@ class svgfile {
   std::string close();  // "" or the reason; the file is in place after ""
 
  private:
-  outfile out_;
+  cases::outfile out_;
   std::size_t sizeat_ = 0;  // where the header's size figures are
   double width_ = 0;
   double height_ = 0;

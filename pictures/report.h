@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pictures/outfile.h"
+#include "cases/files.h"
 #include "pictures/run.h"
 
 namespace pictures {
@@ -24,7 +24,7 @@ class reportfile {
   std::string close();  // "" or the reason; the page is in place after ""
 
  private:
-  outfile out_;
+  cases::outfile out_;
   bool exact_ = false;
   long long geometries_ = 0;
   long long steps_ = 0;

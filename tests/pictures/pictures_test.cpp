@@ -240,7 +240,7 @@ TEST_F(saving, a_failed_or_abandoned_file_leaves_the_old_one_whole) {
             "cannot write " + dir + "/no/such/folder/r.html: No such file or directory");
   EXPECT_EQ(report.close(), "cannot write the report: it was not opened");
   EXPECT_EQ(report.open(dir, false), "cannot write " + dir + ": Is a directory");
-  pictures::outfile full;
+  cases::outfile full;
   EXPECT_EQ(full.open("/dev/full"), "cannot write /dev/full: not a regular file");
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
