@@ -1,0 +1,62 @@
+// The polygon as a value, and the one answer to "has it changed".
+//
+// Two shapes of the same thing: a sized view of any length (the stepper's
+// rings run to millions of corners, so its count is 32-bit), and the
+// window's list as a value, its count plus all 40 slots, because the slots
+// above the count still matter there (a reload puts them back, the history
+// keeps them). Equality is of stored bits: -0 differs from +0 and a NaN
+// equals the same NaN, as the closure and repeated-corner tests compare.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/poly_unit.h"
+
+namespace poly_unit {
+
+// count corners in a row, not owned.
+struct cornerspan {
+  const fpoint* data = nullptr;
+  std::uint32_t count = 0;
+  const fpoint& operator[](std::uint32_t i) const { return data[i]; }  // 0-based
+};
+
+// true iff the two corners' stored singles are the same bits
+inline bool samecorner(const fpoint& a, const fpoint& b) {
+  return std::memcmp(&a, &b, sizeof(fpoint)) == 0;
+}
+
+// true iff both hold the same number of corners, each the same bits
+inline bool samecorners(cornerspan a, cornerspan b) {
+  return a.count == b.count &&
+         (a.count == 0 || std::memcmp(a.data, b.data, sizeof(fpoint) * a.count) == 0);
+}
+
+// The window's polygon as a value: the count and every one of the 40 slots.
+struct slotpolygon {
+  std::uint8_t count = 0;
+  fpoint slots[maxpoints]{};
+  cornerspan corners() const { return {slots, count}; }
+};
+
+// true iff the counts and all 40 slots are the same bits
+inline bool samepolygon(const slotpolygon& a, const slotpolygon& b) {
+  return a.count == b.count && std::memcmp(a.slots, b.slots, sizeof a.slots) == 0;
+}
+
+// The engine's working list now, as a value.
+inline slotpolygon currentpolygon() {
+  slotpolygon p;
+  p.count = pointcount;
+  std::memcpy(p.slots, pointlist.data(), sizeof p.slots);
+  return p;
+}
+
+// The engine's working list becomes p, all 40 slots.
+inline void setcurrentpolygon(const slotpolygon& p) {
+  pointcount = p.count;
+  std::memcpy(pointlist.data(), p.slots, sizeof p.slots);
+}
+
+}  // namespace poly_unit
