@@ -15,6 +15,7 @@
 // while a hold runs).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,20 @@ bool marksshowing();
 // marks of that refusal go and never come back.
 void checkpolygon();
 // The marks drawn over picture (the drawing area's size) inside area;
-// with sprite, not over the pointer's sprite where it is on the screen.
+// with sprite, not over the pointer's sprite while it is on the screen.
 void drawmarks(graphics::TBitmap& picture, const graphics::TRect& area, bool sprite);
+
+// The pointer's sprite as drawpointer last put it on the screen: its
+// picture (none before the first), its top-left corner, and the screen's
+// last write just after it. While the screen's last write is still that,
+// the sprite is there, whole.
+struct spriterecord {
+  const graphics::TBitmap* picture = nullptr;
+  int left = 0;
+  int top = 0;
+  std::uint64_t screenwrite = 0;
+};
+extern spriterecord pointersprite;
 
 // Every finding of the polygon as it stands, and of the collapse that
 // refused it while it is still the polygon refused.

@@ -126,6 +126,29 @@ TEST_F(Marks, a_repeated_corner_gets_a_ring_and_no_refusal_nothing_to_mark) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(Marks, each_point_of_a_list_too_short_gets_a_small_ring) {
+  show(testmarks::Points{{0, 0}, {1, 0}});  // pixels (480, 400) and (520, 400)
+  onestep(Form1->SpeedButton1);
+  EXPECT_EQ(message(), "insufficient points");
+  const std::vector<std::uint32_t> plain = words(Form1->PaintBox1->Surface());
+  keyon(Qt::Key_F2);
+  ASSERT_TRUE(Unit1::marksshowing());
+  const std::vector<std::uint32_t> shown = onscreen();
+  for (int cx : {480, 520}) {
+    // 5 and 6 pixels out are on the ring, 4 and 7 are not.
+    for (auto [x, y] : {std::pair{cx + 5, 400}, {cx - 6, 400}, {cx, 395}, {cx, 406}})
+      EXPECT_EQ(shown[at(x, y)], red) << x << "," << y;
+    for (auto [x, y] : {std::pair{cx, 404}, {cx - 7, 400}, {cx, 393}, {cx + 3, 403}})
+      EXPECT_EQ(shown[at(x, y)], plain[at(x, y)]) << x << "," << y;
+  }
+  for (std::size_t i : differ(shown, plain)) {
+    const int x = static_cast<int>(i % 961), y = static_cast<int>(i / 961);
+    EXPECT_TRUE(y >= 393 && y <= 407 && ((x >= 473 && x <= 487) || (x >= 513 && x <= 527)))
+        << x << "," << y;
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 // What happens to F2's marks of the refused bow tie.
 struct Change {
   const char* name;
