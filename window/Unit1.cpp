@@ -9,6 +9,7 @@
 #include "window/caselist.h"
 #include "window/history.h"
 #include "window/intoview.h"
+#include "window/keys.h"
 #include "window/layout.h"
 #include "window/marks.h"
 
@@ -290,11 +291,8 @@ TForm1::TForm1() {
 
   // The engine's step ends with a full redraw and its text on the message line.
   poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
-  Unit1::bindfilekeys(this);
-  Unit1::bindhistorykeys(this);
-  Unit1::bindintoviewkeys(this);
+  Unit1::bindkeys(this);
   Unit1::bindmarks(this);
-  Unit1::bindexportkeys(this);
 }
 
 void TForm1::FormCreate(TObject*) {

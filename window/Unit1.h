@@ -217,8 +217,6 @@ void repeatoffset(bool expand);
 // The file last opened or saved, "" before the first and while a list of
 // cases is open (window/caselist.h): Ctrl+S saves to it.
 extern std::string& currentfile;
-// Binds Ctrl+C, Ctrl+V, Ctrl+O, Ctrl+S and Ctrl+Shift+S on the form.
-void bindfilekeys(forms::TForm* form);
 void copycommand();    // Ctrl+C: the point list as WKT text to the clipboard
 void pastecommand();   // Ctrl+V: the clipboard's WKT text becomes the point list
 void opencommand();    // Ctrl+O: asks for a file, then openfile

@@ -119,13 +119,6 @@ void showfile(const std::string& path) {
 void nextcase() { pagecase(1); }
 void previouscase() { pagecase(-1); }
 
-void bindcasekeys(forms::TForm* form) {
-  // Alt held: the table navigates with its keys plain, with Shift and with
-  // Ctrl, so these keys take nothing from it.
-  forms::AddShortcut(form, "Alt+PgDown", [](TObject*) { nextcase(); });
-  forms::AddShortcut(form, "Alt+PgUp", [](TObject*) { previouscase(); });
-}
-
 std::string windowtitle() {
   std::string t = layout::window.caption;
   if (titlefile.empty()) return t;

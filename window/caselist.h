@@ -44,8 +44,6 @@ void showfile(const std::string& path);
 // at either end, or without a list, a short message and nothing else.
 void nextcase();
 void previouscase();
-// Binds Alt+PageDown and Alt+PageUp on the form.
-void bindcasekeys(forms::TForm* form);
 
 // The title the window shows for the state above.
 std::string windowtitle();

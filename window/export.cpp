@@ -140,10 +140,6 @@ void exportcommand() {
   if (!path.empty()) exportpicture(path);
 }
 
-void bindexportkeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Ctrl+E", [](TObject*) { exportcommand(); });
-}
-
 void exportreset() { lastpicture.clear(); }
 
 }  // namespace Unit1

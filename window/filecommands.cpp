@@ -204,13 +204,4 @@ void saveascommand() {
   if (!path.empty()) savefile(path);
 }
 
-void bindfilekeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Ctrl+C", [](TObject*) { copycommand(); });
-  forms::AddShortcut(form, "Ctrl+V", [](TObject*) { pastecommand(); });
-  forms::AddShortcut(form, "Ctrl+O", [](TObject*) { opencommand(); });
-  forms::AddShortcut(form, "Ctrl+S", [](TObject*) { savecommand(); });
-  forms::AddShortcut(form, "Ctrl+Shift+S", [](TObject*) { saveascommand(); });
-  bindcasekeys(form);
-}
-
 }  // namespace Unit1

@@ -272,14 +272,6 @@ void stepforwardcommand() {
   go(cur + 1, "step forward", false);
 }
 
-void bindhistorykeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Ctrl+Z", [](TObject*) { undocommand(); });
-  forms::AddShortcut(form, "Ctrl+Shift+Z", [](TObject*) { redocommand(); });
-  forms::AddShortcut(form, "Ctrl+Y", [](TObject*) { redocommand(); });
-  forms::AddShortcut(form, "Alt+Left", [](TObject*) { stepbackcommand(); });
-  forms::AddShortcut(form, "Alt+Right", [](TObject*) { stepforwardcommand(); });
-}
-
 void historyreset() {
   held = false;
   lo = hi = cur = 0;

@@ -140,8 +140,4 @@ std::string outsidenote() {
   return "; every corner lies outside the drawing area (Alt+Home brings them into view)";
 }
 
-void bindintoviewkeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Alt+Home", [](TObject*) { intoviewcommand(); });
-}
-
 }  // namespace Unit1

@@ -386,7 +386,6 @@ void bindmarks(TForm1* form) {
     tipup = shown;
     checkpolygon();
   };
-  forms::AddShortcut(form, "F2", [](TObject*) { markscommand(); });
 }
 
 void marksreset() {

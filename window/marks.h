@@ -65,15 +65,13 @@ extern spriterecord pointersprite;
 // refused it while it is still the polygon refused.
 std::vector<poly_unit::finding> currentfindings();
 
-// Binds F2 and the message line's tooltip on the window.
+// Binds the message line's tooltip on the window.
 void bindmarks(TForm1* form);
 // Back to the start: no refusal held, nothing marked (for tests).
 void marksreset();
 
 // ---- pictures (window/export.cpp) ----
 
-// Binds Ctrl+E on the form.
-void bindexportkeys(forms::TForm* form);
 // Ctrl+E: asks for a file name, then exportpicture.
 void exportcommand();
 // A picture of the drawing into the file at path, atomically, by its
