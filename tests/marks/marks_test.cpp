@@ -126,6 +126,30 @@ TEST_F(Marks, a_repeated_corner_gets_a_ring_and_no_refusal_nothing_to_mark) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A marked edge covers the polygon's own edge pixel for pixel, also when
+// its far corner lies outside the drawing area.
+TEST_F(Marks, a_marked_edge_covers_the_drawn_edge_also_past_the_drawing_area) {
+  // Edges 1 and 3 cross at (10, 1), pixel (880, 360); corners 2 and 3
+  // lie at x 20, pixel 1280, beyond the right side.
+  show(testmarks::Points{{0, 0}, {20, 2}, {20, 0}, {0, 2}, {0, 0}});
+  onestep(Form1->SpeedButton1);
+  ASSERT_EQ(message(), "intersecting edges");
+  keyon(Qt::Key_F2);
+  ASSERT_TRUE(Unit1::marksshowing());
+  const std::vector<std::uint32_t> shown = onscreen();
+  const std::vector<std::uint32_t> base = words(*Unit1::basebmp);
+  int black = 0;
+  for (int y = 0; y < testmarks::height; ++y)
+    for (int x = 484; x < testmarks::width; ++x)  // right of edge 4 and the corners' markers
+      if (base[at(x, y)] == 0x000000) {
+        ++black;
+        EXPECT_EQ(shown[at(x, y)], red) << x << "," << y;
+      }
+  EXPECT_GT(black, 2 * 2 * 470);  // both edges, two pixels wide, to the area's side
+  EXPECT_EQ(shown[at(880, 360)], red);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Marks, each_point_of_a_list_too_short_gets_a_small_ring) {
   show(testmarks::Points{{0, 0}, {1, 0}});  // pixels (480, 400) and (520, 400)
   onestep(Form1->SpeedButton1);
