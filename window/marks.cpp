@@ -2,13 +2,15 @@
 // line's tooltip made when it is asked for.
 //
 // The marks are the findings' shapes (the pictures module's list, in world
-// units), drawn through the canvas onto what a paint of the paint box is
-// about to show: the screen's pixels of the area, never the screen itself.
-// Only shapes that reach the painted area are drawn. The pointer's sprite
-// stays on top: drawpointer records where it put it, and while the screen
-// has not been written since, the sprite is drawn again over the marks.
+// units), drawn through the canvas into a picture of their own, whose red
+// pixels go over what a paint of the paint box is about to show: the
+// screen's pixels of the area, never the screen itself. The pointer's
+// sprite stays on top: drawpointer records where it put it, and while the
+// screen has not been written since, the sprite is drawn again over the
+// marks.
 #include "window/marks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -206,6 +208,54 @@ const std::vector<finding>& foundof(Refusal& r) {
   return r.found;
 }
 
+// ---- the marks' picture ----
+//
+// The marks are drawn once into a picture of their own when they come on
+// (and again when the origin moves): red where a mark is, white elsewhere.
+// A paint then only copies its red pixels inside the painted area. Drawing
+// the shapes for every paint instead costs what their lines cost over the
+// whole area, however small the part painted: measured with bench/marks on
+// a 39-point star's 625 findings, the median per paint of the whole area,
+// of a 10 x 10 sprite's area where the edges cross, and of one away from
+// them: kept 323 us, 0.06 us and 0.003 us; drawn afresh 6330 us, 4679 us
+// and 23 us. A moving pointer repaints the sprite's areas at every move.
+struct Marks {
+  TBitmap picture;  // the drawing area's size while rendered
+  bool rendered = false;
+  std::int16_t ox = 0, oy = 0;  // the origin it was made for
+  bool any = false;
+  TRect bounds;  // around every red pixel, when any
+};
+Marks marks;
+
+void render() {
+  const TRect all = graphics::Rect(0, 0, areawidth, areaheight);
+  marks.picture.SetSize(areawidth, areaheight);
+  graphics::TCanvas* c = marks.picture.Canvas();
+  c->Brush.Style = graphics::TBrushStyle::bsSolid;
+  c->Brush.Color = graphics::clWhite;
+  c->FillRect(all);
+  marks.any = false;
+  // The canvas reports each drawing's bounds, clipped to the picture.
+  c->OnChange = [](const TRect& r) {
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    if (!marks.any) {
+      marks.bounds = r;
+      marks.any = true;
+      return;
+    }
+    marks.bounds.Left = std::min(marks.bounds.Left, r.Left);
+    marks.bounds.Top = std::min(marks.bounds.Top, r.Top);
+    marks.bounds.Right = std::max(marks.bounds.Right, r.Right);
+    marks.bounds.Bottom = std::max(marks.bounds.Bottom, r.Bottom);
+  };
+  drawshapes(c, all);
+  c->OnChange = nullptr;
+  marks.ox = originx;
+  marks.oy = originy;
+  marks.rendered = true;
+}
+
 // ---- the polygon ----
 
 bool samepolygon() {
@@ -239,6 +289,7 @@ void updatemarks() {
   if (!Form1 || !Form1->PaintBox1) return;
   const bool want = marksshowing();
   if (want == overlayset) return;
+  if (want) marks.rendered = false;  // made afresh for what shows now
   Form1->PaintBox1->OnOverlay = want ? forms::TPaintBox::TOverlayEvent(&overlay) : nullptr;
   overlayset = want;
   Form1->PaintBox1->OverlayChanged();
@@ -318,6 +369,7 @@ void stepwritten() {
   refused = std::move(r);
   f2 = false;
   online = lineholds::refusal;
+  marks.rendered = false;
   updatemarks();
 }
 
@@ -366,12 +418,39 @@ void markscommand() {
   updatemarks();
 }
 
-void drawmarks(TBitmap& picture, const TRect& area, bool sprite) {
+void drawshapes(graphics::TCanvas* canvas, const TRect& area) {
   foundof(refused);
-  graphics::TCanvas* c = picture.Canvas();
-  for (const pictures::shape& s : refused.shapes) drawshape(c, s, area);
+  for (const pictures::shape& s : refused.shapes) drawshape(canvas, s, area);
+}
+
+void drawmarks(TBitmap& picture, const TRect& area, bool sprite) {
+  if (!marks.rendered || marks.ox != originx || marks.oy != originy) render();
+  const int l = std::max({area.Left, marks.bounds.Left, 0});
+  const int t = std::max({area.Top, marks.bounds.Top, 0});
+  const int r = std::min({area.Right, marks.bounds.Right, picture.Width(), areawidth});
+  const int b = std::min({area.Bottom, marks.bounds.Bottom, picture.Height(), areaheight});
+  if (marks.any && l < r && t < b) {
+    // The area's words as they are, the red ones put in, then written back
+    // through the bitmap, so that the write is known like any other.
+    const std::uint32_t white = graphics::ColorToWord(graphics::clWhite);
+    const std::uint32_t* was = static_cast<const TBitmap&>(picture).Bits();
+    const std::uint32_t* from = marks.picture.Bits();
+    const std::size_t pw = static_cast<std::size_t>(picture.Width());
+    const std::size_t mw = static_cast<std::size_t>(areawidth);
+    const std::size_t aw = static_cast<std::size_t>(r - l);
+    std::vector<std::uint32_t> words(aw * static_cast<std::size_t>(b - t));
+    for (int y = t; y < b; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y);
+      std::uint32_t* to = words.data() + static_cast<std::size_t>(y - t) * aw;
+      for (int x = l; x < r; ++x) {
+        const std::uint32_t m = from[row * mw + static_cast<std::size_t>(x)];
+        to[x - l] = m != white ? m : was[row * pw + static_cast<std::size_t>(x)];
+      }
+    }
+    picture.WriteBits(graphics::Rect(l, t, r, b), words.data());
+  }
   // The sprite stays on top while it is on the screen.
-  if (sprite && spriteshowing()) c->Draw(pointersprite.left, pointersprite.top, *pointersprite.picture);
+  if (sprite && spriteshowing()) picture.Canvas()->Draw(pointersprite.left, pointersprite.top, *pointersprite.picture);
 }
 
 std::vector<finding> currentfindings() {
@@ -395,6 +474,8 @@ void marksreset() {
   f2 = false;
   tipup = false;
   overlayset = false;
+  marks.rendered = false;
+  marks.any = false;
   pointersprite = spriterecord{};
 }
 

@@ -48,6 +48,9 @@ void checkpolygon();
 // The marks drawn over picture (the drawing area's size) inside area;
 // with sprite, not over the pointer's sprite while it is on the screen.
 void drawmarks(graphics::TBitmap& picture, const graphics::TRect& area, bool sprite);
+// The shapes of the marks that reach area drawn on canvas, in red, at the
+// origin now: what the marks' picture is made of.
+void drawshapes(graphics::TCanvas* canvas, const graphics::TRect& area);
 
 // The pointer's sprite as drawpointer last put it on the screen: its
 // picture (none before the first), its top-left corner, and the screen's

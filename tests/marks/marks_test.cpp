@@ -21,6 +21,7 @@ using testmarks::bowtie;
 using testmarks::MarksTest;
 using testmarks::red;
 using testmarks::twice;
+using testmarks::Points;
 
 class Marks : public MarksTest {};
 
@@ -123,6 +124,55 @@ TEST_F(Marks, a_repeated_corner_gets_a_ring_and_no_refusal_nothing_to_mark) {
     EXPECT_EQ(shown[at(x, y)], red) << x << "," << y;
   for (auto [x, y] : {std::pair{524, 360}, {520, 356}, {531, 360}, {520, 349}})
     EXPECT_EQ(shown[at(x, y)], plain[at(x, y)]) << x << "," << y;
+  EXPECT_TRUE(errors.empty());
+}
+
+// The marks' kept picture against their shapes drawn afresh, bit for bit
+// inside the area painted: refusals of every kind, origins moved between
+// paints, whole and partial areas.
+TEST_F(Marks, the_kept_picture_paints_what_the_shapes_drawn_afresh_paint) {
+  const std::vector<Points> refusals = {
+      bowtie, twice, Points{{0, 0}, {1, 0}}, Points{{-8, 8}, {-7, 8}, {-7, 9}, {-8, 9}},
+      Points{{0, 0}, {20, 2}, {20, 0}, {0, 2}, {0, 0}}};
+  const std::vector<std::pair<int, int>> origins = {{480, 400}, {600, 400}, {300, 200}, {480, 400}};
+  const std::vector<graphics::TRect> areas = {graphics::Rect(0, 0, 961, 801),
+                                              graphics::Rect(510, 350, 530, 370),
+                                              graphics::Rect(270, 30, 290, 90),
+                                              graphics::Rect(955, 795, 961, 801)};
+  int compared = 0;
+  for (const Points& p : refusals) {
+    restart();
+    show(p);
+    onestep(Form1->SpeedButton1);
+    for (auto [ox, oy] : origins) {
+      Unit1::originx = static_cast<std::int16_t>(ox);
+      Unit1::originy = static_cast<std::int16_t>(oy);
+      Unit1::redrawall();
+      for (const graphics::TRect& area : areas) {
+        SCOPED_TRACE(std::to_string(p.size()) + " points at " + std::to_string(ox) + "," +
+                     std::to_string(oy) + " area " + std::to_string(area.Left) + "," +
+                     std::to_string(area.Top));
+        graphics::TBitmap kept(961, 801), fresh(961, 801);
+        const graphics::TRect all = graphics::Rect(0, 0, 961, 801);
+        kept.Canvas()->CopyRect(all, *Unit1::viewbmp->Canvas(), all);
+        fresh.Canvas()->CopyRect(all, *Unit1::viewbmp->Canvas(), all);
+        Unit1::drawmarks(kept, area, false);
+        Unit1::drawshapes(fresh.Canvas(), area);
+        const std::vector<std::uint32_t> a = words(kept), b = words(fresh), v = words(*Unit1::viewbmp);
+        for (int y = 0; y < 801; ++y)
+          for (int x = 0; x < 961; ++x) {
+            const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+            if (inside) {
+              ASSERT_EQ(a[at(x, y)], b[at(x, y)]) << x << "," << y;
+              compared += a[at(x, y)] == red;
+            } else {
+              ASSERT_EQ(a[at(x, y)], v[at(x, y)]) << "written outside the area at " << x << "," << y;
+            }
+          }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
   EXPECT_TRUE(errors.empty());
 }
 
