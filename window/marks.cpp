@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/findings.h"
+#include "engine/polygon.h"
 #include "exact/steperror.h"
 #include "pictures/shapes.h"
 #include "platform/runtime.h"
@@ -86,6 +87,10 @@ bool tipup = false;       // the message line's tooltip is on the screen
 bool overlayset = false;  // PaintBox1's overlay is ours
 
 // ---- drawing them ----
+
+poly_unit::cornerspan cornersof(const fpoint* pts, int count) {
+  return {pts, static_cast<std::uint32_t>(count)};
+}
 
 // The sprite is on the screen as drawpointer left it: nothing has been
 // written on the screen since.
@@ -202,7 +207,7 @@ const std::vector<finding>& foundof(Refusal& r) {
       const std::vector<finding> c = poly_unit::collapsefindings(r.pts, r.moved, r.count, r.expand);
       r.found.insert(r.found.end(), c.begin(), c.end());
     }
-    r.shapes = pictures::findingshapes(r.found, {r.pts, static_cast<std::uint32_t>(r.count)});
+    r.shapes = pictures::findingshapes(r.found, cornersof(r.pts, r.count));
     r.foundmade = true;
   }
   return r.found;
@@ -258,11 +263,10 @@ void render() {
 
 // ---- the polygon ----
 
+// The refused polygon is still the working one, corner for corner.
 bool samepolygon() {
-  if (refused.count != pointcount) return false;
-  for (int i = 1; i <= pointcount; ++i)
-    if (std::memcmp(&refused.pts[i - 1], &pointlist[i], sizeof(fpoint)) != 0) return false;
-  return true;
+  return poly_unit::samecorners(cornersof(refused.pts, refused.count),
+                                cornersof(pointlist.data(), pointcount));
 }
 
 // true when the refused polygon has just been found changed.
@@ -304,10 +308,11 @@ void copypoints(fpoint* to, int count) {
 }
 
 bool samerefusal(const Refusal& a, const Refusal& b) {
-  const std::size_t n = sizeof(fpoint) * static_cast<std::size_t>(a.count);
   return a.held && b.held && !a.stale && !b.stale && a.status == b.status && a.text == b.text &&
-         a.count == b.count && std::memcmp(a.pts, b.pts, n) == 0 && a.collapsed == b.collapsed &&
-         (!a.collapsed || (a.expand == b.expand && std::memcmp(a.moved, b.moved, n) == 0));
+         poly_unit::samecorners(cornersof(a.pts, a.count), cornersof(b.pts, b.count)) &&
+         a.collapsed == b.collapsed &&
+         (!a.collapsed || (a.expand == b.expand && poly_unit::samecorners(cornersof(a.moved, a.count),
+                                                                          cornersof(b.moved, b.count))));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
