@@ -6,6 +6,7 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 namespace arrows {
 
@@ -14,15 +15,16 @@ const char* const productfolders[] = {"app",   "window", "stepper", "pictures", 
                                       "cases", "engine", "clock",   "platform"};
 
 const std::vector<module>& modules() {
-  // A window file is the view unless its name says it is the model: list
-  // each name the model's files start with here.
+  // The window's files are the view, except for the model: every window
+  // file whose name holds "model", and every window file those include
+  // (see windowmodel below).
   static const std::vector<module> table = {
       {"marendo", "app/main", "marendo"},
       {"marendo", "app/start", "marendostart"},
       {"marendo-step", "app/step.cpp", "marendo-step"},
       {"marendo-step", "app/stepmain", "marendostep"},
       {"window view", "window/", "window"},
-      {"window model", "window/model", "window"},
+      {"window model", "window/*model*", "window"},
       {"stepper", "stepper/", "stepper"},
       {"pictures", "pictures/", "pictures"},
       {"exact", "exact/", "exact"},
@@ -90,8 +92,57 @@ std::string join(const std::set<std::string>& names) {
   return s.empty() ? "nothing" : s;
 }
 
+const char* const modelrow = "window/*model*";
+
+const module& row(const char* files) {
+  for (const module& m : modules())
+    if (std::string(m.files) == files) return m;
+  throw std::logic_error(std::string("no row for ") + files);
+}
+
+struct include {
+  int line;
+  bool quoted;  // "..." rather than <...>
+  std::string name;
+};
+
+std::vector<include> includes(const std::string& text) {
+  static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<include> out;
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++n;
+    std::smatch m;
+    if (std::regex_search(line, m, directive)) out.push_back({n, m[1] == "\"", m[2]});
+  }
+  return out;
+}
+
+// The window model's files, each with the model file that includes it ("" for
+// the files whose name holds "model"): what the model is made of.
+std::map<std::string, std::string> windowmodel(const tree& sources) {
+  std::map<std::string, std::string> model;
+  std::vector<std::string> todo;
+  for (const auto& [path, text] : sources)
+    if (startswith(path, "window/") && path.find("model") != std::string::npos) {
+      model[path] = "";
+      todo.push_back(path);
+    }
+  while (!todo.empty()) {
+    const std::string path = todo.back();
+    todo.pop_back();
+    for (const include& inc : includes(sources.at(path)))
+      if (inc.quoted && startswith(inc.name, "window/") && sources.count(inc.name) &&
+          model.emplace(inc.name, path).second)
+        todo.push_back(inc.name);
+  }
+  return model;
+}
+
 // The module a file belongs to (the longest matching row); nullptr for none.
-const module* moduleof(const std::string& path) {
+const module* moduleof(const std::string& path, const std::map<std::string, std::string>& model) {
+  if (model.count(path)) return &row(modelrow);
   const module* best = nullptr;
   for (const module& m : modules())
     if (startswith(path, m.files) && (!best || std::string(m.files).size() > std::string(best->files).size()))
@@ -151,31 +202,18 @@ const library* libraryof(const std::string& header) {
   return nullptr;
 }
 
-struct include {
-  int line;
-  bool quoted;  // "..." rather than <...>
-  std::string name;
-};
-
-std::vector<include> includes(const std::string& text) {
-  static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-  std::vector<include> out;
-  std::istringstream in(text);
-  int n = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++n;
-    std::smatch m;
-    if (std::regex_search(line, m, directive)) out.push_back({n, m[1] == "\"", m[2]});
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> check(const tree& sources, const targets& build) {
   std::vector<std::string> faults;
+  const std::map<std::string, std::string> model = windowmodel(sources);
   for (const auto& [path, text] : sources) {
-    const module* from = moduleof(path);
+    const module* from = moduleof(path, model);
+    // A view file the model includes: say by way of which.
+    const auto via = model.find(path);
+    const std::string by = via == model.end() || via->second.empty()
+                               ? ""
+                               : " (" + path + " is part of the model: " + via->second + " includes it)";
     if (!from) {
       faults.push_back(path + ":1: belongs to no module; add a row for it to the modules table");
       continue;
@@ -192,7 +230,7 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
           std::set<std::string> only(lib->modules.begin(), lib->modules.end());
           faults.push_back(where + "the arrow " + from->name + " -> " + lib->what +
                            " is not in the design (only " + join(only) + " may include " +
-                           lib->what + ")");
+                           lib->what + ")" + by);
           continue;
         }
         if (std::none_of(uses.begin(), uses.end(),
@@ -205,12 +243,12 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
         faults.push_back(where + "not a file of the product folders (name it from the source root)");
         continue;
       }
-      const module* to = moduleof(inc.name);
+      const module* to = moduleof(inc.name, model);
       if (!to) continue;  // said once, for that file itself
       if (!may.count(to->name)) {
         faults.push_back(where + "the arrow " + from->name + " -> " + to->name +
                          " is not in the design (" + from->name + " may include " +
-                         join(outgoing(from->name)) + ", and what they may include)");
+                         join(outgoing(from->name)) + ", and what they may include)" + by);
         continue;
       }
       if (!uses.count(to->target))
@@ -226,7 +264,7 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
     for (const std::string& s : t.sources)
       if (inproduct(s)) builtinto[s].insert(name);
   for (const auto& [path, text] : sources) {
-    const module* m = moduleof(path);
+    const module* m = moduleof(path, model);
     if (!m || path.size() < 4 || path.compare(path.size() - 4, 4, ".cpp") != 0) continue;
     const std::set<std::string>& into = builtinto[path];
     if (!into.count(m->target))

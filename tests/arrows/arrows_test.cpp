@@ -122,11 +122,20 @@ TEST(arrows, each_wrong_arrow_is_named_with_its_file_and_line) {
        "is not in the design (window model may include cases, exact, pictures, platform/arguments, "
        "platform/graphics, and what they may include)"},
       {"the window model includes the view",
-       {{"window/modelcases.h", "#include \"window/Unit1.h\"\n"}},
+       {{"window/caselistmodel.cpp", "#include \"window/model.h\"\n#include \"window/Unit1.h\"\n"}},
        nochange,
-       "window/modelcases.h:1: #include \"window/Unit1.h\": the arrow window model -> window view is "
+       "window/Unit1.h:1: #include \"platform/forms.h\": the arrow window model -> platform/forms is "
        "not in the design (window model may include cases, exact, pictures, platform/arguments, "
-       "platform/graphics, and what they may include)"},
+       "platform/graphics, and what they may include) (window/Unit1.h is part of the model: "
+       "window/caselistmodel.cpp includes it)"},
+      {"a header of the model, named otherwise, includes the forms",
+       {{"window/model.h", "#include \"window/state.h\"\n"},
+        {"window/state.h", "#include <cstdint>\n#include \"platform/forms.h\"\n"}},
+       nochange,
+       "window/state.h:2: #include \"platform/forms.h\": the arrow window model -> platform/forms is "
+       "not in the design (window model may include cases, exact, pictures, platform/arguments, "
+       "platform/graphics, and what they may include) (window/state.h is part of the model: "
+       "window/model.h includes it)"},
       {"the window model includes Qt",
        {{"window/model.h", "#include <vector>\n#include <QString>\n"}},
        nochange,
