@@ -33,6 +33,22 @@ textresult readtextfd(int fd, const std::string& name);
 // mode; a symbolic link is followed, so the file it names is replaced.
 std::string savetextfile(const std::string& path, std::string_view text);
 
+// What a save finds at path, and the one rule for refusing it before
+// anything is written: no name, a folder, or a file that is not a regular
+// one (a device or a pipe would be replaced by a plain file). A symbolic link
+// is followed: file is the file it names, which a save replaces.
+struct savetarget {
+  enum refusal { none, noname, folder, notregular };
+  std::string file;
+  bool exists = false;  // a file is there (a save replaces it)
+  unsigned mode = 0;    // its permission bits, which a replacement keeps
+  refusal refused = none;
+  // The reason for the refusal, "cannot write PATH: Is a directory" ...; ""
+  // for none.
+  std::string why(const std::string& path) const;
+};
+savetarget examinetarget(const std::string& path);
+
 // The same save for a text written as a stream (the stepper's pictures and
 // report): open() makes the temporary file beside the target, the text goes
 // to it through a buffer, and only commit() puts it in the target's place,
