@@ -230,6 +230,15 @@ TEST_F(displays, where_the_window_cannot_show_one_line_and_status_1) {
        {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY=localhost:5"},
        "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
       {"a list of nothing", {"QT_QPA_PLATFORM=;"}, nodisplay},
+      {"xcb alone with an option, not a display name",
+       {"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=garbage"},
+       "marendo: DISPLAY=garbage is not an X display name; set DISPLAY to one such as :0\n"},
+      {"an X session, nothing listens",
+       {"XDG_SESSION_TYPE=x11", "DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
+      {"a Wayland session, DISPLAY leads nowhere: the toolkit's start gives the X reason",
+       {"XDG_SESSION_TYPE=wayland", "DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
   };
   std::vector<Case> cases;
   for (const Case& c : table)
@@ -261,6 +270,8 @@ TEST_F(displays, where_it_can_the_program_keeps_running) {
       {"list: wayland, then xcb", {"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY={deep}"}},
       {"stale wayland socket, X behind it", {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY={deep}"}},
       {"wayland session type, X behind it", {"XDG_SESSION_TYPE=wayland", "DISPLAY={deep}"}},
+      {"list: xcb first and down, offscreen after it",
+       {"QT_QPA_PLATFORM=xcb;offscreen", "DISPLAY=garbage"}},
   };
   std::vector<Case> cases;
   for (const Case& c : table)
