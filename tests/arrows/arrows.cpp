@@ -16,15 +16,16 @@ const char* const productfolders[] = {"app",   "window", "stepper", "pictures", 
 
 const std::vector<module>& modules() {
   // The window's files are the view, except for the model: every window
-  // file whose name holds "model", and every window file those include
-  // (see windowmodel below).
+  // file whose name holds "model" or that is built into the model's own
+  // target, and every window file those include (see windowmodel below).
+  // The model's target is windowmodel where the build has one, else window.
   static const std::vector<module> table = {
       {"marendo", "app/main", "marendo"},
       {"marendo", "app/start", "marendostart"},
       {"marendo-step", "app/step.cpp", "marendo-step"},
       {"marendo-step", "app/stepmain", "marendostep"},
       {"window view", "window/", "window"},
-      {"window model", "window/*model*", "window"},
+      {"window model", "window/*model*", "windowmodel"},
       {"stepper", "stepper/", "stepper"},
       {"pictures", "pictures/", "pictures"},
       {"exact", "exact/", "exact"},
@@ -93,6 +94,14 @@ std::string join(const std::set<std::string>& names) {
 }
 
 const char* const modelrow = "window/*model*";
+const char* const modeltarget = "windowmodel";
+
+// The target a module's files are built into: the window model's is the
+// window's own while the build has no target of its own for it.
+std::string targetof(const module& m, const targets& build) {
+  if (std::string(m.files) == modelrow && !build.count(modeltarget)) return "window";
+  return m.target;
+}
 
 const module& row(const char* files) {
   for (const module& m : modules())
@@ -119,13 +128,17 @@ std::vector<include> includes(const std::string& text) {
   return out;
 }
 
-// The window model's files, each with the model file that includes it ("" for
-// the files whose name holds "model"): what the model is made of.
-std::map<std::string, std::string> windowmodel(const tree& sources) {
+// The window model's files, each with the model file that includes it (""
+// for the files named for it or built into its target): what the model is
+// made of.
+std::map<std::string, std::string> windowmodel(const tree& sources, const targets& build) {
   std::map<std::string, std::string> model;
   std::vector<std::string> todo;
+  std::set<std::string> built;
+  if (const auto t = build.find(modeltarget); t != build.end())
+    built.insert(t->second.sources.begin(), t->second.sources.end());
   for (const auto& [path, text] : sources)
-    if (startswith(path, "window/") && path.find("model") != std::string::npos) {
+    if (startswith(path, "window/") && (path.find("model") != std::string::npos || built.count(path))) {
       model[path] = "";
       todo.push_back(path);
     }
@@ -206,7 +219,7 @@ const library* libraryof(const std::string& header) {
 
 std::vector<std::string> check(const tree& sources, const targets& build) {
   std::vector<std::string> faults;
-  const std::map<std::string, std::string> model = windowmodel(sources);
+  const std::map<std::string, std::string> model = windowmodel(sources, build);
   for (const auto& [path, text] : sources) {
     const module* from = moduleof(path, model);
     // A view file the model includes: say by way of which.
@@ -219,7 +232,7 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
       continue;
     }
     const std::set<std::string> may = reach(from->name);
-    const std::set<std::string> uses = linked(from->target, build);
+    const std::set<std::string> uses = linked(targetof(*from, build), build);
     for (const include& inc : includes(text)) {
       const std::string where = path + ":" + std::to_string(inc.line) + ": #include " +
                                 (inc.quoted ? "\"" + inc.name + "\"" : "<" + inc.name + ">") + ": ";
@@ -235,7 +248,7 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
         }
         if (std::none_of(uses.begin(), uses.end(),
                          [&](const std::string& u) { return startswith(u, lib->link); }))
-          faults.push_back(where + "target " + from->target + " does not link " + lib->what + " (" +
+          faults.push_back(where + "target " + targetof(*from, build) + " does not link " + lib->what + " (" +
                            lib->link + "...)");
         continue;
       }
@@ -251,8 +264,8 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
                          join(outgoing(from->name)) + ", and what they may include)" + by);
         continue;
       }
-      if (!uses.count(to->target))
-        faults.push_back(where + "target " + from->target + " does not link target " + to->target +
+      if (!uses.count(targetof(*to, build)))
+        faults.push_back(where + "target " + targetof(*from, build) + " does not link target " + targetof(*to, build) +
                          " (" + to->name + ")");
     }
   }
@@ -267,19 +280,19 @@ std::vector<std::string> check(const tree& sources, const targets& build) {
     const module* m = moduleof(path, model);
     if (!m || path.size() < 4 || path.compare(path.size() - 4, 4, ".cpp") != 0) continue;
     const std::set<std::string>& into = builtinto[path];
-    if (!into.count(m->target))
-      faults.push_back(path + ":1: is not built into target " + m->target + " of module " + m->name +
+    if (!into.count(targetof(*m, build)))
+      faults.push_back(path + ":1: is not built into target " + targetof(*m, build) + " of module " + m->name +
                        " (built into " + join(into) + ")");
   }
   std::map<std::string, std::set<std::string>> modulesof;  // target -> its modules
-  for (const module& m : modules()) modulesof[m.target].insert(m.name);
+  for (const module& m : modules()) modulesof[targetof(m, build)].insert(m.name);
   for (const auto& [name, t] : build) {
     if (!modulesof.count(name)) continue;
     std::set<std::string> may;  // the targets of every module its modules may include
     for (const std::string& m : modulesof[name])
       for (const std::string& r : reach(m))
         for (const module& mm : modules())
-          if (r == mm.name) may.insert(mm.target);
+          if (r == mm.name) may.insert(targetof(mm, build));
     for (const std::string& l : t.links) {
       if (modulesof.count(l) && !may.count(l))
         faults.push_back("target " + name + " links " + l + ": no arrow of the design leads from " +

@@ -102,8 +102,21 @@ arrows::targets goodbuild() {
   };
 }
 
+// The window model as a target of its own, built from sources, which the
+// view's target links.
+void splitmodel(arrows::targets& b, const std::vector<std::string>& sources) {
+  b["windowmodel"] = {{"engine", "cases", "pictures", "exact", "platform"},
+                      {"engine", "cases", "pictures", "exact", "platform"}, sources};
+  b["window"].links.push_back("windowmodel");
+  b["window"].interface.push_back("windowmodel");
+  b["window"].sources = {"window/Unit1.cpp"};
+}
+
 TEST(arrows, a_tree_that_follows_the_arrows_has_no_faults) {
   EXPECT_EQ(lines(arrows::check(goodtree(), goodbuild())), "");
+  arrows::targets split = goodbuild();
+  splitmodel(split, {"window/model.cpp"});
+  EXPECT_EQ(lines(arrows::check(goodtree(), split)), "") << "the model as a target of its own";
 }
 
 TEST(arrows, each_wrong_arrow_is_named_with_its_file_and_line) {
@@ -136,6 +149,25 @@ TEST(arrows, each_wrong_arrow_is_named_with_its_file_and_line) {
        "not in the design (window model may include cases, exact, pictures, platform/arguments, "
        "platform/graphics, and what they may include) (window/state.h is part of the model: "
        "window/model.h includes it)"},
+      {"a source built into the model's own target is the model, whatever its name",
+       {{"window/state.cpp", "#include \"platform/forms.h\"\n"}},
+       [](arrows::targets& b) { splitmodel(b, {"window/model.cpp", "window/state.cpp"}); },
+       "window/state.cpp:1: #include \"platform/forms.h\": the arrow window model -> platform/forms "
+       "is not in the design (window model may include cases, exact, pictures, platform/arguments, "
+       "platform/graphics, and what they may include)"},
+      {"with a target of its own, a model source must be built into it",
+       {},
+       [](arrows::targets& b) { splitmodel(b, {}); b["window"].sources.push_back("window/model.cpp"); },
+       "window/model.cpp:1: is not built into target windowmodel of module window model (built into "
+       "window)"},
+      {"the view's target must link the model's",
+       {},
+       [](arrows::targets& b) {
+         splitmodel(b, {"window/model.cpp"});
+         b["window"].links = b["window"].interface = {"engine", "cases", "pictures", "exact", "forms"};
+       },
+       "window/Unit1.h:2: #include \"window/model.h\": target window does not link target windowmodel "
+       "(window model)"},
       {"the window model includes Qt",
        {{"window/model.h", "#include <vector>\n#include <QString>\n"}},
        nochange,
