@@ -41,6 +41,10 @@ const std::vector<module>& modules() {
   return table;
 }
 
+// app -> window view -> window model -> pictures, exact, cases -> engine ->
+// clock -> platform, and app -> stepper -> the same; pictures -> cases. Of
+// the platform, the forms stand above the rest and only the view and the
+// program reach them.
 const std::vector<arrow>& design() {
   static const std::vector<arrow> table = {
       {"marendo", "window view"},
@@ -70,6 +74,8 @@ const std::vector<arrow>& design() {
   return table;
 }
 
+// Only the forms include Qt, only the display the X client library, only the
+// exact check MPFR, and no product file the test framework.
 const std::vector<library>& libraries() {
   static const std::vector<library> table = {
       {"Qt", "Q", {"platform/forms"}, "Qt6::"},
