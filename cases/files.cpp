@@ -112,7 +112,7 @@ std::string savetextfile(const std::string& path, std::string_view text) {
 
 outfile::~outfile() { abandon(); }
 
-savetarget examinetarget(const std::string& path) {
+savetarget examinetarget(const std::string& path, const std::vector<std::string>& keep) {
   savetarget t;
   t.file = path;
   if (path.empty()) {
@@ -131,6 +131,14 @@ savetarget examinetarget(const std::string& path) {
   t.exists = ::stat(t.file.c_str(), &st) == 0;
   if (!t.exists) return t;
   t.mode = st.st_mode & 07777;
+  for (const std::string& name : keep) {
+    struct stat in;
+    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == st.st_dev &&
+        in.st_ino == st.st_ino) {
+      t.refused = savetarget::input;
+      return t;
+    }
+  }
   if (S_ISDIR(st.st_mode)) {
     t.refused = savetarget::folder;
   } else if (!S_ISREG(st.st_mode)) {
@@ -146,6 +154,7 @@ std::string savetarget::why(const std::string& path) const {
     case noname: return cannot("write", path, ENOENT);
     case folder: return cannot("write", path, EISDIR);
     case notregular: return "cannot write " + path + ": not a regular file";
+    case input: return "cannot write " + path + ": it is one of the input files";
   }
   return std::string();
 }

@@ -303,20 +303,6 @@ void stepinput(runner& s, std::istream& in, const place& file) {
   }
 }
 
-// True when path names the same file as one of the inputs: saving there
-// would replace the input with a picture.
-bool isinput(const options& o, const std::string& path) {
-  struct stat out {};
-  if (::stat(path.c_str(), &out) != 0) return false;
-  for (const std::string& name : o.files) {
-    struct stat in {};
-    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
-        in.st_ino == out.st_ino)
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
@@ -338,9 +324,11 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     failures.push_back(why);
     return false;
   };
+  // Saving over an input would replace it with a picture.
   const auto notinput = [&](const std::string& path) {
-    if (!isinput(o, path)) return true;
-    failures.push_back("cannot write " + path + ": it is one of the input files");
+    const cases::savetarget t = cases::examinetarget(path, o.files);
+    if (t.refused != cases::savetarget::input) return true;
+    failures.push_back(t.why(path));
     return false;
   };
   if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) all.push_back(&svg);

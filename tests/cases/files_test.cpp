@@ -230,6 +230,34 @@ TEST_F(wkt_files, a_save_target_is_examined_by_one_rule) {
   }
   EXPECT_EQ(cases::examinetarget(file).mode, 0640u);
   EXPECT_EQ(slurp(file), "POINT (1 2)\n") << "examining writes nothing";
+
+  // The files being read are never a save's target, by any name.
+  const std::string other = dir + "/other.wkt";
+  put(other, "POINT (5 6)\n");
+  struct Kept {
+    const char* name;
+    std::string path;
+    std::vector<std::string> keep;
+    T::refusal refused;
+  };
+  const Kept kept[] = {
+      {"an input", file, {"-", other, file}, T::input},
+      {"an input through a link", dir + "/link.wkt", {file}, T::input},
+      {"a link given as the input", file, {dir + "/link.wkt"}, T::input},
+      {"an input by another spelling", dir + "/./polygon.wkt", {file}, T::input},
+      {"not an input", other, {"-", file}, T::none},
+      {"standard input only", file, {"-"}, T::none},
+      {"a new file", dir + "/new.wkt", {file}, T::none},
+      {"a pipe that is read", dir + "/pipe", {dir + "/pipe"}, T::input},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.name);
+    const T t = cases::examinetarget(k.path, k.keep);
+    EXPECT_EQ(t.refused, k.refused);
+    if (k.refused == T::input) {
+      EXPECT_EQ(t.why(k.path), "cannot write " + k.path + ": it is one of the input files");
+    }
+  }
 }
 
 }  // namespace
