@@ -303,6 +303,12 @@ void stepinput(runner& s, std::istream& in, const place& file) {
   }
 }
 
+// True when path names the same file as one of the inputs: saving there
+// would replace the input with a picture.
+bool isinput(const options& o, const std::string& path) {
+  return cases::examinetarget(path, o.files).refused == cases::savetarget::input;
+}
+
 }  // namespace
 
 int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
@@ -324,11 +330,9 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     failures.push_back(why);
     return false;
   };
-  // Saving over an input would replace it with a picture.
   const auto notinput = [&](const std::string& path) {
-    const cases::savetarget t = cases::examinetarget(path, o.files);
-    if (t.refused != cases::savetarget::input) return true;
-    failures.push_back(t.why(path));
+    if (!isinput(o, path)) return true;
+    failures.push_back("cannot write " + path + ": it is one of the input files");
     return false;
   };
   if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) all.push_back(&svg);
