@@ -107,11 +107,8 @@ void stepmsg(const std::string& text) {
 }
 
 void resetstate() {
-  state = windowstate{};
-  model::forgetfile();
+  model::reset();
   forgetplots();
-  historyreset();
-  resetcaselist();
   marksreset();
   exportreset();
 }

@@ -12,6 +12,7 @@
 #include "cases/wkt.h"
 #include "window/area.h"
 #include "window/caselist.h"
+#include "window/filemodel.h"
 #include "window/history.h"
 
 namespace model {
@@ -103,6 +104,13 @@ cornerspan spanof(const std::vector<fpoint>& pts) {
 }
 
 }  // namespace
+
+void reset() {
+  Unit1::state = Unit1::windowstate{};
+  forgetfile();
+  Unit1::historyreset();
+  Unit1::resetcaselist();
+}
 
 slotpolygon snapshot() {
   slotpolygon s;

@@ -47,6 +47,11 @@ class effects {
 
 // ---- the working state as values ----
 
+// The model's whole state back to the start: the module variables, the
+// history, the case list and the file open (the engine's list is the
+// engine's to reset).
+void reset();
+
 // The snapshot now (savedpoints, savedcount), and setting it.
 slotpolygon snapshot();
 void setsnapshot(const slotpolygon& s);
