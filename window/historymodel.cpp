@@ -29,10 +29,12 @@ struct statevalue {
   std::int32_t place = 0;
 };
 
-// true iff both are the same state (the polygons bit for bit)
+// true iff both are the same state: the polygons bit for bit, and of the
+// same case when both belong to the same list. A state of another list (or
+// of none) has no case that can be shown now, so its place plays no part.
 bool samestate(const statevalue& a, const statevalue& b) {
   return poly_unit::samepolygon(a.list, b.list) && poly_unit::samepolygon(a.snapshot, b.snapshot) &&
-         a.listid == b.listid && a.place == b.place;
+         (a.listid != b.listid || a.place == b.place);
 }
 
 // The state the window is in now.
