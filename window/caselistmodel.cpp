@@ -36,36 +36,31 @@ std::string placetext(int k) {
 
 listedcase& caseat(int k) { return caselistcases[static_cast<std::size_t>(k) - 1]; }
 
-std::vector<fpoint> currentcorners() {
-  const poly_unit::slotpolygon p = poly_unit::currentpolygon();
-  return std::vector<fpoint>(p.slots, p.slots + p.count);
-}
 
 bool samecorners(const std::vector<fpoint>& a, const std::vector<fpoint>& b) {
-  return poly_unit::samecorners({a.data(), static_cast<std::uint32_t>(a.size())},
-                                {b.data(), static_cast<std::uint32_t>(b.size())});
+  return poly_unit::samecorners(model::spanof(a), model::spanof(b));
 }
 
 // The working copy of case k: the point list while it is shown.
-std::vector<fpoint> workingcopy(int k) { return k == caselistplace ? currentcorners() : caseat(k).working; }
+std::vector<fpoint> workingcopy(int k) { return k == caselistplace ? model::currentcorners() : caseat(k).working; }
 
 // Why case k cannot be shown now, as a paste is refused (the origin or the
 // snapshot may have moved since the list was opened); "" when it can.
 std::string caserefusal(int k) {
   const listedcase& c = caseat(k);
-  return model::unshowable({c.working.data(), static_cast<std::uint32_t>(c.working.size())},
+  return model::unshowable(model::spanof(c.working),
                            currentorigin(), model::snapshot(), poly_unit::pointlist[1]);
 }
 
 // Case k's working copy becomes the point list, as a paste does; the case
 // shown keeps its working copy. Inside the caller's change point.
 void loadcase(int k, const std::string& done, effects& fx) {
-  if (caselistplace >= 1) caseat(caselistplace).working = currentcorners();
+  if (caselistplace >= 1) caseat(caselistplace).working = model::currentcorners();
   caselistplace = k;
   const std::vector<fpoint> pts = caseat(k).working;
   for (std::size_t i = 0; i < pts.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = pts[i];
   poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
-  fx.message(done + model::outsidenote({pts.data(), static_cast<std::uint32_t>(pts.size())}, currentorigin()));
+  fx.message(done + model::outsidenote(model::spanof(pts), currentorigin()));
   fx.redraw();
   fx.table();
   fx.title();
@@ -147,7 +142,7 @@ bool openlist(const std::string& path, const std::string& text, effects& fx) {
   int firstskipped = 0;
   const std::vector<fileline> lines = splitlines(text);
   for (const cases::wktline& l : cases::readwktlines(text)) {
-    const model::cornerspan pts{l.result.points.data(), static_cast<std::uint32_t>(l.result.points.size())};
+    const model::cornerspan pts = model::spanof(l.result.points);
     if (l.result.ok && model::unshowable(pts, currentorigin(), model::snapshot(), poly_unit::pointlist[1]).empty()) {
       listedcase c;
       c.line = l.line;
@@ -216,7 +211,7 @@ void pagecase(int by, effects& fx) {
 }
 
 void showcase(int place, effects&) {
-  if (caselistplace >= 1) caseat(caselistplace).working = currentcorners();
+  if (caselistplace >= 1) caseat(caselistplace).working = model::currentcorners();
   caselistplace = place;
 }
 

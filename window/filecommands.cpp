@@ -36,15 +36,11 @@ std::string folderof(std::string path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::vector<fpoint> currentpoints() {
-  const poly_unit::slotpolygon p = poly_unit::currentpolygon();
-  return std::vector<fpoint>(p.slots, p.slots + p.count);
-}
 
 }  // namespace
 
 std::string unshowable(const std::vector<fpoint>& pts) {
-  return model::unshowable({pts.data(), static_cast<std::uint32_t>(pts.size())}, currentorigin(),
+  return model::unshowable(model::spanof(pts), currentorigin(),
                            model::snapshot(), poly_unit::pointlist[1]);
 }
 
@@ -53,7 +49,7 @@ bool openfile(const std::string& path) { return model::openfile(path, windoweffe
 bool savefile(const std::string& path) { return model::savefile(path, windoweffects()); }
 
 void copycommand() {
-  const std::vector<fpoint> pts = currentpoints();
+  const std::vector<fpoint> pts = model::currentcorners();
   forms::SetClipboardText(cases::writewkt(pts));
   setmsg("copied " + points(pts.size()) + " to the clipboard");
 }

@@ -21,10 +21,6 @@ namespace {
 // saved: closing asks when the point list differs from them.
 std::vector<fpoint> filepoints;
 
-std::vector<fpoint> currentcorners() {
-  const slotpolygon p = poly_unit::currentpolygon();
-  return std::vector<fpoint>(p.slots, p.slots + p.count);
-}
 
 std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
 
@@ -49,7 +45,7 @@ bool openfile(const std::string& path, effects& fx) {
     return false;
   }
   Unit1::currentfile = path;
-  filepoints = currentcorners();
+  filepoints = model::currentcorners();
   Unit1::showfile(path, fx);
   return true;
 }
@@ -62,7 +58,7 @@ bool savefile(const std::string& path, effects& fx) {
     fx.message("save failed: " + path + " is not a regular file");
     return false;
   }
-  const std::vector<fpoint> pts = currentcorners();
+  const std::vector<fpoint> pts = model::currentcorners();
   const std::string why = cases::savetextfile(path, cases::writewkt(pts) + "\n");
   if (!why.empty()) {
     fx.message(existed ? "save failed, the old file is unchanged: " + why : "save failed: " + why);
@@ -88,9 +84,8 @@ bool savetoopenfile(effects& fx) {
 bool unsaved() {
   if (!Unit1::caselistcases.empty()) return Unit1::changedcases() > 0;
   if (Unit1::currentfile.empty()) return false;
-  const std::vector<fpoint> now = currentcorners();
-  return !poly_unit::samecorners({now.data(), static_cast<std::uint32_t>(now.size())},
-                                 {filepoints.data(), static_cast<std::uint32_t>(filepoints.size())});
+  const std::vector<fpoint> now = model::currentcorners();
+  return !poly_unit::samecorners(spanof(now), spanof(filepoints));
 }
 
 std::string unsavedtext() {

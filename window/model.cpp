@@ -99,10 +99,6 @@ std::string refusal(axis a, cornerspan pts) {
 
 std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
 
-cornerspan spanof(const std::vector<fpoint>& pts) {
-  return cornerspan{pts.data(), static_cast<std::uint32_t>(pts.size())};
-}
-
 }  // namespace
 
 void reset() {
@@ -110,6 +106,11 @@ void reset() {
   forgetfile();
   Unit1::historyreset();
   Unit1::resetcaselist();
+}
+
+std::vector<fpoint> currentcorners() {
+  const slotpolygon p = poly_unit::currentpolygon();
+  return std::vector<fpoint>(p.slots, p.slots + p.count);
 }
 
 slotpolygon snapshot() {

@@ -52,6 +52,13 @@ class effects {
 // engine's to reset).
 void reset();
 
+// The point list's corners now (slots 1 .. pointcount), as a vector.
+std::vector<fpoint> currentcorners();
+// A vector's corners as a span.
+inline cornerspan spanof(const std::vector<fpoint>& pts) {
+  return cornerspan{pts.data(), static_cast<std::uint32_t>(pts.size())};
+}
+
 // The snapshot now (savedpoints, savedcount), and setting it.
 slotpolygon snapshot();
 void setsnapshot(const slotpolygon& s);
