@@ -81,6 +81,12 @@ class formeffects : public model::effects {
     if (Form1) Form1->SetCaption(windowtitle());
   }
   void originmoved(origin from) override { showorigin(from, true, true); }
+  void tablecleared() override { cleartable(); }
+  void background() override {
+    drawbackground();
+    flushbase();
+    flushview();
+  }
 };
 
 // The message line's control shows the line's text.

@@ -9,23 +9,11 @@
 
 namespace {
 using forms::TObject;
-using poly_unit::pointcount;
-using poly_unit::pointlist;
 }  // namespace
 
 // OnClick of clearbtn: empties the polygon, the table and the snapshot and
 // shows the bare background. Origin, mode and pointer state stay.
-void TForm1::clearbtnClick(TObject*) {
-  Unit1::historychange change(Unit1::historykind::clear);
-  Unit1::setmsg("");
-  Unit1::cleartable();
-  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = poly_unit::fpoint{0.0f, 0.0f};
-  pointcount = 0;
-  Unit1::savedcount = 0;
-  Unit1::drawbackground();
-  Unit1::flushbase();
-  Unit1::flushview();
-}
+void TForm1::clearbtnClick(TObject*) { model::clearbutton(Unit1::windoweffects()); }
 
 // OnClick of undoBtn: in draw mode deletes the picked (or the last) vertex,
 // redrawing, then discards the snapshot; in modify mode it discards the

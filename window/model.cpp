@@ -222,6 +222,16 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
   return std::string();
 }
 
+void clearbutton(effects& fx) {
+  Unit1::historychange change(Unit1::historykind::clear);
+  fx.message("");
+  fx.tablecleared();
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) poly_unit::pointlist[i] = fpoint{0.0f, 0.0f};
+  poly_unit::pointcount = 0;
+  savedcount = 0;
+  fx.background();
+}
+
 void savebutton(effects& fx) {
   Unit1::historychange change(Unit1::historykind::save);
   for (int i = 1; i <= poly_unit::pointcount; ++i) savedpoints[i] = poly_unit::pointlist[i];

@@ -43,6 +43,10 @@ class effects {
   // The origin moved from `from` to the state's origin: the rulers' markers
   // follow.
   virtual void originmoved(origin from) = 0;
+  // Every row of the table emptied.
+  virtual void tablecleared() {}
+  // The bare background drawn and shown, no plot on it.
+  virtual void background() {}
 };
 
 // ---- the working state as values ----
@@ -103,6 +107,7 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
                      effects& fx);
 
 // The buttons' changes of the state, each one change point of the history.
+void clearbutton(effects& fx);    // the list, its slots and the snapshot emptied
 void savebutton(effects& fx);     // the snapshot becomes the point list
 void reloadbutton(effects& fx);   // the point list becomes the snapshot
 void modebutton(std::uint8_t mode, effects& fx);  // the mode, the snapshot dropped

@@ -137,7 +137,20 @@ TEST_F(ModelTest, the_buttons_change_the_state_in_the_order_the_window_shows_it)
   EXPECT_EQ(Unit1::editmode, Unit1::modifymode);
   EXPECT_EQ(Unit1::savedcount, 0) << "a mode button drops the snapshot";
   fx.said.clear();
+  model::savebutton(fx);
+  fx.said.clear();
+  model::clearbutton(fx);
+  EXPECT_EQ(fx.said, (std::vector<std::string>{"message: ", "table cleared", "background"}));
+  EXPECT_EQ(poly_unit::pointcount, 0);
+  EXPECT_EQ(Unit1::savedcount, 0);
+  for (int i = 1; i <= poly_unit::maxpoints; ++i) EXPECT_EQ(poly_unit::pointlist[i].x, 0.0f) << "slot " << i;
+  Unit1::historyundo(fx);
+  EXPECT_EQ(fx.last(), "back to the polygon after save");
+  EXPECT_EQ(Unit1::savedcount, 5) << "clear's snapshot comes back too";
+  fx.said.clear();
   setlist({});
+  model::modebutton(Unit1::modifymode, fx);
+  fx.said.clear();
   model::reloadbutton(fx);  // no snapshot: the list empties
   EXPECT_EQ(fx.said, (std::vector<std::string>{"message: points reloaded", "redraw"}));
   EXPECT_EQ(poly_unit::pointcount, 0);

@@ -24,6 +24,8 @@ class recorder : public model::effects {
   void originmoved(model::origin from) override {
     said.push_back("origin from " + std::to_string(from.x) + " " + std::to_string(from.y));
   }
+  void tablecleared() override { said.push_back("table cleared"); }
+  void background() override { said.push_back("background"); }
   // The last message, "" for none.
   std::string last() const {
     for (auto it = said.rbegin(); it != said.rend(); ++it)
