@@ -1,6 +1,9 @@
-// Module Unit1: the main window TForm1 and everything the user sees and
-// touches: screen mapping, drawing layers, point list editing, draw and
-// modify modes, origin rulers, offset buttons and command buttons.
+// Module Unit1, the view: the main window TForm1 and everything the user
+// sees and touches: drawing layers, point list editing, draw and modify
+// modes, origin rulers, offset buttons and command buttons. The working
+// state and its commands are the window model's (window/model.h, history.h,
+// caselist.h, filemodel.h, message.h, mapping.h, state.h): the handlers call
+// a command with windoweffects() and the window carries its effects out.
 #pragma once
 
 #include <cstdint>
