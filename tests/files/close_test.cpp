@@ -3,10 +3,14 @@
 // discard or cancel, through the question seam; with no file open, or
 // nothing changed, it asks nothing. A close during a hold ends the hold
 // first, then asks.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,41 @@ TEST_F(CloseTest, a_close_during_a_hold_ends_the_hold_then_asks) {
   EXPECT_FALSE(Unit1::repeating);
   EXPECT_TRUE(Form1->Window()->isVisible()) << "cancel keeps the window open";
   QTest::mouseRelease(w, Qt::LeftButton);  // QTest's own record of held buttons
+  EXPECT_TRUE(errors.empty());
+}
+
+// The platform's own box: three buttons with these words, each giving its
+// answer; the box shows the question.
+TEST_F(CloseTest, the_real_question_box_offers_save_all_discard_and_cancel) {
+  forms::SetAskSaveChanges(nullptr);
+  struct Case {
+    const char* button;
+    forms::TSaveAnswer answer;
+  };
+  const Case cases[] = {{"Save all", forms::TSaveAnswer::saSave},
+                        {"Discard", forms::TSaveAnswer::saDiscard},
+                        {"Cancel", forms::TSaveAnswer::saCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    std::vector<std::string> buttons;
+    std::string question;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      question = box->text().toStdString();
+      for (QAbstractButton* b : box->buttons()) buttons.push_back(b->text().toStdString());
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QString::fromUtf8(c.button)) b->click();
+    });
+    poll.start(10);
+    const forms::TSaveAnswer got = forms::AskSaveChanges(Form1, "close Marendo", "The polygon differs from one.wkt.");
+    EXPECT_EQ(got, c.answer);
+    EXPECT_EQ(question, "The polygon differs from one.wkt.");
+    EXPECT_EQ(buttons.size(), 3u);
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), c.button), buttons.end());
+  }
   EXPECT_TRUE(errors.empty());
 }
 
