@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/paths.h"
 #include "cases/wkt.h"
 #include "window/Unit1.h"
 #include "window/caselist.h"
@@ -31,9 +32,7 @@ std::string points(std::size_t n) {
 // open list of cases), else the working folder (the dialog's own choice for "").
 std::string folderof(std::string path) {
   if (path.empty()) path = caselistfile;
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return cases::foldername(path);
 }
 
 

@@ -2,13 +2,12 @@
 // copy holds that the file does not.
 #include "window/filemodel.h"
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "cases/files.h"
+#include "cases/paths.h"
 #include "cases/wkt.h"
 #include "window/caselist.h"
 #include "window/history.h"
@@ -26,10 +25,7 @@ std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point
 
 }  // namespace
 
-std::string filename(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string filename(const std::string& path) { return cases::filename(path); }
 
 bool openfile(const std::string& path, effects& fx) {
   const cases::textresult file = cases::readtextfile(path);
@@ -51,10 +47,10 @@ bool openfile(const std::string& path, effects& fx) {
 }
 
 bool savefile(const std::string& path, effects& fx) {
-  struct stat st;
-  const bool existed = ::stat(path.c_str(), &st) == 0;
+  const cases::savetarget target = cases::examinetarget(path);
+  const bool existed = target.exists;
   // A device or a pipe is not replaced by a file of the same name.
-  if (existed && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (target.refused == cases::savetarget::notregular) {
     fx.message("save failed: " + path + " is not a regular file");
     return false;
   }

@@ -140,10 +140,18 @@ TEST_F(CloseTest, a_close_during_a_hold_ends_the_hold_then_asks) {
   open(file);
   answer = forms::TSaveAnswer::saCancel;
   QWidget* w = Form1->SpeedButton2->Widget();
-  // The close comes from the loop's pumping, after its first steps.
-  QTimer::singleShot(150, [] { Form1->Close(); });
-  QTimer::singleShot(400, [w] { QTest::mouseRelease(w, Qt::LeftButton); });
+  // The close comes from the loop's pumping, after its first steps; should
+  // it not end the hold, a release does later. Both timers go with the test,
+  // so that neither reaches a window of a later one.
+  QTimer close, release;
+  close.setSingleShot(true);
+  release.setSingleShot(true);
+  QObject::connect(&close, &QTimer::timeout, [] { Form1->Close(); });
+  QObject::connect(&release, &QTimer::timeout, [w] { QTest::mouseRelease(w, Qt::LeftButton); });
+  close.start(150);
+  release.start(2000);
   QTest::mousePress(w, Qt::LeftButton);
+  EXPECT_TRUE(release.isActive()) << "the close ended the hold, not the release";
   ASSERT_EQ(asking.size(), 1u);
   EXPECT_FALSE(asking[0]) << "the hold was let go before the question";
   EXPECT_FALSE(Unit1::repeating);
