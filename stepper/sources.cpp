@@ -245,7 +245,9 @@ class linesource : public source {
       bool toolong = false;
       if (!in_.getline(line_, limit_, toolong)) return false;
       ++number_;
-      if (readers::isskippedline(line_)) continue;
+      // A blank start of an over-long line does not make it blank.
+      const bool blank = line_.find_first_not_of(" \t\r\v\f") == std::string::npos;
+      if (readers::isskippedline(line_) && !(toolong && blank)) continue;
       const std::string place = name_ + ":" + std::to_string(number_);
       const textat start{number_, 1};
       readers::parsed p;
