@@ -176,6 +176,7 @@ class captionsource : public source {
     parsed p;
     p.ok = true;
     p.ring = closed;
+    p.at = textat{number_, static_cast<long long>(s.find_first_not_of(" \t\r\v\f")) + 1};
     p.parts.emplace_back();
     std::vector<fpoint>& pts = p.parts.back();
     pts.reserve(numbers.size() / 2 + 1);

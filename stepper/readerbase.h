@@ -38,10 +38,11 @@ struct parsed {
   bool ring = false;   // the parts are closed rings
   bool split = false;  // taken ring by ring: each part's PLACE gets "#ring K"
   std::optional<long long> srid;
-  // A refusal: why and where (line:column in the input; byte in the WKB or -1).
-  std::string reason;
+  // Where the geometry's text starts, or where the refusal is (line:column
+  // in the input; the byte in the WKB or -1); and the refusal's reason.
   textat at;
   long long byte = -1;
+  std::string reason;
 };
 
 parsed refusedat(std::string reason, textat at, long long byte = -1);
@@ -74,10 +75,9 @@ class input {
   // The next line, without its '\n'; false at the end. Of a line longer
   // than limit only the first limit bytes are kept and toolong is set.
   bool getline(std::string& line, std::size_t limit, bool& toolong);
-  // Up to n bytes; 0 at the end.
+  // Up to n bytes; 0 at the end. (A stream that fails ends there: its
+  // buffer says no more, as at the end.)
   std::size_t read(char* to, std::size_t n);
-  // The stream failed (not merely ended).
-  bool failed() const;
 
  private:
   std::istream& in_;

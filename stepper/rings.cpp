@@ -283,6 +283,9 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
     }
   }
   p.srid = u.srid;
+  std::size_t first = 0;
+  while (first < text.size() && isblankbyte(text[first])) ++first;
+  p.at = locate(text, first, start);
   return p;
 }
 

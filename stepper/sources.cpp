@@ -149,6 +149,8 @@ void additems(const parsed& p, const std::string& place, const std::string& desc
     it.place = p.split ? place + "#ring " + std::to_string(++k) : place;
     it.points = part;
     it.ring = p.ring && !part.empty();
+    it.line = p.at.line;
+    it.column = p.at.column;
     it.desc = desc;
     it.srid = p.srid;
     out.push_back(std::move(it));
@@ -226,7 +228,6 @@ std::size_t input::read(char* to, std::size_t n) {
   return got;
 }
 
-bool input::failed() const { return in_.bad(); }
 
 }  // namespace readers
 

@@ -85,20 +85,23 @@ struct sourceitem {
   std::string desc;              // the case's description (xml, caption), or ""
   std::optional<long long> srid; // EWKT's or EWKB's SRID; no other effect
 
-  // A refusal: why, without its position ("expected ',' or ')'"), and where:
-  // line and column in the input, both 1-based, the column in bytes; for
-  // hex WKB also the byte of the WKB it is at (from 0), else -1.
-  std::string reason;
+  // Where it is: line and column in the input, both 1-based, the column in
+  // bytes; for a geometry where its text starts, for a refusal where the
+  // fault is. For a refusal in hex WKB also the byte of the WKB it is at
+  // (from 0), else -1.
   long long line = 0;
   long long column = 0;
   long long byte = -1;
+  // A refusal: why, without its position ("expected ',' or ')'").
+  std::string reason;
   // The rest of the input cannot be read (a badly formed or cut short XML
   // file, a stream that failed): this is the source's last item.
   bool fatal = false;
 
   // What a refusal means for the exit status: 2 (bad input), 0 for a geometry.
   int status() const { return ok ? 0 : 2; }
-  // "expected ',' or ')' at 1:27", "unknown WKB geometry type 9 at 3:3 (byte 1)".
+  // A refusal's reason and where: "expected ',' or ')' at 1:27",
+  // "unknown WKB geometry type 9 at 3:3 (byte 1)".
   std::string error() const;
 };
 

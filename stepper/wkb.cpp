@@ -262,7 +262,7 @@ parsed readhexwkb(std::string_view text, textat start, const sourceoptions& o) {
   for (std::size_t k = 0; k < bytes.size(); ++k)
     bytes[k] = static_cast<unsigned char>(hexvalue(text[first + 2 * k]) * 16 + hexvalue(text[first + 2 * k + 1]));
   parsed p = readwkb(bytes.data(), bytes.size(), o);
-  if (!p.ok) p.at = locate(text, first + 2 * static_cast<std::size_t>(p.byte), start);
+  p.at = locate(text, p.ok ? first : first + 2 * static_cast<std::size_t>(p.byte), start);
   return p;
 }
 

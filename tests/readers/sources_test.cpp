@@ -175,3 +175,51 @@ TEST(lines, a_line_over_the_limit_is_refused_at_its_start) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(sources, geometries_carry_where_their_text_starts) {
+  struct Case {
+    const char* name;
+    inputformat format;
+    const char* text;
+    long long line, column;
+  };
+  const Case cases[] = {
+      {"wkt", inputformat::wkt, "\n   POINT (1 2)", 2, 4},
+      {"ewkt", inputformat::wkt, "  SRID=1;POINT (1 2)", 1, 3},
+      {"wkb", inputformat::wkb, "# x\n\t0101000000000000000000F03F0000000000000040", 2, 2},
+      {"xml", inputformat::xml, "<run><case>\n<a>\n  POINT (1 2)</a></case></run>", 3, 3},
+      {"xml hex", inputformat::xml, "<run><case><b>0101000000000000000000F03F0000000000000040</b></case></run>", 1, 15},
+      {"caption", inputformat::caption, "CAPTION: 1\nSUBJECTS\n  0,0 1,0 1,1\n", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto items = readall(c.format, c.text);
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(items[0].ok) << items[0].error();
+    EXPECT_EQ(items[0].line, c.line);
+    EXPECT_EQ(items[0].column, c.column);
+  }
+}
+
+// Text too long for one geometry is refused where it starts, without
+// being held, and the reading goes on.
+TEST(sources, overlong_geometries_in_xml_and_captions) {
+  stepper::sourceoptions o;
+  o.maxpoints = 1;  // about 1 MiB of text
+  const std::string blanks(3 << 20, ' ');
+  const auto xml = readall(inputformat::xml,
+                           "<run><case>\n<a>" + blanks + "POINT (1 2)</a><b>POINT (3 4)</b></case></run>", o);
+  ASSERT_EQ(xml.size(), 2u);
+  EXPECT_FALSE(xml[0].ok);
+  EXPECT_EQ(xml[0].reason.rfind("the geometry's text is longer than ", 0), 0u) << xml[0].reason;
+  EXPECT_EQ(xml[0].line, 2);
+  EXPECT_EQ(xml[0].column, 4);
+  EXPECT_TRUE(xml[1].ok);
+  const auto caption =
+      readall(inputformat::caption, "CAPTION: x\nSUBJECTS\n" + blanks + "1,1\n0,0 1,0 1,1\n", o);
+  EXPECT_EQ(summary(caption), "3:1 the line is longer than 1048672 bytes\n4:5 the point list holds at most 1 points\n");
+}
+
+}  // namespace
