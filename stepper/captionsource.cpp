@@ -88,13 +88,13 @@ class captionsource : public source {
 
   void refuse(const std::string& reason, long long column, const std::string& place) {
     parsed p = refusedat(reason, textat{number_, column});
-    additems(p, place, inblock_ ? caption_ : std::string(), pending_);
+    additems(std::move(p), place, inblock_ ? caption_ : std::string(), pending_);
   }
 
   void endblock() {
     if (inblock_ && subjects_ + opens_ == 0) {
       parsed p = refusedat("the block holds no subject paths", textat{captionline_, 1});
-      additems(p, blockplace(), caption_, pending_);
+      additems(std::move(p), blockplace(), caption_, pending_);
     }
     inblock_ = false;
   }
@@ -192,7 +192,7 @@ class captionsource : public source {
     } else if (pts.size() < 2) {
       return refuse("an open path needs at least 2 points", 1, place);
     }
-    additems(p, place, caption_, pending_);
+    additems(std::move(p), place, caption_, pending_);
   }
 };
 

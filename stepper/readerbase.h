@@ -47,8 +47,9 @@ struct parsed {
 
 parsed refusedat(std::string reason, textat at, long long byte = -1);
 
-// The items of p at place (a geometry per part, or the refusal), appended.
-void additems(const parsed& p, const std::string& place, const std::string& desc,
+// The items of p at place (a geometry per part, or the refusal), appended;
+// the parts are moved into them.
+void additems(parsed&& p, const std::string& place, const std::string& desc,
               std::deque<sourceitem>& out);
 
 // "the point list holds at most N points".

@@ -129,7 +129,7 @@ parsed refusedat(std::string reason, textat at, long long byte) {
   return p;
 }
 
-void additems(const parsed& p, const std::string& place, const std::string& desc,
+void additems(parsed&& p, const std::string& place, const std::string& desc,
               std::deque<sourceitem>& out) {
   if (!p.ok) {
     sourceitem it;
@@ -143,12 +143,12 @@ void additems(const parsed& p, const std::string& place, const std::string& desc
     return;
   }
   long long k = 0;
-  for (const std::vector<fpoint>& part : p.parts) {
+  for (std::vector<fpoint>& part : p.parts) {
     sourceitem it;
     it.ok = true;
     it.place = p.split ? place + "#ring " + std::to_string(++k) : place;
-    it.points = part;
     it.ring = p.ring && !part.empty();
+    it.points = std::move(part);
     it.line = p.at.line;
     it.column = p.at.column;
     it.desc = desc;
@@ -258,7 +258,7 @@ class linesource : public source {
         p = readers::readhexwkb(line_, start, o_);
       else
         p = readers::readwkttext(line_, start, o_);
-      readers::additems(p, place, "", pending_);
+      readers::additems(std::move(p), place, "", pending_);
     }
     item = std::move(pending_.front());
     pending_.pop_front();

@@ -17,7 +17,7 @@
 //            counting the blocks and K the paths of the section in the block.
 //
 // Blank lines and lines whose first non-blank byte is '#' are skipped in the
-// line formats and before the first block of captions. A UTF-8 byte order
+// line formats and the captions. A UTF-8 byte order
 // mark at the start is skipped; columns count from after it.
 //
 // With rings, a polygon with holes and a multipolygon are taken ring by ring:

@@ -113,7 +113,7 @@ class xmlsource : public source {
       parsed p = refusedat(std::string(last ? "the XML is cut short: " : "badly formed XML: ") +
                                (what ? what : "error"),
                            here());
-      additems(p, name_, "", pending_);
+      additems(std::move(p), name_, "", pending_);
       pending_.back().fatal = true;
       done_ = true;
       return;
@@ -195,7 +195,7 @@ class xmlsource : public source {
       p = readhexwkb(text_, textat_, o_);
     else
       p = readwkttext(text_, textat_, o_);
-    additems(p, place, desc_, pending_);
+    additems(std::move(p), place, desc_, pending_);
   }
 };
 
