@@ -163,3 +163,24 @@ TEST(xml, only_a_and_b_directly_in_a_case_are_geometries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entities that expand a thousand million times are refused at once, as a
+// badly formed file, instead of being expanded.
+TEST(xml, entity_expansion_is_refused) {
+  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE run [\n<!ENTITY e0 \"POINT (1 2)\">\n";
+  for (int k = 1; k <= 9; ++k) {
+    text += "<!ENTITY e" + std::to_string(k) + " \"";
+    for (int r = 0; r < 10; ++r) text += "&e" + std::to_string(k - 1) + ";";
+    text += "\">\n";
+  }
+  text += "]>\n<run><case><desc>&e9;</desc><a>&e9;</a></case></run>\n";
+  const auto items = readall(inputformat::xml, text);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(items[0].fatal);
+  EXPECT_EQ(items[0].reason.rfind("badly formed XML: ", 0), 0u) << items[0].reason;
+  EXPECT_GT(items[0].line, 0);
+}
+
+}  // namespace
