@@ -50,7 +50,8 @@ class wkbparser {
   std::size_t n_;
   const sourceoptions& o_;
   std::size_t pos_ = 0;
-  long long total_ = 0;
+  long long total_ = 0;     // points taken so far, every ring together
+  std::size_t typeat_ = 0;  // where the type last read is
 
   void need(std::size_t bytes) {
     if (n_ - pos_ < bytes) throw refusal{"the WKB is cut short", n_};
@@ -169,7 +170,6 @@ class wkbparser {
     typeat_ = at;
     return base;
   }
-  std::size_t typeat_ = 0;
 
   void geometry(parsed& p, bool top) {
     bool little = true;
