@@ -198,24 +198,22 @@ class ringparser {
   }
 };
 
-// The text without EWKT's "SRID=n;", blanked so that columns stay, and
-// the SRID; or a refusal.
-struct unprefixed {
-  std::string text;
+// EWKT's "SRID=n;" at the start of a text: its SRID and the bytes it takes
+// [from, to), or a refusal; no SRID when the text has none.
+struct ewktprefix {
+  std::size_t from = 0;
+  std::size_t to = 0;
   std::optional<long long> srid;
   bool ok = true;
   std::string reason;
   std::size_t at = 0;  // the byte of the text the refusal is at
 };
 
-unprefixed withoutsrid(std::string_view text) {
-  unprefixed u;
+ewktprefix sridof(std::string_view text) {
+  ewktprefix u;
   std::size_t k = 0;
   while (k < text.size() && isblankbyte(text[k])) ++k;
-  if (text.size() - k < 5 || !sameword(text.substr(k, 4), "SRID") || text[k + 4] != '=') {
-    u.text = std::string(text);
-    return u;
-  }
+  if (text.size() - k < 5 || !sameword(text.substr(k, 4), "SRID") || text[k + 4] != '=') return u;
   const std::size_t from = k;
   const std::size_t value = k + 5;
   std::size_t i = value;
@@ -250,8 +248,8 @@ unprefixed withoutsrid(std::string_view text) {
     u.at = i;
     return u;
   }
-  u.text = std::string(text);
-  for (std::size_t b = from; b <= i; ++b) u.text[b] = ' ';
+  u.from = from;
+  u.to = i + 1;
   u.srid = v;
   return u;
 }
@@ -259,11 +257,20 @@ unprefixed withoutsrid(std::string_view text) {
 }  // namespace
 
 parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) {
-  unprefixed u = withoutsrid(text);
+  const ewktprefix u = sridof(text);
   if (!u.ok) return refusedat(u.reason, locate(text, u.at, start));
+  // The WKT is the text with the prefix blanked, so that columns stay; a
+  // copy only when there is a prefix.
+  std::string blanked;
+  std::string_view wkt = text;
+  if (u.srid) {
+    blanked = std::string(text);
+    for (std::size_t b = u.from; b < u.to; ++b) blanked[b] = ' ';
+    wkt = blanked;
+  }
   parsed p;
   if (!o.rings) {
-    const cases::readresult r = cases::readwkt(u.text);
+    const cases::readresult r = cases::readwkt(wkt);
     if (!r.ok) {
       // Only a text too large has no position: it is the text's start.
       const textat at = r.line > 0 ? shift({r.line, r.column}, start) : start;
@@ -276,7 +283,7 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
              cases::samebits(pts.front().y, pts.back().y);
   } else {
     try {
-      cases::wkttokenizer tokens(u.text);
+      cases::wkttokenizer tokens(wkt);
       p = ringparser(tokens, o.maxpoints).document();
     } catch (const refusal& f) {
       return refusedat(f.reason, shift({f.line, f.column}, start));
