@@ -25,4 +25,13 @@ mkdir -p "$fuzz/scratch/engine"
 mkdir -p "$fuzz/scratch/cases"
 "$fuzz/fuzz/cases_fuzz" -max_total_time="${CASES_FUZZ_SECONDS:-30}" -timeout=10 -print_final_stats=1 \
   "$fuzz/scratch/cases" "$root/fuzz/cases_corpus" || bad "cases_fuzz"
+# The readers of the stepper's input formats (XML test files, CAPTION
+# blocks, hex WKB, WKT and EWKT lines with rings): no crash, no hang, every
+# refusal with its position, the same items when read in pieces.
+cmake --build "$fuzz" -j "$jobs" --target xml_fuzz caption_fuzz wkb_fuzz wkt_fuzz
+for reader in xml caption wkb wkt; do
+  mkdir -p "$fuzz/scratch/$reader"
+  "$fuzz/fuzz/${reader}_fuzz" -max_total_time="${READERS_FUZZ_SECONDS:-15}" -timeout=10 \
+    -print_final_stats=1 "$fuzz/scratch/$reader" "$root/fuzz/${reader}_corpus" || bad "${reader}_fuzz"
+done
 exit $fail
