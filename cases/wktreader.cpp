@@ -4,6 +4,8 @@
 // this file and becomes a readresult at the entry points.
 #include "cases/wkt.h"
 
+#include <charconv>
+#include <cmath>
 #include <istream>
 #include <string>
 
@@ -34,6 +36,16 @@ std::string shown(std::string_view text) {
   constexpr std::size_t most = 40;
   if (text.size() <= most) return std::string(text);
   return std::string(text.substr(0, most - 3)) + "...";
+}
+
+// A single as a note names it: its shortest decimal, without an exponent
+// for the sizes of coordinates ("4000000", "0.0001"), with one beyond them.
+std::string heldas(float v) {
+  const float a = std::fabs(v);
+  if (a < 1e-4f || a >= 1e16f) return platform::shortesttext(v);
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
 }
 
 class parser {
@@ -126,7 +138,7 @@ class parser {
           note_.text = shown(t.text);
           note_.line = t.line;
           note_.column = t.column;
-          note_.heldas = platform::shortesttext(t.value);
+          note_.heldas = heldas(t.value);
         }
         return t.value;
       case numberfault::malformed: refuseat(t, "malformed number");

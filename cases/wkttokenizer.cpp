@@ -50,12 +50,13 @@ int clampint(long long v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); 
 // A decimal as its significant digits and the exponent of its value
 // 0.d1d2d3... x 10^exp, trailing zeros dropped; no digits for zero.
 struct decimal {
-  char digits[32];
+  char digits[48];
   int count = 0;
   long long exp = 0;
 };
 
-// The decimal of std::to_chars' text ("-1.25e+06", "0.025", "7").
+// The decimal of std::to_chars' text ("-1.25e+06", "0.025", "7"; in fixed
+// form a large single has up to 39 digits).
 decimal decimalof(const char* first, const char* last) {
   decimal d;
   bool nonzero = false;
@@ -65,7 +66,7 @@ decimal decimalof(const char* first, const char* last) {
   for (; p < last && isdigit(*p); ++p) {
     if (nonzero) ++lead;
     else if (*p != '0') nonzero = true;
-    if (nonzero && d.count < 32) d.digits[d.count++] = *p;
+    if (nonzero && d.count < 48) d.digits[d.count++] = *p;
   }
   if (p < last && *p == '.') {
     for (++p; p < last && isdigit(*p); ++p) {
@@ -73,7 +74,7 @@ decimal decimalof(const char* first, const char* last) {
         --lead;
         if (*p != '0') nonzero = true;
       }
-      if (nonzero && d.count < 32) d.digits[d.count++] = *p;
+      if (nonzero && d.count < 48) d.digits[d.count++] = *p;
     }
   }
   long long e = 0;
@@ -98,8 +99,8 @@ bool samedecimal(const decimal& d, const char* digits, int count, long long exp)
 // decimal of the single, and the shortest decimal of its exact value as a
 // double.
 bool saysmore(const char* digits, int count, long long exp, bool cut, float v) {
-  // Neither text has more than 17 significant digits.
-  if (cut || count > 17) return true;
+  // Neither text has more than 39 significant digits.
+  if (cut || count > 39) return true;
   char buf[64];
   std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
   if (samedecimal(decimalof(buf, r.ptr), digits, count, exp)) return false;
