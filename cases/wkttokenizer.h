@@ -121,7 +121,6 @@ class wkttokenizer {
   char captured_[2][tokenbytes];
   std::size_t capturedsize_ = 0;
   int capturing_ = 0;
-  long long tokenstart_ = 0;
 
   long long offset() const { return base_ + (p_ - bufstart_); }
   // The next byte, -1 at the end; more bytes are read when needed.
