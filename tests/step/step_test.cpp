@@ -422,6 +422,21 @@ TEST_F(marendo_step, a_bad_line_or_file_is_said_with_its_place_and_the_rest_is_s
             good(1) + squareonce);
 }
 
+// A number that single precision changes is noted once per geometry, at the
+// first such number; the exit status stays.
+TEST_F(marendo_step, numbers_single_precision_changes_are_noted_once_per_geometry) {
+  std::istringstream in("POINT (4000000.1 0.123456789)\nPOINT (0.1 0.975)\n"
+                        "POINT (0.9750000238418579 4000000.25)\n  POINT (1 2.00000001)\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-"}}, in, out, err), 1);
+  EXPECT_EQ(err.str(),
+            "marendo-step: -:1:8: note: 4000000.1 is held as 4000000 (single precision; 2 numbers "
+            "of this geometry changed)\n"
+            "marendo-step: -:4:12: note: 2.00000001 is held as 2 (single precision; 1 number of "
+            "this geometry changed)\n");
+  EXPECT_EQ(lines(out.str()).size(), 12u);
+}
+
 // A stream that gives its text, then fails as a device does.
 struct failingafter : std::streambuf {
   explicit failingafter(std::string t) : text(std::move(t)) {
