@@ -28,10 +28,13 @@
 // skipped; columns count from after it.
 //
 // Rounding notes. A number whose text is neither the shortest decimal of its
-// single nor the single's exact value as above says more than a single
-// keeps ("4000000.1" is held as 4000000): a read that succeeds returns the
-// first such number, where it is, and how many numbers of the geometry are
-// like it. 0.1, 0.975 and every number this program writes get none.
+// single nor the shortest that reads back in double precision to the
+// single's exact value, as above, nor that exact value to its last digit,
+// says more than a single keeps ("4000000.1" is held as 4000000): a read that
+// succeeds returns the first such number, where it is, and how many numbers
+// of the geometry are like it. The digits are compared, not the texts, so
+// "1.50" is "1.5". 0.1, 0.975, 78.85628 and every number this program writes
+// or wrote get none; 4000000.1 and 0.123456789 get one.
 //
 // Refusals. Nothing is returned but the reason and its position, line and
 // column, both 1-based, the column counted in bytes:

@@ -48,15 +48,16 @@ constexpr int keepdigits = 256;
 int clampint(long long v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
 
 // A decimal as its significant digits and the exponent of its value
-// 0.d1d2d3... x 10^exp, trailing zeros dropped; no digits for zero.
+// 0.d1d2d3... x 10^exp, trailing zeros dropped; no digits for zero. The
+// exact decimal of a single has at most 112 significant digits.
 struct decimal {
-  char digits[48];
+  static constexpr int most = 128;
+  char digits[most];
   int count = 0;
   long long exp = 0;
 };
 
-// The decimal of std::to_chars' text ("-1.25e+06", "0.025", "7"; in fixed
-// form a large single has up to 39 digits).
+// The decimal of std::to_chars' text ("-1.25e+06", "0.025", "7").
 decimal decimalof(const char* first, const char* last) {
   decimal d;
   bool nonzero = false;
@@ -66,7 +67,7 @@ decimal decimalof(const char* first, const char* last) {
   for (; p < last && isdigit(*p); ++p) {
     if (nonzero) ++lead;
     else if (*p != '0') nonzero = true;
-    if (nonzero && d.count < 48) d.digits[d.count++] = *p;
+    if (nonzero && d.count < decimal::most) d.digits[d.count++] = *p;
   }
   if (p < last && *p == '.') {
     for (++p; p < last && isdigit(*p); ++p) {
@@ -74,7 +75,7 @@ decimal decimalof(const char* first, const char* last) {
         --lead;
         if (*p != '0') nonzero = true;
       }
-      if (nonzero && d.count < 48) d.digits[d.count++] = *p;
+      if (nonzero && d.count < decimal::most) d.digits[d.count++] = *p;
     }
   }
   long long e = 0;
@@ -90,22 +91,30 @@ decimal decimalof(const char* first, const char* last) {
   return d;
 }
 
-bool samedecimal(const decimal& d, const char* digits, int count, long long exp) {
-  return d.count == count && d.exp == exp && std::memcmp(d.digits, digits, static_cast<std::size_t>(count)) == 0;
-}
-
-// Whether a nonzero decimal (its digits without trailing zeros) that reads to
-// v is neither of the two texts of v this program writes: the shortest
-// decimal of the single, and the shortest decimal of its exact value as a
-// double.
+// Whether a nonzero decimal (its digits without trailing zeros) that reads
+// to v says more than v keeps: it is none of
+// - the shortest decimal of the single (fewest digits, as in "1.234568e9",
+//   or as this program wrote it before, "1234567936");
+// - the shortest decimal that reads back as a double to the single's exact
+//   value (fewest digits, or as this program writes it now);
+// - that exact value itself, to the last digit.
+// The forms with fewest digits have at most 9 and 17 of them, so a longer
+// text is compared with the others only.
 bool saysmore(const char* digits, int count, long long exp, bool cut, float v) {
-  // Neither text has more than 39 significant digits.
-  if (cut || count > 39) return true;
-  char buf[64];
-  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-  if (samedecimal(decimalof(buf, r.ptr), digits, count, exp)) return false;
-  r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
-  return !samedecimal(decimalof(buf, r.ptr), digits, count, exp);
+  if (cut || count > decimal::most) return true;
+  const auto same = [&](std::to_chars_result r, const char* buf) {
+    const decimal d = decimalof(buf, r.ptr);
+    return d.count == count && d.exp == exp &&
+           std::memcmp(d.digits, digits, static_cast<std::size_t>(count)) == 0;
+  };
+  const double w = v;
+  char buf[200];
+  char* const end = buf + sizeof buf;
+  if (count <= 9 && same(std::to_chars(buf, end, v, std::chars_format::scientific), buf)) return false;
+  if (count <= 17 && same(std::to_chars(buf, end, w, std::chars_format::scientific), buf)) return false;
+  if (same(std::to_chars(buf, end, v), buf)) return false;
+  if (same(std::to_chars(buf, end, w), buf)) return false;
+  return !same(std::to_chars(buf, end, w, std::chars_format::scientific, 150), buf);
 }
 
 }  // namespace

@@ -48,10 +48,11 @@ struct token {
   // A number's single, read straight to the nearest, when fault is none.
   float value = 0;
   numberfault fault = numberfault::none;
-  // A number whose decimal is neither the shortest text of its single nor
-  // that single's exact value to double precision (the two forms this
-  // program writes, then and now): the text says more than the single keeps,
-  // as 4000000.1 or 0.123456789 do, and 0.1 or 0.9750000238418579 do not.
+  // A number whose decimal is neither the shortest text of its single, nor
+  // the shortest that reads back in double precision to that single's exact
+  // value (the forms this program wrote and writes), nor that exact value to
+  // its last digit: the text says more than the single keeps, as 4000000.1
+  // or 0.123456789 do, and 0.1 or 0.9750000238418579 do not.
   bool rounded = false;
 };
 

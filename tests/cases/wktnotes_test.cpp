@@ -50,10 +50,12 @@ TEST(wkt_notes, a_number_that_says_more_than_a_single_keeps_is_noted) {
        "0.10000000000000000555111512312578270... is held as 0.1 (single precision; 1 number of "
        "this geometry changed)",
        1, 8},
-      {"the exact double of a single, but not its shortest", "POINT (0.97500002384185791015625 0)",
-       "0.97500002384185791015625 is held as 0.975 (single precision; 1 number of this geometry "
-       "changed)",
+      {"near the exact value, but neither it nor a shortest form", "POINT (0.9750000238418580 0)",
+       "0.9750000238418580 is held as 0.975 (single precision; 1 number of this geometry changed)",
        1, 8},
+      {"a large integer's digits past the single's", "POINT (1234567890 0)",
+       "1234567890 is held as 1234567936 (single precision; 1 number of this geometry changed)", 1,
+       8},
       {"a subnormal written with a digit its single does not keep", "POINT (1.4e-45 0)",
        "1.4e-45 is held as 1e-45 (single precision; 1 number of this geometry changed)", 1, 8},
       // The shortest text of the single, or its exact value to double
@@ -69,6 +71,14 @@ TEST(wkt_notes, a_number_that_says_more_than_a_single_keeps_is_noted) {
       {"the smallest subnormal and the largest single", "POINT (1e-45 3.4028234663852886e+38)", "",
        0, 0},
       {"integers a single holds", "POINT (16777216 -12345678)", "", 0, 0},
+      {"a single's exact value to the last digit",
+       "POINT (0.97500002384185791015625 1.40129846432481707092372958328991613128026194187651577175706828"
+       "388979108268586060148663818836212158203125e-45)",
+       "", 0, 0},
+      {"a large integer as its shortest, or to the last digit", "POINT (1234568000 1234567936)", "",
+       0, 0},
+      {"to the last digit as this program writes it", "POINT (-584289380646304874496 1e+10)", "", 0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
