@@ -75,6 +75,7 @@ class parser {
   long long count_ = 0;  // the points of the list, kept or not
   bool over_ = false;    // the window's list has more than it takes
   token overflow_;       // the first point it does not take
+  fpoint first_{0, 0};   // the first point read (kept even with a limit of 0)
   fpoint last_{0, 0};    // the last point read
   roundingnote note_;
 
@@ -157,7 +158,7 @@ class parser {
     if (nextemptyoropener()) return {};
     std::vector<fpoint> pts;
     if (kind == geometrykind::point) {
-      pts.push_back(point());
+      take(pts);
       nextcloser();
     } else if (kind == geometrykind::linestring) {
       const token closer = points(pts);
@@ -175,7 +176,7 @@ class parser {
     token last;
     const token closer = points(pts, &last);
     if (count_ < 4) refuseat(closer, "a polygon ring needs at least 4 points");
-    const fpoint& a = pts.front();
+    const fpoint& a = first_;
     const fpoint& b = last_;
     if (!samebits(a.x, b.x) || !samebits(a.y, b.y)) refuseat(last, "the polygon ring is not closed");
   }
@@ -185,18 +186,24 @@ class parser {
   token points(std::vector<fpoint>& pts, token* last = nullptr) {
     token t;
     do {
-      if (count_ == limit_.most) {
-        if (!limit_.window)
-          refuseat(tokens_.peek(), "the geometry holds more than " + std::to_string(limit_.most) + " points");
-        over_ = true;
-        overflow_ = tokens_.peek();
-      }
       if (last) *last = tokens_.peek();
-      last_ = point();
-      if (!over_) pts.push_back(last_);
-      ++count_;
+      take(pts);
     } while (nextcommaorcloser(t));
     return t;
+  }
+
+  // One point of the list, counted, and kept while the limit allows.
+  void take(std::vector<fpoint>& pts) {
+    if (count_ == limit_.most && !over_) {
+      if (!limit_.window)
+        refuseat(tokens_.peek(), "the geometry holds more than " + std::to_string(limit_.most) + " points");
+      over_ = true;
+      overflow_ = tokens_.peek();
+    }
+    last_ = point();
+    if (count_ == 0) first_ = last_;
+    if (!over_) pts.push_back(last_);
+    ++count_;
   }
 
   // Two numbers; a third one, or a word after them, is a Z or M coordinate.

@@ -152,6 +152,9 @@ TEST(wkt_limits, the_window_counts_what_it_cannot_take) {
     EXPECT_EQ(cases::readwkt(c.text).error, c.error);
     EXPECT_EQ(cases::readwktlines(c.text).at(0).result.error, c.error);
   }
+  // A ring counted past a limit that keeps none of it still closes.
+  EXPECT_EQ(cases::readwkt("POLYGON ((0 0, 1 0, 1 1, 0 0))", cases::pointlimit{0, true}).error,
+            "the point list holds at most 0 points (this one has 4; marendo-step takes it) at 1:11");
   const cases::readresult forty = cases::readwkt("LINESTRING (" + numbers(40) + ")");
   EXPECT_TRUE(forty.ok);
   EXPECT_EQ(forty.points.size(), 40u);
@@ -183,6 +186,7 @@ TEST(wkt_limits, the_stepper_takes_any_size_up_to_its_limit) {
       // It stops at the point past the limit, whatever follows.
       {4, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0, x", "the geometry holds more than 4 points at 1:31"},
       {1, "POINT (1 2)", ""},
+      {0, "POINT (1 2)", "the geometry holds more than 0 points at 1:8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
