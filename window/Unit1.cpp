@@ -305,7 +305,6 @@ TForm1::TForm1() {
   // The engine's step ends with a full redraw and its text on the message line.
   poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
   Unit1::bindkeys(this);
-  Unit1::bindmarks(this);
 
   // The message line's one owner tells the control and the marks of every
   // change, and makes the tooltip: the whole text when it does not fit, then
@@ -314,14 +313,8 @@ TForm1::TForm1() {
   if (!subscribed) {
     subscribed = true;
     Unit1::msgline().subscribe(&Unit1::showmessage);
-    Unit1::msgline().subscribe([](const Unit1::messageline&, Unit1::messageline::kind what) {
-      if (what == Unit1::messageline::kind::step)
-        Unit1::stepwritten();
-      else
-        Unit1::messagewritten();
-    });
-    Unit1::msgline().settooltipsource(&Unit1::messagetooltip);
   }
+  Unit1::bindmarks(this);
   msgtext->OnHintText = [this](forms::TStaticText*) {
     return Unit1::msgline().tooltip(msgtext->CaptionFits());
   };

@@ -19,8 +19,9 @@
 #include "engine/polygon.h"
 #include "exact/steperror.h"
 #include "pictures/shapes.h"
-#include "platform/runtime.h"
 #include "window/layout.h"
+#include "window/mapping.h"
+#include "window/message.h"
 
 using poly_unit::finding;
 using poly_unit::findingkind;
@@ -136,15 +137,13 @@ const TBitmap& dotstamp() {
   return s.picture;
 }
 
-// The pixel of a world point, where the plot puts a corner there; false
-// for a point the drawing cannot show (no number, beyond the pixels' range).
+// The pixel of a world point at the origin now, where the plot puts a
+// corner there; false for a point the drawing cannot show (no number,
+// beyond the pixels' range).
 bool topixel(const fpoint& p, graphics::TPoint& out) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-  try {
-    out = pointtopixel(p);
-  } catch (const platform::ERangeError&) {
-    return false;
-  }
+  const origin o = currentorigin();
+  if (!mappable(p, o)) return false;
+  out = pointtopixel(p, o);
   return true;
 }
 
@@ -227,7 +226,7 @@ const std::vector<finding>& foundof(Refusal& r) {
 struct Marks {
   TBitmap picture;  // the drawing area's size while rendered
   bool rendered = false;
-  std::int16_t ox = 0, oy = 0;  // the origin it was made for
+  origin at;  // the origin it was made for
   bool any = false;
   TRect bounds;  // around every red pixel, when any
 };
@@ -256,8 +255,7 @@ void render() {
   };
   drawshapes(c, all);
   c->OnChange = nullptr;
-  marks.ox = originx;
-  marks.oy = originy;
+  marks.at = currentorigin();
   marks.rendered = true;
 }
 
@@ -335,6 +333,8 @@ void keepstepstart(bool expand) {
   copypoints(step.start, pointcount);
 }
 
+namespace {
+
 void messagewritten() {
   online = lineholds::other;
   step.held = false;
@@ -342,7 +342,7 @@ void messagewritten() {
   checkpolygon();
 }
 
-void stepwritten() {
+void stepwritten(const messageline& line) {
   const bool started = step.started;
   step.started = false;
   if (poly_unit::polystatus == poly_unit::status_ok) {
@@ -363,8 +363,8 @@ void stepwritten() {
   Refusal r;
   r.held = true;
   r.status = poly_unit::polystatus;
-  r.text = poly_unit::resulttext();
-  r.where = poly_unit::refusalwhere();
+  r.text = line.text();
+  r.where = line.where();
   r.count = pointcount;
   copypoints(r.pts, pointcount);
   r.collapsed = poly_unit::collapsedcorners(r.moved, r.expand);
@@ -377,6 +377,16 @@ void stepwritten() {
   marks.rendered = false;
   updatemarks();
 }
+
+// The message line changed: a text of no step, or the offset step's result.
+void linechanged(const messageline& line, messageline::kind what) {
+  if (what == messageline::kind::step)
+    stepwritten(line);
+  else
+    messagewritten();
+}
+
+}  // namespace
 
 std::string messagetooltip() {
   if (!Form1 || !Form1->msgtext) return std::string();
@@ -429,7 +439,8 @@ void drawshapes(graphics::TCanvas* canvas, const TRect& area) {
 }
 
 void drawmarks(TBitmap& picture, const TRect& area, bool sprite) {
-  if (!marks.rendered || marks.ox != originx || marks.oy != originy) render();
+  const origin now = currentorigin();
+  if (!marks.rendered || marks.at.x != now.x || marks.at.y != now.y) render();
   const int l = std::max({area.Left, marks.bounds.Left, 0});
   const int t = std::max({area.Top, marks.bounds.Top, 0});
   const int r = std::min({area.Right, marks.bounds.Right, picture.Width(), areawidth});
@@ -465,7 +476,15 @@ std::vector<finding> currentfindings() {
 }
 
 void bindmarks(TForm1* form) {
-  form->msgtext->OnHintText = [](forms::TStaticText*) { return messagetooltip(); };
+  // Told of every change of the message line, after the control that shows
+  // it; the tooltip's lines after its text are the marks'. The line lives
+  // for the run, and so do these.
+  static bool subscribed = false;
+  if (!subscribed) {
+    subscribed = true;
+    msgline().subscribe(&linechanged);
+    msgline().settooltipsource(&messagetooltip);
+  }
   form->msgtext->OnHintShown = [](forms::TStaticText*, bool shown) {
     tipup = shown;
     checkpolygon();

@@ -26,10 +26,6 @@ namespace Unit1 {
 
 // ---- the message line (window/marks.cpp) ----
 
-// setmsg's and stepmsg's part: the message line holds a text of no step, or
-// the offset step's result (polystatus, the refusal's place).
-void messagewritten();
-void stepwritten();
 // Before an offset step: the polygon it starts from, kept with its result
 // for the exact error.
 void keepstepstart(bool expand);
@@ -68,7 +64,9 @@ extern spriterecord pointersprite;
 // refused it while it is still the polygon refused.
 std::vector<poly_unit::finding> currentfindings();
 
-// Binds the message line's tooltip on the window.
+// Makes the marks listen to the message line (a text of no step, or the
+// offset step's result and the refusal's place), adds their lines to its
+// tooltip, and follows whether the tooltip shows.
 void bindmarks(TForm1* form);
 // Back to the start: no refusal held, nothing marked (for tests).
 void marksreset();
