@@ -4,10 +4,6 @@
 
 #include "window/Unit1.h"
 
-namespace {
-using forms::TObject;
-}  // namespace
-
 namespace Unit1 {
 
 void nextcase() { pagecase(1, windoweffects()); }

@@ -22,7 +22,6 @@
 namespace Unit1 {
 
 namespace {
-using forms::TObject;
 using graphics::TBitmap;
 using poly_unit::fpoint;
 

@@ -20,7 +20,6 @@ namespace Unit1 {
 
 namespace {
 
-using forms::TObject;
 using poly_unit::fpoint;
 
 // "1 point", "5 points".

@@ -6,10 +6,6 @@
 
 namespace Unit1 {
 
-namespace {
-using forms::TObject;
-}  // namespace
-
 void undocommand() { historyundo(windoweffects()); }
 void redocommand() { historyredo(windoweffects()); }
 void stepbackcommand() { historystepback(windoweffects()); }

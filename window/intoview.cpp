@@ -7,10 +7,6 @@
 
 namespace Unit1 {
 
-namespace {
-using forms::TObject;
-}  // namespace
-
 void intoviewcommand() { model::intoviewcommand(windoweffects()); }
 
 std::string outsidenote() {

@@ -34,7 +34,6 @@ namespace Unit1 {
 spriterecord pointersprite;
 
 namespace {
-using forms::TObject;
 using graphics::TBitmap;
 using graphics::TRect;
 using poly_unit::fpoint;
