@@ -83,7 +83,7 @@ TEST_F(Tooltip, a_new_text_on_the_message_line_takes_the_tooltip_and_its_marks_a
   EXPECT_EQ(message(), "a text of no step");
   EXPECT_FALSE(Unit1::marksshowing());
   EXPECT_FALSE(Form1->msgtext->HintShowing());
-  EXPECT_TRUE(onscreen() == plain);
+  EXPECT_TRUE(waitfor([&] { return onscreen() == plain; })) << "marks left on the screen";
 
   onestep(Form1->SpeedButton1);  // refused again, the same polygon
   keyon(Qt::Key_F2);
@@ -91,7 +91,7 @@ TEST_F(Tooltip, a_new_text_on_the_message_line_takes_the_tooltip_and_its_marks_a
   Unit1::msgline().set("another text");
   pump();
   EXPECT_TRUE(Unit1::marksshowing());
-  EXPECT_EQ(onscreen()[at(520, 360)], red);
+  EXPECT_TRUE(waitfor([] { return onscreen()[at(520, 360)] == red; }));
   EXPECT_TRUE(errors.empty());
 }
 
