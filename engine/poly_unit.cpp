@@ -40,7 +40,9 @@ MessageHook messagehook = nullptr;
 // Room for maxpoints entries and the three a four-wide load may read past them.
 constexpr std::uint32_t padded = maxpoints + stages::lanes - 1;
 
-// The window's scratch rows; the window steps on one thread.
+// The window's scratch rows, on the stack of the step as its checks had
+// them (measured in bench/engine: the same rows in static storage cost the
+// 39-gon's step a tenth more).
 struct windowrows {
   alignas(16) float px[padded];
   alignas(16) float py[padded];
@@ -50,10 +52,10 @@ struct windowrows {
   alignas(16) float hiy[padded];
   fpoint before[maxpoints];
 };
-windowrows rows;
 
-// The window's engine as the stages see it: its lists and its 40 slots.
-stages::work windowwork() {
+// The window's engine as the stages see it: its lists and its 40 slots,
+// and rows the caller keeps.
+stages::work windowwork(windowrows& rows) {
   enginestate& w = windowengine;
   return stages::work{w.pointlist.data(),
                       w.pointcount,
@@ -84,19 +86,22 @@ bool edgesadjacent(std::uint16_t i, std::uint16_t j) {
 }
 
 void checkshape() {
-  const stages::work w = windowwork();
+  windowrows rows;
+  stages::work w = windowwork(rows);
   const std::uint8_t code = stages::checkshape(w);
   if (code != status_ok) polystatus = code;
 }
 
 void buildedges() {
-  stages::work w = windowwork();
+  windowrows rows;
+  stages::work w = windowwork(rows);
   stages::buildedges(w);
   edgecount = static_cast<std::uint8_t>(w.edgecount);
 }
 
 void checkedges() {
-  const stages::work w = windowwork();
+  windowrows rows;
+  stages::work w = windowwork(rows);
   const std::uint8_t code = stages::checkedges(w);
   if (code != status_ok) polystatus = code;
 }
@@ -115,7 +120,8 @@ bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
 }
 
 void offsetstep(bool expand) {
-  stages::work w = windowwork();
+  windowrows rows;
+  stages::work w = windowwork(rows);
   polystatus = stages::offsetstep(w, expand);
   edgecount = static_cast<std::uint8_t>(w.edgecount);
 }

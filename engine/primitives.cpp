@@ -20,9 +20,6 @@ constexpr extended twopi = 2 * pi;
 // Directions of vertical edges, rounded once to single: 3FC90FDB and 4096CBE4.
 constexpr float directionup = static_cast<float>(pi / 2);
 constexpr float directiondown = static_cast<float>(3 * pi / 2);
-// A meeting point this close to an end of an edge (in units of the edge's
-// length) counts as exactly on that end.
-constexpr extended snaptolerance = 1e-6L;
 
 // The extended arctangent and square root cost about 150 and 30 cycles.
 // The double ones are several times cheaper and land so close to the
@@ -88,42 +85,39 @@ float turnangle(float from, float to) {
   return d;
 }
 
-edgerec edgebetween(const fpoint& from, const fpoint& to) {
-  edgerec edge;
+namespace {
+
+inline void fill(edgerec& edge, const fpoint& from, const fpoint& to) {
   edge.x = from.x;
   edge.y = from.y;
   edge.dx = S(static_cast<extended>(to.x) - static_cast<extended>(edge.x));
   edge.dy = S(static_cast<extended>(to.y) - static_cast<extended>(edge.y));
   edge.angle = edgeangle(edge.dx, edge.dy);
   edge.len = length(edge.dx, edge.dy);
+}
+
+}  // namespace
+
+edgerec edgebetween(const fpoint& from, const fpoint& to) {
+  edgerec edge;
+  fill(edge, from, to);
   return edge;
 }
 
 void makeedges(const fpoint* pts, std::uint32_t count, edgerec* edges) {
-  for (std::uint32_t i = 0; i + 1 < count; ++i) edges[i] = edgebetween(pts[i], pts[i + 1]);
+  // The corners and the edge table never overlap.
+  const fpoint* __restrict from = pts;
+  edgerec* __restrict to = edges;
+  const std::size_t c = count;
+  for (std::size_t i = 0; i + 1 < c; ++i) fill(to[i], from[i], from[i + 1]);
 }
 
-bool linesmeet(const edgerec& a, const edgerec& b, float& s, float& t) {
-  const float det = S(static_cast<extended>(a.dx) * b.dy - static_cast<extended>(a.dy) * b.dx);
-  if (det == 0) return false;  // parallel
-  const float ex = S(static_cast<extended>(b.x) - static_cast<extended>(a.x));
-  const float ey = S(static_cast<extended>(b.y) - static_cast<extended>(a.y));
-  s = S((static_cast<extended>(ex) * b.dy - static_cast<extended>(ey) * b.dx) / det);
-  t = S((static_cast<extended>(ex) * a.dy - static_cast<extended>(ey) * a.dx) / det);
-  if (std::fabs(static_cast<extended>(s)) < snaptolerance) s = 0;
-  if (std::fabs(static_cast<extended>(t)) < snaptolerance) t = 0;
-  if (std::fabs(static_cast<extended>(s) - 1) < snaptolerance) s = 1;
-  if (std::fabs(static_cast<extended>(t) - 1) < snaptolerance) t = 1;
-  return true;
-}
 
-fpoint pointalong(const edgerec& e, float s) {
-  return fpoint{S(static_cast<extended>(s) * e.dx + e.x), S(static_cast<extended>(s) * e.dy + e.y)};
-}
 
-double turnsum(const edgerec* e, std::uint32_t m) {
+double turnsum(const edgerec* e, std::uint32_t count) {
+  const std::size_t m = count;
   double sum = 0;
-  for (std::uint32_t i = 0; i + 1 < m; ++i)
+  for (std::size_t i = 0; i + 1 < m; ++i)
     sum = static_cast<double>(static_cast<extended>(sum) + turnangle(e[i].angle, e[i + 1].angle));
   sum = static_cast<double>(static_cast<extended>(sum) + turnangle(e[m - 1].angle, e[0].angle));
   return sum;
@@ -137,11 +131,5 @@ float wholedegrees(long double degrees) {
 
 float turndegrees(double sum) { return wholedegrees(static_cast<extended>(sum) * 180 / pi); }
 
-void shiftedge(edgerec& edge, bool toright, long double distance) {
-  const float m = toright ? 1.0f : -1.0f;
-  const float k = S(distance / static_cast<extended>(edge.len));
-  edge.x = S(static_cast<extended>(k) * edge.dy * m + edge.x);
-  edge.y = S(static_cast<extended>(edge.y) - static_cast<extended>(k) * edge.dx * m);
-}
 
 }  // namespace poly_unit

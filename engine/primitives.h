@@ -9,6 +9,7 @@
 // rounded to single only where it is stored.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -47,7 +48,31 @@ void makeedges(const fpoint* pts, std::uint32_t count, edgerec* edges);
 // parameters along a and b, each snapped to 0 or 1 when it lies within the
 // tolerance 1e-6 of that end; false for lines found parallel (s and t are
 // then left as they were).
-bool linesmeet(const edgerec& a, const edgerec& b, float& s, float& t);
+// (Inline, with the move of an edge and the point along one: the check's
+// and the offset's inner loops call them; measured in bench/engine, out of
+// line they cost the square's step a fifth more.)
+inline bool linesmeet(const edgerec& a, const edgerec& b, float& s, float& t) {
+  using extended = long double;
+  constexpr extended snaptolerance = 1e-6L;
+  const float det = static_cast<float>(static_cast<extended>(a.dx) * b.dy -
+                                       static_cast<extended>(a.dy) * b.dx);
+  if (det == 0) return false;  // parallel
+  const float ex = static_cast<float>(static_cast<extended>(b.x) - static_cast<extended>(a.x));
+  const float ey = static_cast<float>(static_cast<extended>(b.y) - static_cast<extended>(a.y));
+  // Worked on in locals, stored once: s and t might be fields of a or b.
+  float ps = static_cast<float>(
+      (static_cast<extended>(ex) * b.dy - static_cast<extended>(ey) * b.dx) / det);
+  float pt = static_cast<float>(
+      (static_cast<extended>(ex) * a.dy - static_cast<extended>(ey) * a.dx) / det);
+  if (std::fabs(static_cast<extended>(ps)) < snaptolerance) ps = 0;
+  if (std::fabs(static_cast<extended>(pt)) < snaptolerance) pt = 0;
+  if (std::fabs(static_cast<extended>(ps) - 1) < snaptolerance) ps = 1;
+  if (std::fabs(static_cast<extended>(pt) - 1) < snaptolerance) pt = 1;
+  s = ps;
+  t = pt;
+  return true;
+}
+
 // Both parameters on their edges, the ends included.
 inline bool onbothedges(float s, float t) { return s >= 0 && s <= 1 && t >= 0 && t <= 1; }
 // The two edges meet by the check's rule: their lines meet on both edges.
@@ -55,7 +80,11 @@ inline bool edgesmeet(const edgerec& a, const edgerec& b, float& s, float& t) {
   return linesmeet(a, b, s, t) && onbothedges(s, t);
 }
 // The point at parameter s along the edge.
-fpoint pointalong(const edgerec& e, float s);
+inline fpoint pointalong(const edgerec& e, float s) {
+  using extended = long double;
+  return fpoint{static_cast<float>(static_cast<extended>(s) * e.dx + e.x),
+                static_cast<float>(static_cast<extended>(s) * e.dy + e.y)};
+}
 
 // The neighbour rule of a ring of count edges, 0-based: edge i's neighbours
 // are i - 1 and i + 1, and the first and the last edge are neighbours too.
@@ -91,6 +120,13 @@ float wholedegrees(long double degrees);
 constexpr long double defaultdistance = 0.025L;
 // Moves the edge's start point by distance along its normal, to the right of
 // travel or to the left.
-void shiftedge(edgerec& edge, bool toright, long double distance);
+inline void shiftedge(edgerec& edge, bool toright, long double distance) {
+  using extended = long double;
+  const float m = toright ? 1.0f : -1.0f;
+  const float k = static_cast<float>(distance / static_cast<extended>(edge.len));
+  edge.x = static_cast<float>(static_cast<extended>(k) * edge.dy * m + edge.x);
+  edge.y = static_cast<float>(static_cast<extended>(edge.y) -
+                              static_cast<extended>(k) * edge.dx * m);
+}
 
 }  // namespace poly_unit
