@@ -57,21 +57,21 @@ struct windowrows {
 // and rows the caller keeps.
 stages::work windowwork(windowrows& rows) {
   enginestate& w = windowengine;
-  return stages::work{w.pointlist.data(),
-                      w.pointcount,
-                      maxpoints,
-                      w.edgelist.data(),
-                      w.edgecount,
-                      rows.before,
-                      w.moved,
-                      stages::scratch{rows.px, rows.py, rows.lox, rows.hix, rows.loy, rows.hiy,
-                                      nullptr},
-                      stages::meetrefs{w.isect_ok, w.isect_s, w.isect_t},
-                      w.refusal,
-                      defaultdistance,
-                      maxpoints,
-                      stages::pairwisemeeting,
-                      nullptr};
+  return stages::work{
+      w.pointlist.data(),
+      w.pointcount,
+      maxpoints,
+      w.edgelist.data(),
+      w.edgecount,
+      rows.before,
+      w.moved,
+      stages::scratch{rows.px, rows.py, rows.lox, rows.hix, rows.loy, rows.hiy, nullptr},
+      stages::meetrefs{w.isect_ok, w.isect_s, w.isect_t},
+      w.refusal,
+      defaultdistance,
+      maxpoints,
+      stages::pairwisemeeting,
+      nullptr};
 }
 
 }  // namespace
@@ -112,7 +112,9 @@ double totalturn() {
   return turnsum(edgelist.data(), static_cast<std::uint32_t>(m));
 }
 
-void shiftedge(edgerec& edge, bool toright) { poly_unit::shiftedge(edge, toright, defaultdistance); }
+void shiftedge(edgerec& edge, bool toright) {
+  poly_unit::shiftedge(edge, toright, defaultdistance);
+}
 
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
   return stages::keepsshape(before, after, n < 0 ? 0 : static_cast<std::uint32_t>(n), total,

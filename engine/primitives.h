@@ -54,8 +54,8 @@ void makeedges(const fpoint* pts, std::uint32_t count, edgerec* edges);
 inline bool linesmeet(const edgerec& a, const edgerec& b, float& s, float& t) {
   using extended = long double;
   constexpr extended snaptolerance = 1e-6L;
-  const float det = static_cast<float>(static_cast<extended>(a.dx) * b.dy -
-                                       static_cast<extended>(a.dy) * b.dx);
+  const float det =
+      static_cast<float>(static_cast<extended>(a.dx) * b.dy - static_cast<extended>(a.dy) * b.dx);
   if (det == 0) return false;  // parallel
   const float ex = static_cast<float>(static_cast<extended>(b.x) - static_cast<extended>(a.x));
   const float ey = static_cast<float>(static_cast<extended>(b.y) - static_cast<extended>(a.y));
@@ -125,8 +125,8 @@ inline void shiftedge(edgerec& edge, bool toright, long double distance) {
   const float m = toright ? 1.0f : -1.0f;
   const float k = static_cast<float>(distance / static_cast<extended>(edge.len));
   edge.x = static_cast<float>(static_cast<extended>(k) * edge.dy * m + edge.x);
-  edge.y = static_cast<float>(static_cast<extended>(edge.y) -
-                              static_cast<extended>(k) * edge.dx * m);
+  edge.y =
+      static_cast<float>(static_cast<extended>(edge.y) - static_cast<extended>(k) * edge.dx * m);
 }
 
 }  // namespace poly_unit

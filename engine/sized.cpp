@@ -14,8 +14,7 @@ namespace {
 constexpr std::uint32_t pairwisecorners = 64;
 
 bool meetingofengine(const stages::work& w, std::uint32_t& first, std::uint32_t& second) {
-  return firstmeetingpair(*static_cast<sizedengine*>(w.owner), w.edges, w.edgecount, first,
-                          second);
+  return firstmeetingpair(*static_cast<sizedengine*>(w.owner), w.edges, w.edgecount, first, second);
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ cornerspan sizedengine::collapsed() const {
 bool firstmeetingpair(sizedengine& engine, const edgerec* e, std::uint32_t count,
                       std::uint32_t& first, std::uint32_t& second) {
   sizedengine::edgerows& r = engine.edgeroom();
-  const stages::scratch room{nullptr, nullptr, r.lox.data(), r.hix.data(),
+  const stages::scratch room{nullptr,      nullptr,      r.lox.data(), r.hix.data(),
                              r.loy.data(), r.hiy.data(), nullptr};
   return stages::pairwisemeeting(e, count, room, stages::meetrefs{r.isect_ok, r.isect_s, r.isect_t},
                                  first, second);

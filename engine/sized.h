@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/polygon.h"
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace poly_unit {
 

@@ -51,13 +51,13 @@ struct scratch {
 
 // The ring the step works on.
 struct work {
-  fpoint* points;          // count corners, the closing copy counted
+  fpoint* points;  // count corners, the closing copy counted
   std::uint32_t count;
-  std::uint32_t capacity;  // the most corners the storage holds
-  edgerec* edges;          // room for count - 1
-  std::uint32_t edgecount; // set by the edge table
-  fpoint* before;          // room for count: the corners before the move
-  fpoint* moved;           // room for count: a collapse's moved corners
+  std::uint32_t capacity;   // the most corners the storage holds
+  edgerec* edges;           // room for count - 1
+  std::uint32_t edgecount;  // set by the edge table
+  fpoint* before;           // room for count: the corners before the move
+  fpoint* moved;            // room for count: a collapse's moved corners
   scratch room;
   meetrefs meet;
   refusalplace& refusal;
@@ -87,7 +87,6 @@ struct work {
 // bench/engine: out of line, through the work's pointers, the square's step
 // took 5 % and the 39-gon's up to 10 % longer).
 
-
 namespace detail {
 
 // Repeated corners: the start points of edges 1..n-1 compared pairwise for
@@ -95,7 +94,7 @@ namespace detail {
 // pairs per comparison. True when two of them coincide; one and other are
 // then their 0-based numbers, the first such pair in the order i, j.
 inline bool pairwiserepeat(const edgerec* e, std::uint32_t corners, const scratch& room,
-                    std::uint32_t& one, std::uint32_t& other) {
+                           std::uint32_t& one, std::uint32_t& other) {
   float* __restrict px = room.px;
   float* __restrict py = room.py;
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -136,7 +135,7 @@ inline bool pairwiserepeat(const edgerec* e, std::uint32_t corners, const scratc
 // i that has an equal later corner heads its run or follows a smaller one
 // that has one too.
 inline bool sortedrepeat(const edgerec* e, std::uint32_t corners, const scratch& room,
-                  std::uint32_t& one, std::uint32_t& other) {
+                         std::uint32_t& one, std::uint32_t& other) {
   std::uint32_t* order = room.order;
   std::uint32_t m = 0;
   for (std::uint32_t k = 0; k < corners; ++k)
@@ -249,14 +248,13 @@ inline void buildboxes(const edgerec* e, std::uint32_t count, const scratch& b) 
   }
   // A load at j <= count - 1 reads up to count + 2; those lanes are masked
   // off, and NaN keeps them apart anyway.
-  for (std::size_t k = c; k < c + lanes - 1; ++k)
-    b.lox[k] = b.hix[k] = b.loy[k] = b.hiy[k] = nan;
+  for (std::size_t k = c; k < c + lanes - 1; ++k) b.lox[k] = b.hix[k] = b.loy[k] = b.hiy[k] = nan;
 }
 
 }  // namespace detail
 
 inline bool pairwisemeeting(const edgerec* e, std::uint32_t count, const scratch& b, meetrefs meet,
-                     std::uint32_t& first, std::uint32_t& second) {
+                            std::uint32_t& first, std::uint32_t& second) {
   detail::buildboxes(e, count, b);
   // The meeting rule's answer kept in locals, stored once at the end: the
   // same values the stores after every test would leave.
@@ -329,8 +327,9 @@ inline std::uint8_t checkedges(const work& w) {
   const std::uint32_t n = w.count;
   if (n < 2 || n > w.capacity || w.edgecount > w.capacity) platform::raiserange();
   std::uint32_t i = 0, j = 0;
-  const bool repeat = n - 1 > w.pairwiselimit ? detail::sortedrepeat(w.edges, n - 1, w.room, i, j)
-                                              : detail::pairwiserepeat(w.edges, n - 1, w.room, i, j);
+  const bool repeat = n - 1 > w.pairwiselimit
+                          ? detail::sortedrepeat(w.edges, n - 1, w.room, i, j)
+                          : detail::pairwiserepeat(w.edges, n - 1, w.room, i, j);
   if (repeat) {
     w.refusal.first = i + 1;
     w.refusal.second = j + 1;
@@ -359,7 +358,7 @@ inline float wholeturn(const work& w) {
 // a NaN anywhere fails the test. One pass over the corners for the sum;
 // the edges are looked at until one still runs its way.
 inline bool keepsshape(const fpoint* before, const fpoint* after, std::uint32_t count, float total,
-                refusalplace& refusal) {
+                       refusalplace& refusal) {
   const std::size_t n = count;
   extended area = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {

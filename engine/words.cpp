@@ -20,8 +20,8 @@ std::string toofewpoints(std::uint32_t count) {
 }
 
 std::string notclosed(std::uint32_t count, const fpoint& first, const fpoint& last) {
-  return "the first point " + point(first) + " and the last, point " + std::to_string(count) +
-         " " + point(last) + ", differ";
+  return "the first point " + point(first) + " and the last, point " + std::to_string(count) + " " +
+         point(last) + ", differ";
 }
 
 std::string wrongturn(float turn) {
