@@ -40,9 +40,6 @@ MessageHook messagehook = nullptr;
 // Room for maxpoints entries and the three a four-wide load may read past them.
 constexpr std::uint32_t padded = maxpoints + stages::lanes - 1;
 
-// The window's scratch rows, on the stack of the step as its checks had
-// them (measured in bench/engine: the same rows in static storage cost the
-// 39-gon's step a tenth more).
 struct windowrows {
   alignas(16) float px[padded];
   alignas(16) float py[padded];
@@ -52,26 +49,28 @@ struct windowrows {
   alignas(16) float hiy[padded];
   fpoint before[maxpoints];
 };
+windowrows rows;
 
-// The window's engine as the stages see it: its lists and its 40 slots,
-// and rows the caller keeps.
-stages::work windowwork(windowrows& rows) {
-  enginestate& w = windowengine;
-  return stages::work{
-      w.pointlist.data(),
-      w.pointcount,
-      maxpoints,
-      w.edgelist.data(),
-      w.edgecount,
-      rows.before,
-      w.moved,
-      stages::scratch{rows.px, rows.py, rows.lox, rows.hix, rows.loy, rows.hiy, nullptr},
-      stages::meetrefs{w.isect_ok, w.isect_s, w.isect_t},
-      w.refusal,
-      defaultdistance,
-      maxpoints,
-      stages::pairwisemeeting,
-      nullptr};
+stages::work thework{
+    windowengine.pointlist.data(),
+    0,
+    maxpoints,
+    windowengine.edgelist.data(),
+    0,
+    rows.before,
+    windowengine.moved,
+    stages::scratch{rows.px, rows.py, rows.lox, rows.hix, rows.loy, rows.hiy, nullptr},
+    stages::meetrefs{windowengine.isect_ok, windowengine.isect_s, windowengine.isect_t},
+    windowengine.refusal,
+    defaultdistance,
+    maxpoints,
+    stages::pairwisemeeting,
+    nullptr};
+
+stages::work& windowwork() {
+  thework.count = windowengine.pointcount;
+  thework.edgecount = windowengine.edgecount;
+  return thework;
 }
 
 }  // namespace
@@ -86,22 +85,19 @@ bool edgesadjacent(std::uint16_t i, std::uint16_t j) {
 }
 
 void checkshape() {
-  windowrows rows;
-  stages::work w = windowwork(rows);
+  stages::work& w = windowwork();
   const std::uint8_t code = stages::checkshape(w);
   if (code != status_ok) polystatus = code;
 }
 
 void buildedges() {
-  windowrows rows;
-  stages::work w = windowwork(rows);
+  stages::work& w = windowwork();
   stages::buildedges(w);
   edgecount = static_cast<std::uint8_t>(w.edgecount);
 }
 
 void checkedges() {
-  windowrows rows;
-  stages::work w = windowwork(rows);
+  stages::work& w = windowwork();
   const std::uint8_t code = stages::checkedges(w);
   if (code != status_ok) polystatus = code;
 }
@@ -117,13 +113,13 @@ void shiftedge(edgerec& edge, bool toright) {
 }
 
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total) {
-  return stages::keepsshape(before, after, n < 0 ? 0 : static_cast<std::uint32_t>(n), total,
-                            windowengine.refusal);
+  // What it notes of a collapse stays with it: only a step keeps a record.
+  refusalplace noted;
+  return stages::keepsshape(before, after, n < 0 ? 0 : static_cast<std::uint32_t>(n), total, noted);
 }
 
 void offsetstep(bool expand) {
-  windowrows rows;
-  stages::work w = windowwork(rows);
+  stages::work& w = windowwork();
   polystatus = stages::offsetstep(w, expand);
   edgecount = static_cast<std::uint8_t>(w.edgecount);
 }

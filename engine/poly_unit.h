@@ -127,7 +127,6 @@ void offsetstep(bool expand);
 // edge runs the other way, and no NaN took part. A shrink past the
 // polygon's collapse fails it; the step is then undone and refused with
 // code 6.
-// On false the window's refusal notes the area and why.
 bool keepsshape(const fpoint* before, const fpoint* after, int n, float total);
 
 // The text the last offset step produced ("OK  time= 37 usecs", "wrong polygon" ...).
