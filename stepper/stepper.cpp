@@ -300,15 +300,7 @@ void stepinput(runner& s, std::istream& in, const place& file) {
 // True when path names the same file as one of the inputs: saving there
 // would replace the input with a picture.
 bool isinput(const options& o, const std::string& path) {
-  struct stat out {};
-  if (::stat(path.c_str(), &out) != 0) return false;
-  for (const std::string& name : o.files) {
-    struct stat in {};
-    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
-        in.st_ino == out.st_ino)
-      return true;
-  }
-  return false;
+  return cases::examinetarget(path, o.files).refused == cases::savetarget::input;
 }
 
 }  // namespace
