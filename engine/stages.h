@@ -82,10 +82,11 @@ struct work {
 // notemeetingpoint: after a code 5, outside the timed stretch, where the two
 // edges the refusal names meet, into refusal.a.
 //
-// Written inline in this header so that the window's step, whose storage
-// sits at fixed addresses, compiles to code that knows them (measured in
-// bench/engine: out of line, through the work's pointers, the square's step
-// took 5 % and the 39-gon's up to 10 % longer).
+// Written inline in this header, the one body both engines' sources
+// compile. The repeated-corner check, the offset and the shape test count
+// with int (a ring holds at most 2^24 corners), the box checks with size_t:
+// measured in bench/engine, unsigned 32-bit counters made those loops of the
+// 39-gon up to 6 % slower.
 
 namespace detail {
 
