@@ -287,12 +287,17 @@ void stepinput(runner& s, std::istream& in, const place& file) {
       continue;
     }
     // Blank and comment lines give no entry.
-    for (const cases::wktline& g : cases::readwktlines(lines.text())) {
+    for (const cases::wktline& g : cases::readwktlines(lines.text(), cases::pointlimit{cases::maxpoints, false})) {
       const cases::readresult& r = g.result;
-      if (!r.ok)
+      if (!r.ok) {
         s.badinput(at, r.column, r.reason);
-      else
-        s.geometry(at, r.points);
+        continue;
+      }
+      // A number single precision changes is said once, where it stands.
+      if (r.note.count > 0)
+        s.error(at.name + ":" + std::to_string(at.line) + ":" + std::to_string(r.note.column) +
+                ": note: " + cases::notetext(r.note));
+      s.geometry(at, r.points);
     }
   }
 }
