@@ -220,8 +220,8 @@ const std::vector<finding>& foundof(Refusal& r) {
 // whole area, however small the part painted: measured with bench/marks on
 // a 39-point star's 625 findings, the median per paint of the whole area,
 // of a 10 x 10 sprite's area where the edges cross, and of one away from
-// them: kept 323 us, 0.06 us and 0.003 us; drawn afresh 6330 us, 4679 us
-// and 23 us. A moving pointer repaints the sprite's areas at every move.
+// them: kept 272 us, 0.05 us and 0.003 us; drawn afresh 5922 us, 4363 us
+// and 257 us. A moving pointer repaints the sprite's areas at every move.
 struct Marks {
   TBitmap picture;  // the drawing area's size while rendered
   bool rendered = false;
