@@ -227,13 +227,16 @@ using boxtree = bgi::rtree<std::uint32_t, bgi::quadratic<16>, boxof>;
 
 struct edgefilter::tree {
   std::vector<bbox> boxes;  // by edge number; those of unbounded edges unused
-  boxtree index;
+  boxtree index;            // empty while scanning
   tree(std::vector<bbox>&& b, const std::vector<std::uint32_t>& numbers)
       : boxes(std::move(b)),
         index(numbers.begin(), numbers.end(), bgi::quadratic<16>(), boxof{&boxes}) {}
 };
 
-edgefilter::edgefilter(const edgerec* edges, std::uint32_t n) : count(n), wide(n, 0) {
+edgefilter::edgefilter(const edgerec* edges, std::uint32_t n, filterway way)
+    : count(n),
+      scanning(way == filterway::scan || (way == filterway::chosen && n <= scanlimit)),
+      wide(n, 0) {
   std::vector<bbox> boxes(n);
   std::vector<std::uint32_t> numbers;
   numbers.reserve(n);
@@ -248,7 +251,7 @@ edgefilter::edgefilter(const edgerec* edges, std::uint32_t n) : count(n), wide(n
     side(e.x, e.dx, lox, hix);
     side(e.y, e.dy, loy, hiy);
     boxes[k] = bbox(bpoint(lox, loy), bpoint(hix, hiy));
-    numbers.push_back(k);
+    if (!scanning) numbers.push_back(k);
   }
   rtree = std::make_unique<tree>(std::move(boxes), numbers);
 }
@@ -260,6 +263,18 @@ void edgefilter::candidates(std::uint32_t i, std::vector<std::uint32_t>& out) co
   const std::uint32_t first = laterfirst(i);
   const std::uint32_t last = laterlast(i, count);
   if (first > last) return;
+  if (scanning) {
+    const bbox& a = rtree->boxes[i];
+    for (std::uint32_t j = first; j <= last; ++j) {
+      const bbox& b = rtree->boxes[j];
+      if (wide[j] != 0 || (a.min_corner().get<0>() <= b.max_corner().get<0>() &&
+                           b.min_corner().get<0>() <= a.max_corner().get<0>() &&
+                           a.min_corner().get<1>() <= b.max_corner().get<1>() &&
+                           b.min_corner().get<1>() <= a.max_corner().get<1>()))
+        out.push_back(j);
+    }
+    return;
+  }
   rtree->index.query(bgi::intersects(rtree->boxes[i]), std::back_inserter(out));
   out.erase(std::remove_if(out.begin(), out.end(),
                            [&](std::uint32_t j) { return j < first || j > last; }),
@@ -269,12 +284,12 @@ void edgefilter::candidates(std::uint32_t i, std::vector<std::uint32_t>& out) co
   std::sort(out.begin(), out.end());
 }
 
-bool firstmeeting(const edgerec* edges, std::uint32_t n, indexpair& found) {
-  return firstmeeting(edges, n, checkrule{}, found);
+bool firstmeeting(const edgerec* edges, std::uint32_t n, indexpair& found, filterway way) {
+  return firstmeeting(edges, n, checkrule{}, found, way);
 }
 
-std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n) {
-  return countmeeting(edges, n, checkrule{});
+std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n, filterway way) {
+  return countmeeting(edges, n, checkrule{}, way);
 }
 
 }  // namespace edgeindex

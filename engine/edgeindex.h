@@ -65,6 +65,17 @@ inline std::uint32_t laterlast(std::uint32_t i, std::uint32_t n) {
 
 // ---- The filter -----------------------------------------------------------
 
+// How the filter finds the boxes that meet an edge's box: by comparing it
+// with every later box, or through an R-tree built over the boxes with its
+// packing constructor; chosen is the faster for the count (see scanlimit).
+enum class filterway { chosen, scan, tree };
+
+// Up to this many edges the scan is the faster: the tree's building costs
+// more than it saves. Measured by the scale benchmark on valid n-gons (the
+// meeting-edge check, median ns, scan / tree): n = 16: 239 / 492,
+// 40: 918 / 1456, 64: 2158 / 2454, 128: 7903 / 5351, 1024: 373379 / 57284.
+constexpr std::uint32_t scanlimit = 64;
+
 // An index over the boxes of edges[0..n-1], built once per ring. For each
 // edge i it gives the later edges j that the rule could accept with i:
 // every j in laterfirst(i)..laterlast(i, n) whose widened box meets i's,
@@ -72,7 +83,7 @@ inline std::uint32_t laterlast(std::uint32_t i, std::uint32_t n) {
 // (edgeindex.cpp says which). The edges must outlive the filter.
 class edgefilter {
  public:
-  edgefilter(const edgerec* edges, std::uint32_t n);
+  edgefilter(const edgerec* edges, std::uint32_t n, filterway way = filterway::chosen);
   ~edgefilter();
   edgefilter(const edgefilter&) = delete;
   edgefilter& operator=(const edgefilter&) = delete;
@@ -89,9 +100,10 @@ class edgefilter {
  private:
   struct tree;
   std::uint32_t count = 0;
+  bool scanning = false;
   std::vector<std::uint8_t> wide;      // 1 for an edge without a bounded box
   std::vector<std::uint32_t> loose;    // those edges, ascending
-  std::unique_ptr<tree> rtree;         // the bounded boxes
+  std::unique_ptr<tree> rtree;         // the boxes, and the index over the bounded ones
 };
 
 // ---- Meeting edges ----------------------------------------------------------
@@ -101,15 +113,19 @@ class edgefilter {
 // that pair, or false. meets must be the rule above, or one whose every
 // accepted pair the rule above accepts too (the filter is proven for it).
 template <class Rule>
-bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair& found);
+bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair& found,
+                  filterway way = filterway::chosen);
 
 // The number of all such pairs (the findings' "K more").
 template <class Rule>
-std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets);
+std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets,
+                           filterway way = filterway::chosen);
 
 // The same with the check's own rule.
-bool firstmeeting(const edgerec* edges, std::uint32_t n, indexpair& found);
-std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n);
+bool firstmeeting(const edgerec* edges, std::uint32_t n, indexpair& found,
+                  filterway way = filterway::chosen);
+std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n,
+                           filterway way = filterway::chosen);
 
 // Every pair tested in full, in the same order: the yardstick.
 template <class Rule>
@@ -132,9 +148,9 @@ namespace detail {
 // Calls visit(i, j) for every candidate pair in the pairwise order until it
 // returns true; true then.
 template <class Visit>
-bool eachcandidate(const edgerec* edges, std::uint32_t n, Visit&& visit) {
+bool eachcandidate(const edgerec* edges, std::uint32_t n, filterway way, Visit&& visit) {
   if (n < 4) return false;  // a ring of 3 edges has no pair that is not neighbours
-  const edgefilter filter(edges, n);
+  const edgefilter filter(edges, n, way);
   std::vector<std::uint32_t> later;
   for (std::uint32_t i = 0; i + 2 < n; ++i) {
     if (filter.unbounded(i)) {
@@ -152,8 +168,9 @@ bool eachcandidate(const edgerec* edges, std::uint32_t n, Visit&& visit) {
 }  // namespace detail
 
 template <class Rule>
-bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair& found) {
-  return detail::eachcandidate(edges, n, [&](std::uint32_t i, std::uint32_t j) {
+bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair& found,
+                  filterway way) {
+  return detail::eachcandidate(edges, n, way, [&](std::uint32_t i, std::uint32_t j) {
     if (!meets(edges[i], edges[j])) return false;
     found = {i, j};
     return true;
@@ -161,9 +178,9 @@ bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair
 }
 
 template <class Rule>
-std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets) {
+std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, filterway way) {
   std::uint64_t k = 0;
-  detail::eachcandidate(edges, n, [&](std::uint32_t i, std::uint32_t j) {
+  detail::eachcandidate(edges, n, way, [&](std::uint32_t i, std::uint32_t j) {
     k += meets(edges[i], edges[j]) ? 1 : 0;
     return false;
   });

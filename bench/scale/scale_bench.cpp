@@ -309,26 +309,72 @@ std::vector<edgerec> gonedges(int n) {
   return e;
 }
 
-void BM_small(benchmark::State& state, int n, bool indexed) {
+// What BM_small runs: the whole check pairwise (every pair through the
+// rule), the meeting-edge check through each way of the filter and as
+// chosen, and the repeated-corner check sorted and pairwise.
+enum smallmode { m_pairwise, m_scan, m_tree, m_index, m_sorted, m_cornerspairwise, m_modes };
+const char* const smallnames[m_modes] = {"pairwise", "scan", "tree", "index", "sorted", "cornerspairwise"};
+
+void BM_small(benchmark::State& state, int n, int mode) {
   const std::vector<edgerec> e = gonedges(n);
   const std::uint32_t m = static_cast<std::uint32_t>(e.size());
   edgeindex::indexpair pair;
   long found = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(e.data());
-    if (indexed)
-      found += edgeindex::firstrepeated(e.data(), m, pair) + edgeindex::firstmeeting(e.data(), m, pair);
-    else
-      found += edgeindex::firstrepeatedpairwise(e.data(), m, pair) +
-               edgeindex::firstmeetingpairwise(e.data(), m, edgeindex::checkrule{}, pair);
+    switch (mode) {
+      case m_pairwise:
+        found += edgeindex::firstrepeatedpairwise(e.data(), m, pair) +
+                 edgeindex::firstmeetingpairwise(e.data(), m, edgeindex::checkrule{}, pair);
+        break;
+      case m_scan:
+        found += edgeindex::firstmeeting(e.data(), m, pair, edgeindex::filterway::scan);
+        break;
+      case m_tree:
+        found += edgeindex::firstmeeting(e.data(), m, pair, edgeindex::filterway::tree);
+        break;
+      case m_index:
+        found += edgeindex::firstrepeated(e.data(), m, pair) + edgeindex::firstmeeting(e.data(), m, pair);
+        break;
+      case m_sorted:
+        found += edgeindex::firstrepeated(e.data(), m, pair);
+        break;
+      default:
+        found += edgeindex::firstrepeatedpairwise(e.data(), m, pair);
+        break;
+    }
   }
   if (found != 0) state.SkipWithError("a valid polygon was refused");
+}
+
+// The window's own check of the same n-gon: its repeated-corner and
+// meeting-edge stage on the 40 slots (pairwise, with its box pre-test).
+void BM_window(benchmark::State& state, int n) {
+  ring p;
+  for (int k = 0; k < n - 1; ++k) {
+    const double a = 6.283185307179586 * k / (n - 1);
+    p.push_back({static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))});
+  }
+  p = closed(p);
+  for (std::size_t i = 0; i < p.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = p[i];
+  poly_unit::pointcount = static_cast<std::uint8_t>(p.size());
+  poly_unit::polystatus = poly_unit::status_ok;
+  poly_unit::buildedges();
+  for (auto _ : state) {
+    poly_unit::checkedges();
+    benchmark::DoNotOptimize(poly_unit::polystatus);
+  }
+  if (poly_unit::polystatus != poly_unit::status_ok) state.SkipWithError("a valid polygon was refused");
 }
 
 // The peers' steps timed once (see slowms), in ms; and those not run at
 // all, with the one time of the ring a tenth the size.
 std::map<std::string, double> singles;
 std::map<std::string, double> skipped;
+
+// The window's sizes, and beyond them to where the index starts to pay.
+const std::vector<int> smallsizes = {4,  5,  6,   7,   8,   12,  16,   20,  24,
+                                     28, 32, 36, 40, 64, 128, 256, 512, 1024, 2048};
 
 // Collects the medians of the repetitions, by benchmark name.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -410,6 +456,7 @@ int main(int argc, char** argv) {
           continue;
         }
         const double once = isclipper ? probe<clipperrun>(s) : probe<boostrun>(s);
+        std::fprintf(stderr, "probe %s: %.0f ms\n", name.c_str(), once);
         if (once > slowms) {
           singles[name] = once;
           continue;
@@ -418,10 +465,16 @@ int main(int argc, char** argv) {
       reg(benchmark::RegisterBenchmark(name.c_str(), isclipper ? BM_peer<clipperrun> : BM_peer<boostrun>, &s), 5);
     }
   }
-  for (int n = 4; n <= 40; n += n < 8 ? 1 : 4) {
-    for (bool indexed : {false, true}) {
-      const std::string name = std::string(indexed ? "index" : "pairwise") + "/" + std::to_string(n);
-      benchmark::RegisterBenchmark(("small/" + name).c_str(), BM_small, n, indexed)
+  for (int n : smallsizes) {
+    if (n <= poly_unit::maxpoints)
+      benchmark::RegisterBenchmark(("small/window/" + std::to_string(n)).c_str(), BM_window, n)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true)
+          ->MinTime(0.05)
+          ->Unit(benchmark::kNanosecond);
+    for (int mode = 0; mode < m_modes; ++mode) {
+      const std::string name = std::string(smallnames[mode]) + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(("small/" + name).c_str(), BM_small, n, mode)
           ->Repetitions(5)
           ->ReportAggregatesOnly(true)
           ->MinTime(0.05)
@@ -455,11 +508,19 @@ int main(int argc, char** argv) {
       const double mid = reporter.get("ours/" + k + "/100000/" + v);
       std::printf("  %-10s %-9s %8.2f\n", kind, v, big / mid);
     }
-  std::printf("\nThe window's sizes, pairwise and indexed (ns):\n");
-  for (int n = 4; n <= 40; n += n < 8 ? 1 : 4) {
-    const double pw = reporter.get("small/pairwise/" + std::to_string(n));
-    const double ix = reporter.get("small/index/" + std::to_string(n));
-    std::printf("  n=%2d  pairwise %9.1f  index %9.1f  index / pairwise %6.2f\n", n, pw, ix, ix / pw);
+  std::printf("\nThe window's sizes and a few more, median ns: the window's check (40 slots),"
+              " every pair through the rule, the index as chosen, the meeting-edge filter"
+              " scanning and through the tree, repeated corners sorted and pairwise:\n");
+  std::printf("  %5s %9s %11s %9s %10s %10s %8s %10s %8s %8s\n", "n", "window", "pairwise",
+              "index", "scan", "tree", "scan/tree", "sorted", "pairwise", "idx/win");
+  for (int n : smallsizes) {
+    double t[m_modes];
+    for (int mode = 0; mode < m_modes; ++mode)
+      t[mode] = reporter.get("small/" + std::string(smallnames[mode]) + "/" + std::to_string(n));
+    const double wi = reporter.get("small/window/" + std::to_string(n));
+    std::printf("  %5d %9.1f %11.1f %9.1f %10.1f %10.1f %8.2f %10.1f %8.1f %8.2f\n", n, wi,
+                t[m_pairwise], t[m_index], t[m_scan], t[m_tree], t[m_scan] / t[m_tree],
+                t[m_sorted], t[m_cornerspairwise], t[m_index] / wi);
   }
   benchmark::Shutdown();
   return 0;

@@ -63,11 +63,16 @@ void expectsame(const ring& p, bool counts = true) {
   const bool ra = edgeindex::firstrepeated(e.data(), n, a);
   const bool rb = edgeindex::firstrepeatedpairwise(e.data(), n, b);
   EXPECT_EQ(pairtext(ra, a), pairtext(rb, b)) << "repeated corners, " << n << " corners";
-  const bool ma = edgeindex::firstmeeting(e.data(), n, a);
   const bool mb = edgeindex::firstmeetingpairwise(e.data(), n, edgeindex::checkrule{}, b);
-  EXPECT_EQ(pairtext(ma, a), pairtext(mb, b)) << "meeting edges, " << n << " edges";
-  if (counts) {
-    EXPECT_EQ(edgeindex::countmeeting(e.data(), n), countpairwise(e));
+  const std::uint64_t all = counts ? countpairwise(e) : 0;
+  for (const edgeindex::filterway way :
+       {edgeindex::filterway::chosen, edgeindex::filterway::scan, edgeindex::filterway::tree}) {
+    const bool ma = edgeindex::firstmeeting(e.data(), n, a, way);
+    EXPECT_EQ(pairtext(ma, a), pairtext(mb, b))
+        << "meeting edges, " << n << " edges, way " << static_cast<int>(way);
+    if (counts) {
+      EXPECT_EQ(edgeindex::countmeeting(e.data(), n, way), all) << static_cast<int>(way);
+    }
   }
 }
 
@@ -258,8 +263,11 @@ TEST(edgeindex_meeting, rings_too_short_to_cross_have_no_pair) {
                         closed({{0, 0}, {1, 0}, {0, 1}})}) {
     const std::vector<edgerec> e = edgesof(p);
     indexpair got;
-    EXPECT_FALSE(edgeindex::firstmeeting(e.data(), static_cast<std::uint32_t>(e.size()), got));
-    EXPECT_EQ(edgeindex::countmeeting(e.data(), static_cast<std::uint32_t>(e.size())), 0u);
+    for (const edgeindex::filterway way : {edgeindex::filterway::scan, edgeindex::filterway::tree}) {
+      EXPECT_FALSE(
+          edgeindex::firstmeeting(e.data(), static_cast<std::uint32_t>(e.size()), got, way));
+      EXPECT_EQ(edgeindex::countmeeting(e.data(), static_cast<std::uint32_t>(e.size()), way), 0u);
+    }
   }
 }
 
@@ -269,23 +277,33 @@ TEST(edgeindex_meeting, uses_the_rule_it_is_given_in_the_pairwise_order) {
   const ring p = regular(200, 10, 3);  // a star: spokes cross nothing
   const std::vector<edgerec> e = edgesof(p);
   const std::uint32_t n = static_cast<std::uint32_t>(e.size());
-  std::vector<indexpair> asked;
-  indexpair got;
-  const bool any = edgeindex::firstmeeting(e.data(), n, [&](const edgerec& a, const edgerec& b) {
-    asked.push_back({static_cast<std::uint32_t>(&a - e.data()),
-                     static_cast<std::uint32_t>(&b - e.data())});
-    return false;
-  }, got);
-  EXPECT_FALSE(any);
-  ASSERT_FALSE(asked.empty());
-  for (std::size_t k = 1; k < asked.size(); ++k) {
-    const bool ascending = asked[k - 1].first < asked[k].first ||
-                           (asked[k - 1].first == asked[k].first &&
-                            asked[k - 1].second < asked[k].second);
-    EXPECT_TRUE(ascending) << k;
+  for (const edgeindex::filterway way : {edgeindex::filterway::scan, edgeindex::filterway::tree}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    std::vector<indexpair> asked;
+    indexpair got;
+    const auto rule = [&](const edgerec& a, const edgerec& b) {
+      asked.push_back({static_cast<std::uint32_t>(&a - e.data()),
+                       static_cast<std::uint32_t>(&b - e.data())});
+      return false;
+    };
+    EXPECT_FALSE(edgeindex::firstmeeting(e.data(), n, rule, got, way));
+    ASSERT_FALSE(asked.empty());
+    for (std::size_t k = 1; k < asked.size(); ++k) {
+      const bool ascending = asked[k - 1].first < asked[k].first ||
+                             (asked[k - 1].first == asked[k].first &&
+                              asked[k - 1].second < asked[k].second);
+      EXPECT_TRUE(ascending) << k;
+    }
+    // Far fewer than every pair: the filter filters.
+    EXPECT_LT(asked.size(), std::size_t{n} * (n - 3) / 2 / 4);
+    // The rule's first yes ends the search, at that pair.
+    const indexpair third = asked[2];
+    std::size_t calls = 0;
+    EXPECT_TRUE(edgeindex::firstmeeting(
+        e.data(), n, [&](const edgerec&, const edgerec&) { return ++calls == 3; }, got, way));
+    EXPECT_EQ(pairtext(true, got), pairtext(true, third));
+    EXPECT_EQ(calls, 3u);
   }
-  // Far fewer than every pair: the filter filters.
-  EXPECT_LT(asked.size(), std::size_t{n} * (n - 3) / 2 / 4);
 }
 
 // ---- Meeting edges: shapes --------------------------------------------------
