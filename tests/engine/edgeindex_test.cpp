@@ -430,3 +430,30 @@ TEST(edgeindex_shapes, random_rings_match_the_pairwise_check) {
 }
 
 }  // namespace
+
+namespace {
+
+// Projected data: corners near 4e6 (singles 0.25 or 0.5 apart there) with
+// edges of a few units. The widening has no term in the magnitude beyond
+// the singles' own spacing, so an edge is offered only the few edges
+// around it, not the hundreds within tens of units.
+TEST(edgeindex_meeting, projected_data_gets_few_candidates) {
+  for (const double at : {0.0, 4e6}) {
+    SCOPED_TRACE(at);
+    std::mt19937 rng(5);
+    const ring p = walk(rng, 3000, 3, 0, at, at);
+    const std::vector<edgerec> e = edgesof(p);
+    const std::uint32_t n = static_cast<std::uint32_t>(e.size());
+    for (const edgeindex::filterway way : {edgeindex::filterway::scan, edgeindex::filterway::tree}) {
+      std::uint64_t asked = 0;
+      indexpair got;
+      edgeindex::firstmeeting(
+          e.data(), n, [&](const edgerec&, const edgerec&) { return ++asked, false; }, got, way);
+      // 1179 near 0 and 2075 near 4e6; a widening of 2^-17 of the
+      // magnitude would offer about a million.
+      EXPECT_LT(asked, 2u * n) << asked << " candidates for " << n << " edges";
+    }
+  }
+}
+
+}  // namespace
