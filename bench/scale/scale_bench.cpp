@@ -172,13 +172,14 @@ ring comb(int n) {
   return closed(p);
 }
 
-// Spokes from near the centre out to the rim and back: every spoke's box
-// spans half the star, so a good share of all pairs of boxes overlap.
+// Spokes from radius 400 out to 1000 and back, n/2 of them round the ring:
+// long thin spokes whose boxes overlap in about 0.057 n^2 pairs (the
+// summary counts them), so the filter offers a share of all pairs.
 ring star(int n) {
   ring p;
   for (int k = 0; k < n; ++k) {
     const double a = 6.283185307179586 * k / n;
-    const double r = k % 2 == 0 ? 1000 : 1;
+    const double r = k % 2 == 0 ? 1000 : 400;
     p.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
   }
   return closed(p);
@@ -500,6 +501,20 @@ int main(int argc, char** argv) {
   std::printf("  (* one run: a peer's step over %.0f ms is timed once)\n", slowms);
   for (const auto& k : skipped)
     std::printf("  %s not run: %.0f ms at a tenth the size\n", k.first.c_str(), k.second);
+  std::printf("\nStars: candidate pairs the filter offers, over n^2:\n");
+  for (const shape& s : shapes) {
+    if (s.name.rfind("star", 0) != 0 || s.pts.size() > 20000) continue;
+    stepwork w;
+    ring p = s.pts;
+    ringstep(p, true, w);  // leaves the edge table
+    std::uint64_t offered = 0;
+    edgeindex::indexpair pair;
+    edgeindex::firstmeeting(w.edges.data(), static_cast<std::uint32_t>(w.edges.size()),
+                            [&](const edgerec&, const edgerec&) { return ++offered, false; }, pair);
+    const double n = static_cast<double>(w.edges.size());
+    std::printf("  %-20s %12llu  %.4f\n", s.name.c_str(), static_cast<unsigned long long>(offered),
+                static_cast<double>(offered) / (n * n));
+  }
   std::printf("\nGrowth t(10^6) / t(10^5), ours:\n");
   for (const char* kind : kinds)
     for (const char* v : {"valid", "crossing"}) {
