@@ -18,7 +18,8 @@
 //
 // The summary prints medians of 5 runs, the ratios to the peers, and the
 // growth t(10^6) / t(10^5). MARENDO_SCALE_MAX=100000 (or lower) leaves out
-// the larger rings.
+// the larger rings; MARENDO_SCALE_PEERS=all runs the peers' longest steps
+// too (about 15 minutes more).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -283,6 +284,9 @@ void BM_peer(benchmark::State& state, const shape* s) {
 // A peer's step that takes longer than this is timed once, by the clock,
 // and that one time is quoted (five runs of it would take minutes).
 constexpr double slowms = 2000;
+// A peer's step predicted to take longer than this is not run unless
+// MARENDO_SCALE_PEERS=all (Clipper's step of the 10^6 spiral took 393 s).
+constexpr double longms = 30000;
 
 // One timed run of a peer, in ms.
 template <class Run>
@@ -372,6 +376,8 @@ void BM_window(benchmark::State& state, int n) {
 // all, with the one time of the ring a tenth the size.
 std::map<std::string, double> singles;
 std::map<std::string, double> skipped;
+// The one timed run of each peer by kind and variant, the sizes ascending.
+std::map<std::string, std::vector<double>> probed;
 
 // The window's sizes, and beyond them to where the index starts to pay.
 const std::vector<int> smallsizes = {4,  5,  6,   7,   8,   12,  16,   20,  24,
@@ -404,6 +410,8 @@ void reg(benchmark::internal::Benchmark* b, int reps) {
 int main(int argc, char** argv) {
   long maxn = 1000000;
   if (const char* env = std::getenv("MARENDO_SCALE_MAX")) maxn = std::atol(env);
+  const char* peersenv = std::getenv("MARENDO_SCALE_PEERS");
+  const bool allpeers = peersenv != nullptr && std::string(peersenv) == "all";
   std::vector<long> sizes;
   for (long n = 1000; n <= maxn; n *= 10) sizes.push_back(n);
   const char* kinds[] = {"country", "spiral", "comb", "projected"};
@@ -440,28 +448,28 @@ int main(int argc, char** argv) {
     reg(benchmark::RegisterBenchmark(("ours/" + s.name).c_str(), BM_ours, &s, expect),
         isstar && s.pts.size() > 50000 ? 3 : 5);
     if (isstar) continue;
-    // A peer that was slow on the smaller ring of the same kind is probed first.
+    // A peer is timed once first, and run five times when that was quick.
     for (const char* peer : {"clipper", "boost"}) {
       const std::string name = std::string(peer) + "/" + s.name;
       const bool isclipper = peer[0] == 'c';
       if (!std::regex_search(name, filter)) continue;
-      if (s.pts.size() > 50000) {
-        // The same peer on the ring a tenth the size, if it was timed once.
-        std::string smaller = name;
-        const std::size_t at = smaller.find("/" + std::to_string(s.pts.size() - 1) + "/");
-        if (at != std::string::npos)
-          smaller.replace(at + 1, std::to_string(s.pts.size() - 1).size(),
-                          std::to_string((s.pts.size() - 1) / 10));
-        if (singles.count(smaller) != 0 && singles[smaller] > 5 * slowms) {
-          skipped[name] = singles[smaller];
+      // Every peer run is timed once first; the times of the two smaller
+      // rings of the same kind predict the next (t(n/10)^2 / t(n/100)).
+      const std::string series = std::string(peer) + "/" + s.name.substr(0, s.name.find('/')) +
+                                 s.name.substr(s.name.rfind('/'));
+      std::vector<double>& before = probed[series];
+      if (!allpeers && before.size() >= 2) {
+        const double predicted = before.back() * before.back() / before[before.size() - 2];
+        if (predicted > longms) {
+          skipped[name] = predicted;
           continue;
         }
-        const double once = isclipper ? probe<clipperrun>(s) : probe<boostrun>(s);
-        std::fprintf(stderr, "probe %s: %.0f ms\n", name.c_str(), once);
-        if (once > slowms) {
-          singles[name] = once;
-          continue;
-        }
+      }
+      const double once = isclipper ? probe<clipperrun>(s) : probe<boostrun>(s);
+      before.push_back(once);
+      if (once > slowms) {
+        singles[name] = once;
+        continue;
       }
       reg(benchmark::RegisterBenchmark(name.c_str(), isclipper ? BM_peer<clipperrun> : BM_peer<boostrun>, &s), 5);
     }
@@ -500,7 +508,8 @@ int main(int argc, char** argv) {
   }
   std::printf("  (* one run: a peer's step over %.0f ms is timed once)\n", slowms);
   for (const auto& k : skipped)
-    std::printf("  %s not run: %.0f ms at a tenth the size\n", k.first.c_str(), k.second);
+    std::printf("  %s not run: predicted %.0f s from the two smaller rings\n", k.first.c_str(),
+                k.second / 1000);
   std::printf("\nStars: candidate pairs the filter offers, over n^2:\n");
   for (const shape& s : shapes) {
     if (s.name.rfind("star", 0) != 0 || s.pts.size() > 20000) continue;
