@@ -63,6 +63,13 @@ void expectsame(const ring& p, bool counts = true) {
   const bool ra = edgeindex::firstrepeated(e.data(), n, a);
   const bool rb = edgeindex::firstrepeatedpairwise(e.data(), n, b);
   EXPECT_EQ(pairtext(ra, a), pairtext(rb, b)) << "repeated corners, " << n << " corners";
+  if (counts) {
+    std::uint64_t repeats = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+      for (std::uint32_t j = i + 1; j < n; ++j)
+        repeats += e[i].x == e[j].x && e[i].y == e[j].y ? 1 : 0;
+    EXPECT_EQ(edgeindex::countrepeated(e.data(), n), repeats);
+  }
   const bool mb = edgeindex::firstmeetingpairwise(e.data(), n, edgeindex::checkrule{}, b);
   const std::uint64_t all = counts ? countpairwise(e) : 0;
   for (const edgeindex::filterway way :
