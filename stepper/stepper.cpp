@@ -293,12 +293,17 @@ void stepinput(runner& s, std::istream& in, const place& file) {
       continue;
     }
     // Blank and comment lines give no entry.
-    for (const cases::wktline& g : cases::readwktlines(lines.text())) {
+    for (const cases::wktline& g : cases::readwktlines(lines.text(), cases::pointlimit{cases::maxpoints, false})) {
       const cases::readresult& r = g.result;
-      if (!r.ok)
+      if (!r.ok) {
         s.badinput(at, r.column, r.reason);
-      else
-        s.geometry(at, r.points);
+        continue;
+      }
+      // A number single precision changes is said once, where it stands.
+      if (r.note.count > 0)
+        s.error(at.name + ":" + std::to_string(at.line) + ":" + std::to_string(r.note.column) +
+                ": note: " + cases::notetext(r.note));
+      s.geometry(at, r.points);
     }
   }
 }
@@ -306,15 +311,7 @@ void stepinput(runner& s, std::istream& in, const place& file) {
 // True when path names the same file as one of the inputs: saving there
 // would replace the input with a picture.
 bool isinput(const options& o, const std::string& path) {
-  struct stat out {};
-  if (::stat(path.c_str(), &out) != 0) return false;
-  for (const std::string& name : o.files) {
-    struct stat in {};
-    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
-        in.st_ino == out.st_ino)
-      return true;
-  }
-  return false;
+  return cases::examinetarget(path, o.files).refused == cases::savetarget::input;
 }
 
 }  // namespace

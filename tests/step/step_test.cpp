@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stepmain.h"
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "stepper/options.h"
@@ -67,17 +68,14 @@ std::vector<const char*> argvof(const std::vector<std::string>& args) {
   return argv;
 }
 
-// The stepper in this process, as its main runs it: the options, then the
-// answer or the run, with input as standard input.
+// The stepper in this process: the program's own entry, with input as
+// standard input and the output not a file.
 run_result step(const std::vector<std::string>& args, const std::string& input = "") {
   const std::vector<const char*> argv = argvof(args);
-  const stepper::commandline c =
-      stepper::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
   std::istringstream in(input);
   std::ostringstream out, err;
   run_result r;
-  r.status = c.action == stepper::commandline::run ? stepper::run(c.o, in, out, err)
-                                                   : stepper::answer(c, out, err);
+  r.status = app::stepmain(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err, -1);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -92,7 +90,9 @@ std::string good(int n) {
 
 const char* const square = "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))";
 const char* const squareonce =
-    "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n";
+    "POLYGON ((0.02500000037252903 0.02500000037252903, 0.9750000238418579 0.02500000037252903, "
+    "0.9750000238418579 0.9750000238418579, 0.02500000037252903 0.9750000238418579, "
+    "0.02500000037252903 0.02500000037252903))\n";
 const char* const lshape = "POLYGON ((0 0, 4 0, 4 1, 1 1, 1 4, 0 4, 0 0))";
 const char* const bowtie = "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))";
 const char* const bowtiesteps =
@@ -115,36 +115,48 @@ TEST_F(marendo_step, known_engine_results_bit_for_bit) {
       {"unit square shrinks by default", {}, square, good(1) + squareonce, 0},
       {"clockwise unit square expands", {"--expand"}, "polygon ((0 0, 0 1, 1 1, 1 0, 0 0))\n",
        good(1) +
-           "POLYGON ((-0.025 -0.025, -0.025 1.025, 1.025 1.025, 1.025 -0.025, -0.025 -0.025))\n",
+           "POLYGON ((-0.02500000037252903 -0.02500000037252903, "
+           "-0.02500000037252903 1.024999976158142, 1.024999976158142 1.024999976158142, "
+           "1.024999976158142 -0.02500000037252903, -0.02500000037252903 -0.02500000037252903))\n",
        0},
       {"a corner on a straight run moves straight out", {"--expand"},
        "POLYGON ((0 0, 1 0, 2 0, 2 2, 0 2, 0 0))",
-       good(1) + "POLYGON ((-0.025 -0.025, 1 -0.025, 2.025 -0.025, 2.025 2.025, -0.025 2.025, "
-                 "-0.025 -0.025))\n",
+       good(1) + "POLYGON ((-0.02500000037252903 -0.02500000037252903, 1 -0.02500000037252903, "
+                 "2.0250000953674316 -0.02500000037252903, 2.0250000953674316 2.0250000953674316, "
+                 "-0.02500000037252903 2.0250000953674316, "
+                 "-0.02500000037252903 -0.02500000037252903))\n",
        0},
       {"a closed line is the same polygon", {"--shrink"}, "LINESTRING (0 0, 1 0, 1 1, 0 1, 0 0)",
        good(1) + squareonce, 0},
       {"no steps prints the polygon as read", {"--steps", "0"}, "linestring (1e0 +2, .5 -0.0)",
        "LINESTRING (1 2, 0.5 -0)\n", 0},
       {"triangle grows", {"--expand", "--steps", "15"}, "POLYGON ((0 0, 2 0, 0 2, 0 0))",
-       good(15) + "POLYGON ((-0.37500006 -0.37500006, 2.9053314 -0.37500006, "
-                  "-0.37500006 2.905332, -0.37500006 -0.37500006))\n",
+       good(15) + "POLYGON ((-0.3750000596046448 -0.3750000596046448, "
+                  "2.9053313732147217 -0.3750000596046448, "
+                  "-0.3750000596046448 2.905332088470459, "
+                  "-0.3750000596046448 -0.3750000596046448))\n",
        0},
       {"concave L shrinks", {"--shrink", "--steps=15"}, lshape,
-       good(15) + "POLYGON ((0.37500006 0.37500006, 3.6249986 0.37500006, 3.6249986 0.62500036, "
-                  "0.62500036 0.62500036, 0.62500036 3.6249986, 0.37500006 3.6249986, "
-                  "0.37500006 0.37500006))\n",
+       good(15) + "POLYGON ((0.3750000596046448 0.3750000596046448, "
+                  "3.6249985694885254 0.3750000596046448, 3.6249985694885254 0.6250003576278687, "
+                  "0.6250003576278687 0.6250003576278687, 0.6250003576278687 3.6249985694885254, "
+                  "0.3750000596046448 3.6249985694885254, "
+                  "0.3750000596046448 0.3750000596046448))\n",
        0},
       {"clockwise pentagon grows", {"--expand", "--steps", "15"},
        "POLYGON ((0 0, -0.5 1.5, 1 2.5, 2.5 1.5, 2 0, 0 0))",
-       good(15) + "POLYGON ((-0.27028465 -0.37500006, -0.94633144 1.65314, 1 2.9506934, "
-                  "2.946334 1.6531398, 2.2702847 -0.37500006, -0.27028465 -0.37500006))\n",
+       good(15) + "POLYGON ((-0.27028465270996094 -0.3750000596046448, "
+                  "-0.9463314414024353 1.6531399488449097, 1 2.950693368911743, "
+                  "2.946333885192871 1.6531398296356201, 2.270284652709961 -0.3750000596046448, "
+                  "-0.27028465270996094 -0.3750000596046448))\n",
        0},
       {"thin L shrinks until it collapses, then stays", {"--steps", "40"},
        "POLYGON ((0 0, 4 0, 4 0.5, 0.5 0.5, 0.5 4, 0 4, 0 0))",
-       thinl + "POLYGON ((0.22500002 0.22500002, 3.7749991 0.22500002, 3.7749991 0.27499995, "
-               "0.27499995 0.27499995, 0.27499995 3.7749991, 0.22500002 3.7749991, "
-               "0.22500002 0.22500002))\n",
+       thinl + "POLYGON ((0.2250000238418579 0.2250000238418579, "
+               "3.7749991416931152 0.2250000238418579, 3.7749991416931152 0.2749999463558197, "
+               "0.2749999463558197 0.2749999463558197, 0.2749999463558197 3.7749991416931152, "
+               "0.2250000238418579 3.7749991416931152, "
+               "0.2250000238418579 0.2250000238418579))\n",
        1},
       {"too few points", {"--steps", "2"}, "LINESTRING (0 0, 1 0)",
        "1 1 insufficient points\n"
@@ -175,12 +187,17 @@ TEST_F(marendo_step, known_engine_results_bit_for_bit) {
       {"three geometries", {"--steps", "3"},
        std::string(lshape) + "\n" + bowtie + "\n" + square + "\n",
        good(3) +
-           "POLYGON ((0.075 0.075, 3.9249997 0.075, 3.9249997 0.9250001, 0.9250001 0.9250001, "
-           "0.9250001 3.9249997, 0.075 3.9249997, 0.075 0.075))\n" +
+           "POLYGON ((0.07500000298023224 0.07500000298023224, "
+           "3.924999713897705 0.07500000298023224, 3.924999713897705 0.9250000715255737, "
+           "0.9250000715255737 0.9250000715255737, "
+           "0.9250000715255737 3.924999713897705, 0.07500000298023224 3.924999713897705, "
+           "0.07500000298023224 0.07500000298023224))\n" +
            bowtiesteps + "2 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" +
            "3 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" + bowtie + "\n" + good(3) +
-           "POLYGON ((0.075 0.075, 0.9250001 0.075, 0.9250001 0.9250001, 0.075 0.9250001, "
-           "0.075 0.075))\n",
+           "POLYGON ((0.07500000298023224 0.07500000298023224, "
+           "0.9250000715255737 0.07500000298023224, 0.9250000715255737 0.9250000715255737, "
+           "0.07500000298023224 0.9250000715255737, "
+           "0.07500000298023224 0.07500000298023224))\n",
        1},
   };
   for (const Case& c : cases_) {
@@ -202,19 +219,24 @@ TEST_F(marendo_step, until_refused_finds_the_collapse) {
   };
   const Case cases_[] = {
       {"1 x 1 square", square, 20, "every edge turned round",
-       "POLYGON ((0.50000006 0.50000006, 0.5000005 0.50000006, 0.5000005 0.5000005, "
-       "0.50000006 0.5000005, 0.50000006 0.50000006))"},
+       "POLYGON ((0.5000000596046448 0.5000000596046448, 0.5000004768371582 0.5000000596046448, "
+       "0.5000004768371582 0.5000004768371582, "
+       "0.5000000596046448 0.5000004768371582, 0.5000000596046448 0.5000000596046448))"},
       {"1 x 1 square, clockwise", "POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))", 20,
        "every edge turned round",
-       "POLYGON ((0.50000006 0.50000006, 0.50000006 0.5000005, 0.5000005 0.5000005, "
-       "0.5000005 0.50000006, 0.50000006 0.50000006))"},
+       "POLYGON ((0.5000000596046448 0.5000000596046448, 0.5000000596046448 0.5000004768371582, "
+       "0.5000004768371582 0.5000004768371582, "
+       "0.5000004768371582 0.5000000596046448, 0.5000000596046448 0.5000000596046448))"},
       {"6 x 4 rectangle around the origin", "POLYGON ((-3 -2, 3 -2, 3 2, -3 2, -3 -2))", 80,
        "its signed area came out -0.09749449573053237",
-       "POLYGON ((-0.99999726 -1.3411319e-06, 0.99999726 -1.3411765e-06, "
-       "0.99999726 1.3411319e-06, -0.99999726 1.3411765e-06, -0.99999726 -1.3411319e-06))"},
+       "POLYGON ((-0.9999972581863403 -1.34113190597418e-06, "
+       "0.9999972581863403 -1.3411764712145668e-06, "
+       "0.9999972581863403 1.34113190597418e-06, -0.9999972581863403 1.3411764712145668e-06, "
+       "-0.9999972581863403 -1.34113190597418e-06))"},
       {"thin triangle", "POLYGON ((-5 0, 5 0, -5 0.5, -5 0))", 9, "every edge turned round",
-       "POLYGON ((-4.774999 0.22500002, -4.0056224 0.22500002, -4.774999 0.26346883, "
-       "-4.774999 0.22500002))"},
+       "POLYGON ((-4.774999141693115 0.2250000238418579, -4.005622386932373 0.2250000238418579, "
+       "-4.774999141693115 0.26346883177757263, "
+       "-4.774999141693115 0.2250000238418579))"},
   };
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
@@ -398,6 +420,21 @@ TEST_F(marendo_step, a_bad_line_or_file_is_said_with_its_place_and_the_rest_is_s
             good(1) + squareonce);
 }
 
+// A number that single precision changes is noted once per geometry, at the
+// first such number; the exit status stays.
+TEST_F(marendo_step, numbers_single_precision_changes_are_noted_once_per_geometry) {
+  std::istringstream in("POINT (4000000.1 0.123456789)\nPOINT (0.1 0.975)\n"
+                        "POINT (0.9750000238418579 4000000.25)\n  POINT (1 2.00000001)\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-"}}, in, out, err), 1);
+  EXPECT_EQ(err.str(),
+            "marendo-step: -:1:8: note: 4000000.1 is held as 4000000 (single precision; 2 numbers "
+            "of this geometry changed)\n"
+            "marendo-step: -:4:12: note: 2.00000001 is held as 2 (single precision; 1 number of "
+            "this geometry changed)\n");
+  EXPECT_EQ(lines(out.str()).size(), 12u);
+}
+
 // A stream that gives its text, then fails as a device does.
 struct failingafter : std::streambuf {
   explicit failingafter(std::string t) : text(std::move(t)) {
@@ -445,8 +482,9 @@ TEST_F(marendo_step, many_lines_are_stepped_one_by_one) {
   ASSERT_EQ(stepped.size(), static_cast<std::size_t>(2 * n));
   EXPECT_EQ(stepped[2 * 12345], "1 0 OK  time= T usecs");
   EXPECT_EQ(stepped[2 * 12345 + 1],
-            "POLYGON ((12345.025 0.025, 12345.975 0.025, 12345.975 0.975, 12345.025 0.975, "
-            "12345.025 0.025))");
+            "POLYGON ((12345.025390625 0.02500000037252903, 12345.974609375 0.02500000037252903, "
+            "12345.974609375 0.9750000238418579, 12345.025390625 0.9750000238418579, "
+            "12345.025390625 0.02500000037252903))");
 }
 
 TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is_read) {
@@ -609,7 +647,9 @@ TEST_F(marendo_step, observers_see_every_geometry_step_and_refusal_in_order) {
   std::ostringstream out, err;
   const stepper::options o{false, 2, false, 3, {"-", dir + "/none", b}};
   const std::string twice =
-      "POLYGON ((0.05 0.05, 0.95000005 0.05, 0.95000005 0.95000005, 0.05 0.95000005, 0.05 0.05))";
+      "POLYGON ((0.05000000074505806 0.05000000074505806, 0.9500000476837158 0.05000000074505806, "
+      "0.9500000476837158 0.9500000476837158, 0.05000000074505806 0.9500000476837158, "
+      "0.05000000074505806 0.05000000074505806))";
   EXPECT_EQ(stepper::run(o, in, out, err, {&one, &two}), 2);
   EXPECT_EQ(one.log, two.log);
   EXPECT_EQ(one.log,
@@ -651,8 +691,10 @@ TEST_F(marendo_step, the_program_steps_its_files_and_standard_input) {
             good(20) +
                 "21 6 polygon collapsed\n"
                 "  at: the shrunk polygon collapsed: every edge turned round\n"
-                "POLYGON ((0.50000006 0.50000006, 0.5000005 0.50000006, 0.5000005 0.5000005, "
-                "0.50000006 0.5000005, 0.50000006 0.50000006))\n" +
+                "POLYGON ((0.5000000596046448 0.5000000596046448, "
+                "0.5000004768371582 0.5000000596046448, 0.5000004768371582 0.5000004768371582, "
+                "0.5000000596046448 0.5000004768371582, "
+                "0.5000000596046448 0.5000000596046448))\n" +
                 bowtiesteps + bowtie + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
