@@ -17,6 +17,7 @@
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 #include "stepper/linereader.h"
 #include "stepper/reporters.h"
 
@@ -41,9 +42,7 @@ std::string reason(int e) { return e != 0 ? strerrordesc_np(e) : "the stream fai
 
 // What a step leaves that the next one reads: the code and the point list.
 bool sameoutcome(const poly_unit::enginestate& a, const poly_unit::enginestate& b) {
-  return a.polystatus == b.polystatus && a.pointcount == b.pointcount &&
-         std::memcmp(a.pointlist.data(), b.pointlist.data(), sizeof(poly_unit::fpoint) *
-                                                                  poly_unit::maxpoints) == 0;
+  return a.polystatus == b.polystatus && poly_unit::samepolygon(poly_unit::polygonof(a), poly_unit::polygonof(b));
 }
 
 std::int64_t nanoseconds(std::uint64_t ticks) {
@@ -51,14 +50,9 @@ std::int64_t nanoseconds(std::uint64_t ticks) {
                      static_cast<long double>(clock_unit::ticksperusec));
 }
 
-// The N of an OK step's "OK  time= N usecs".
-long long usecsof(const std::string& text) {
-  const std::size_t at = text.rfind("time= ");
-  if (at == std::string::npos) return -1;
-  long long v = 0;
-  for (std::size_t k = at + 6; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
-    v = v * 10 + (text[k] - '0');
-  return v;
+// The N of an OK step's "OK  time= N usecs", from the step's ticks.
+long long usecsoflaststep() {
+  return clock_unit::cyclestousec(static_cast<std::int64_t>(poly_unit::lastticks()));
 }
 
 // Exit statuses, worse ones higher.
@@ -124,7 +118,7 @@ class runner {
         s.code = code;
         s.text = poly_unit::resulttext();
         s.where = code != poly_unit::status_ok ? poly_unit::refusalwhere() : std::string();
-        s.usecs = code == poly_unit::status_ok ? usecsof(s.text) : -1;
+        s.usecs = code == poly_unit::status_ok ? usecsoflaststep() : -1;
         s.after = polygon::ofengine();
         for (observer* w : observers_) w->step(at, s, line, more);
       }
