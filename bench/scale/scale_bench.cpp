@@ -38,6 +38,7 @@
 #include "engine/edgeindex.h"
 #include "engine/findings.h"
 #include "engine/poly_unit.h"
+#include "engine/stages.h"
 #include "polyclipping/clipper.hpp"
 
 namespace {
@@ -383,6 +384,27 @@ std::map<std::string, std::vector<double>> probed;
 const std::vector<int> smallsizes = {4,  5,  6,   7,   8,   12,  16,   20,  24,
                                      28, 32, 36, 40, 64, 128, 256, 512, 1024, 2048};
 
+// The sized engine's pairwise meeting-edge check (every pair's boxes
+// compared, four at a time) on the same n-gon: where the index takes over.
+void BM_stages(benchmark::State& state, int n) {
+  const std::vector<edgerec> e = gonedges(n);
+  const std::uint32_t m = static_cast<std::uint32_t>(e.size());
+  std::vector<float> lox(m + 3), hix(m + 3), loy(m + 3), hiy(m + 3);
+  const poly_unit::stages::scratch room{nullptr, nullptr, lox.data(), hix.data(),
+                                        loy.data(), hiy.data(), nullptr};
+  std::uint8_t ok = 0;
+  float is = 0, it = 0;
+  std::uint32_t first = 0, second = 0;
+  long found = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(e.data());
+    found += poly_unit::stages::pairwisemeeting(e.data(), m, room,
+                                                poly_unit::stages::meetrefs{ok, is, it}, first,
+                                                second);
+  }
+  if (found != 0) state.SkipWithError("a valid polygon was refused");
+}
+
 // Collects the medians of the repetitions, by benchmark name.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
@@ -481,6 +503,11 @@ int main(int argc, char** argv) {
           ->ReportAggregatesOnly(true)
           ->MinTime(0.05)
           ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark(("small/sized/" + std::to_string(n)).c_str(), BM_stages, n)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.05)
+        ->Unit(benchmark::kNanosecond);
     for (int mode = 0; mode < m_modes; ++mode) {
       const std::string name = std::string(smallnames[mode]) + "/" + std::to_string(n);
       benchmark::RegisterBenchmark(("small/" + name).c_str(), BM_small, n, mode)
@@ -534,17 +561,19 @@ int main(int argc, char** argv) {
     }
   std::printf("\nThe window's sizes and a few more, median ns: the window's check (40 slots),"
               " every pair through the rule, the index as chosen, the meeting-edge filter"
-              " scanning and through the tree, repeated corners sorted and pairwise:\n");
-  std::printf("  %5s %9s %11s %9s %10s %10s %8s %10s %8s %8s\n", "n", "window", "pairwise",
-              "index", "scan", "tree", "scan/tree", "sorted", "pairwise", "idx/win");
+              " scanning and through the tree, repeated corners sorted and pairwise; the sized"
+              " engine's pairwise meeting-edge check (boxes four at a time):\n");
+  std::printf("  %5s %9s %11s %9s %10s %10s %8s %10s %8s %8s %10s\n", "n", "window", "pairwise",
+              "index", "scan", "tree", "scan/tree", "sorted", "pairwise", "idx/win", "sized");
   for (int n : smallsizes) {
     double t[m_modes];
     for (int mode = 0; mode < m_modes; ++mode)
       t[mode] = reporter.get("small/" + std::string(smallnames[mode]) + "/" + std::to_string(n));
     const double wi = reporter.get("small/window/" + std::to_string(n));
-    std::printf("  %5d %9.1f %11.1f %9.1f %10.1f %10.1f %8.2f %10.1f %8.1f %8.2f\n", n, wi,
+    const double sized = reporter.get("small/sized/" + std::to_string(n));
+    std::printf("  %5d %9.1f %11.1f %9.1f %10.1f %10.1f %8.2f %10.1f %8.1f %8.2f %10.1f\n", n, wi,
                 t[m_pairwise], t[m_index], t[m_scan], t[m_tree], t[m_scan] / t[m_tree],
-                t[m_sorted], t[m_cornerspairwise], t[m_index] / wi);
+                t[m_sorted], t[m_cornerspairwise], t[m_index] / wi, sized);
   }
   benchmark::Shutdown();
   return 0;

@@ -464,3 +464,45 @@ TEST(edgeindex_meeting, projected_data_gets_few_candidates) {
 }
 
 }  // namespace
+
+#include "engine/sized.h"
+
+namespace {
+
+// The sized engine's step on rings long enough for it to use the index:
+// the code and the two edges or corners it names are the pairwise checks'.
+TEST(edgeindex_sized, the_sized_engine_names_the_pairwise_checks_pair) {
+  std::mt19937 rng(3);
+  std::vector<ring> rings = {comb(200, 50), spiral(1200, 5), regular(600, 10, 4),
+                             walk(rng, 1500, 1, 1, 0, 0), walk(rng, 1500, 3, 0, 4e6, 4e6)};
+  ring late = spiral(1500, 6);
+  late[late.size() - 2] = {0, -50};
+  rings.push_back(late);
+  for (int k = 0; k < 20; ++k) rings.push_back(walk(rng, 300 + 100 * k, 1, 0, 0, 0));
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    SCOPED_TRACE(k);
+    const ring& p = rings[k];
+    const std::vector<edgerec> e = edgesof(p);
+    const std::uint32_t n = static_cast<std::uint32_t>(e.size());
+    indexpair pair;
+    std::string expect = "0";
+    if (edgeindex::firstrepeatedpairwise(e.data(), n, pair))
+      expect = "4 " + std::to_string(pair.first + 1) + " " + std::to_string(pair.second + 1);
+    else if (edgeindex::firstmeetingpairwise(e.data(), n, edgeindex::checkrule{}, pair))
+      expect = "5 " + std::to_string(pair.first + 1) + " " + std::to_string(pair.second + 1);
+    poly_unit::sizedengine engine;
+    engine.load({p.data(), static_cast<std::uint32_t>(p.size())});
+    const std::uint8_t code = poly_unit::offsetstep(engine, true);
+    std::string got = std::to_string(code);
+    if (code == poly_unit::status_duplicatepoint || code == poly_unit::status_intersectingedges)
+      got += " " + std::to_string(engine.refusal().first) + " " +
+             std::to_string(engine.refusal().second);
+    if (expect == "0") {
+      EXPECT_TRUE(code != 4 && code != 5) << got;
+    } else {
+      EXPECT_EQ(got, expect);
+    }
+  }
+}
+
+}  // namespace
