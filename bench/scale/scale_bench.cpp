@@ -19,7 +19,8 @@
 // The summary prints medians of 5 runs, the ratios to the peers, and the
 // growth t(10^6) / t(10^5). MARENDO_SCALE_MAX=100000 (or lower) leaves out
 // the larger rings; MARENDO_SCALE_PEERS=all runs the peers' longest steps
-// too (about 15 minutes more).
+// too (about 15 minutes more). The column "sized" is the engine's own sized
+// instance (poly_unit::sizedengine) on the same ring, its timed stretch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "engine/edgeindex.h"
 #include "engine/findings.h"
 #include "engine/poly_unit.h"
+#include "engine/sized.h"
 #include "engine/stages.h"
 #include "polyclipping/clipper.hpp"
 
@@ -242,6 +244,18 @@ void BM_ours(benchmark::State& state, const shape* s, int expect) {
     p = s->pts;
     code = ringstep(p, true, w);
     benchmark::DoNotOptimize(p.data());
+  }
+  if (code != expect) state.SkipWithError(("result code " + std::to_string(code)).c_str());
+}
+
+// The engine's own sized instance on the same ring: its timed stretch.
+void BM_sized(benchmark::State& state, const shape* s, int expect) {
+  poly_unit::sizedengine engine(static_cast<std::uint32_t>(s->pts.size()));
+  int code = -1;
+  for (auto _ : state) {
+    engine.load({s->pts.data(), static_cast<std::uint32_t>(s->pts.size())});
+    code = poly_unit::offsetstep(engine, true);
+    benchmark::DoNotOptimize(engine.corners().data);
   }
   if (code != expect) state.SkipWithError(("result code " + std::to_string(code)).c_str());
 }
@@ -469,6 +483,9 @@ int main(int argc, char** argv) {
     const bool isstar = s.name.rfind("star", 0) == 0;
     reg(benchmark::RegisterBenchmark(("ours/" + s.name).c_str(), BM_ours, &s, expect),
         isstar && s.pts.size() > 50000 ? 3 : 5);
+    if (std::regex_search("sized/" + s.name, filter))
+      reg(benchmark::RegisterBenchmark(("sized/" + s.name).c_str(), BM_sized, &s, expect),
+          isstar && s.pts.size() > 50000 ? 3 : 5);
     if (isstar) continue;
     // A peer is timed once first, and run five times when that was quick.
     for (const char* peer : {"clipper", "boost"}) {
@@ -522,16 +539,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nOne step, median of 5 runs (ms), and ours / peer:\n");
-  std::printf("  %-28s %10s %10s %10s %9s %9s\n", "ring", "ours", "clipper", "boost", "/clipper",
-              "/boost");
+  std::printf("  %-28s %10s %10s %10s %9s %9s %10s\n", "ring", "ours", "clipper", "boost",
+              "/clipper", "/boost", "sized");
   for (const shape& s : shapes) {
     const double o = reporter.get("ours/" + s.name);
     const double c = reporter.get("clipper/" + s.name);
     const double b = reporter.get("boost/" + s.name);
     const char* cmark = singles.count("clipper/" + s.name) != 0 ? "*" : " ";
     const char* bmark = singles.count("boost/" + s.name) != 0 ? "*" : " ";
-    std::printf("  %-28s %10.3f %10.3f%s %10.3f%s %9.4f %9.4f\n", s.name.c_str(), o, c, cmark, b,
-                bmark, o / c, o / b);
+    const double z = reporter.get("sized/" + s.name);
+    std::printf("  %-28s %10.3f %10.3f%s %10.3f%s %9.4f %9.4f %10.3f\n", s.name.c_str(), o, c,
+                cmark, b, bmark, o / c, o / b, z);
   }
   std::printf("  (* one run: a peer's step over %.0f ms is timed once)\n", slowms);
   for (const auto& k : skipped)
