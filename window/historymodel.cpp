@@ -131,6 +131,7 @@ std::string label(const entry& e) {
     case historykind::save: return "the polygon after save";
     case historykind::drawbutton: return "the polygon after the draw button";
     case historykind::modifybutton: return "the polygon after the modify button";
+    case historykind::reduce: return "the polygon after it was reduced";
   }
   return "the polygon";
 }
@@ -149,18 +150,6 @@ std::string whynot(const entry& e) {
 // over, or it would bar the way back past it.
 bool showablesomewhere(const entry& e) { return model::showablesomewhere(e.value.list, e.value.snapshot); }
 
-// The history keys wait while the list is being changed by a hold or a drag.
-bool refusedwhilebusy(const char* what, effects& fx) {
-  if (holdsrunning > 0 || repeating) {
-    fx.message(std::string(what) + " refused: an offset button is held");
-    return true;
-  }
-  if (dragstate != 0 || rulerdrag) {
-    fx.message(std::string(what) + " refused: a drag is under way");
-    return true;
-  }
-  return false;
-}
 
 // The point list becomes state target, as a paste replaces it.
 void go(std::uint64_t target, const char* what, bool back, effects& fx) {
@@ -195,6 +184,19 @@ void go(std::uint64_t target, const char* what, bool back, effects& fx) {
 }
 
 }  // namespace
+
+// The history keys wait while the list is being changed by a hold or a drag.
+bool historybusy(const std::string& what, effects& fx) {
+  if (holdsrunning > 0 || repeating) {
+    fx.message(what + " refused: an offset button is held");
+    return true;
+  }
+  if (dragstate != 0 || rulerdrag) {
+    fx.message(what + " refused: a drag is under way");
+    return true;
+  }
+  return false;
+}
 
 void historybefore() {
   if (!held) {
@@ -233,7 +235,7 @@ historyhold::step::~step() {
 }
 
 void historyundo(effects& fx) {
-  if (refusedwhilebusy("undo", fx)) return;
+  if (historybusy("undo", fx)) return;
   historybefore();
   if (cur == lo) {
     fx.message("nothing to undo");
@@ -248,7 +250,7 @@ void historyundo(effects& fx) {
 }
 
 void historyredo(effects& fx) {
-  if (refusedwhilebusy("redo", fx)) return;
+  if (historybusy("redo", fx)) return;
   historybefore();
   if (cur == hi) {
     fx.message("nothing to redo");
@@ -261,7 +263,7 @@ void historyredo(effects& fx) {
 }
 
 void historystepback(effects& fx) {
-  if (refusedwhilebusy("step back", fx)) return;
+  if (historybusy("step back", fx)) return;
   historybefore();
   if (cur == lo) {
     fx.message("no earlier state");
@@ -271,7 +273,7 @@ void historystepback(effects& fx) {
 }
 
 void historystepforward(effects& fx) {
-  if (refusedwhilebusy("step forward", fx)) return;
+  if (historybusy("step forward", fx)) return;
   historybefore();
   if (cur == hi) {
     fx.message("no later state");

@@ -784,6 +784,14 @@ class RandomInputTest : public WindowTest {
     }
     if (!std::regex_match(m, k.texts) || !stepsinorder(m)) return name + " answered '" + m + "'";
     const bool went = m.rfind(k.went, 0) == 0;
+    if (k.effect == KeyEffect::reduce) {
+      if (!went) return listsame && originsame ? "" : name + " refused and changed the list or the origin";
+      if (poly_unit::pointcount > before.count) return name + " made the list longer";
+      const std::string& note = keytexts::outside;
+      const bool noted = m.size() > note.size() && m.compare(m.size() - note.size(), note.size(), note) == 0;
+      if (noted != everycorneroutside()) return name + " noted corners outside wrongly";
+      return "";
+    }
     if (k.effect == KeyEffect::view) {
       if (!listsame) return name + " changed the list";
       if (!went) return originsame ? "" : name + " refused and moved the origin";
