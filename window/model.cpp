@@ -101,6 +101,11 @@ std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point
 
 }  // namespace
 
+std::string roundingnote(const cases::readresult& r) {
+  const std::string note = cases::notetext(r.note);
+  return note.empty() ? note : "; " + note;
+}
+
 void reset() {
   Unit1::state = Unit1::windowstate{};
   forgetfile();
@@ -231,8 +236,8 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
   const std::string why =
       unshowable(spanof(r.points), Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]);
   if (!why.empty()) return why;
-  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source, kind,
-                fx);
+  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source + roundingnote(r),
+                kind, fx);
   return std::string();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/polygon.h"
+#include "cases/wkt.h"
 #include "engine/reduce.h"
 #include "window/mapping.h"
 #include "window/state.h"
@@ -104,8 +105,12 @@ void intoviewcommand(effects& fx);
 // kind (a value of Unit1::historykind); done goes on the message line with
 // the outside note, then the drawing is redrawn and the table rewritten.
 void replacepoints(const std::vector<fpoint>& pts, const std::string& done, int kind, effects& fx);
+// "" for a read without a rounding note; else "; " and the note: "; 4000000.1
+// is held as 4000000 (single precision; 1 number of this geometry changed)".
+std::string roundingnote(const cases::readresult& r);
 // Reads text; when it is a point list that can be shown, it becomes the
-// point list and "<verb> 5 points from <source>" goes on the message line.
+// point list and "<verb> 5 points from <source>" goes on the message line,
+// with the read's rounding note after it.
 // "" then, else the reason, and nothing has changed.
 std::string taketext(const std::string& text, const char* verb, const std::string& source, int kind,
                      effects& fx);
