@@ -176,6 +176,11 @@ void opencommand();    // Ctrl+O: asks for a file, then openfile
 void savecommand();    // Ctrl+S: the shown case into its line of the open list, else
                        // savefile to currentfile (asks the first time)
 void saveascommand();  // Ctrl+Shift+S: asks for a file, then savefile
+// Before the open file's working copy is given up (the window closes,
+// another file is opened): when it holds changes the file does not, asks
+// save all, discard or cancel under title. true when the window may go on:
+// nothing to lose, saved, or discarded; false on cancel or a failed save.
+bool mayleavefile(const std::string& title);
 // The point list from the WKT file at path (a file of one geometry per line
 // opens as a list of cases), or the reason on the message line and nothing
 // changed; true when it was opened.
