@@ -73,13 +73,14 @@ bool mayleavefile(const std::string& title) {
   return false;
 }
 
-// The changes of the file open now are asked about once a file is chosen:
-// a cancelled dialog loses nothing and asks nothing.
+// The changes of the file open now are asked about once the file chosen
+// is read and would be taken: a cancelled dialog, or an open that fails or
+// is refused, loses nothing and asks nothing.
 void opencommand() {
   const std::string path =
       forms::AskFileName(Form1, forms::TFileDialogKind::fdOpen, "open polygon", folderof(currentfile));
-  if (path.empty() || !mayleavefile("open polygon")) return;
-  openfile(path);
+  if (!path.empty())
+    model::openfile(path, windoweffects(), [] { return mayleavefile("open polygon"); });
 }
 
 void savecommand() {

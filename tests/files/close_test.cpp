@@ -212,6 +212,15 @@ TEST_F(CloseTest, opening_another_file_over_changes_asks_as_the_close_does) {
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "open polygon: The polygon differs from other.wkt.");
   EXPECT_EQ(Unit1::currentfile, other);
+  // An open that fails, or that the window refuses, loses nothing: no question.
+  questions.clear();
+  writefile(path("far.wkt"), "POLYGON ((0 0, 900 0, 0 1, 0 0))\n");
+  open(path("missing.wkt"));
+  EXPECT_EQ(message().rfind("open failed: ", 0), 0u) << message();
+  open(path("far.wkt"));
+  EXPECT_EQ(message().rfind("open refused: ", 0), 0u) << message();
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(Unit1::currentfile, other);
   EXPECT_TRUE(errors.empty());
 }
 

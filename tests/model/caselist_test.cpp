@@ -171,3 +171,30 @@ TEST_F(CaseModelTest, a_rounding_note_follows_a_paste_or_an_open) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an open would take decides whether it asks about changes first.
+TEST_F(CaseModelTest, opens_says_whether_an_open_would_take_the_text) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"one geometry", cases::writewkt(square), true},
+      {"one geometry beyond the drawing's reach", "POLYGON ((0 0, 900 0, 0 1, 0 0))", false},
+      {"a list with one case the window can take", "POINT (1 1)\n" + cases::writewkt(tri) + "\n", true},
+      {"a list of which no line can be taken", "POINT (900 0)\nnonsense\n", false},
+      {"an empty text", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(model::opens(c.text), c.opens);
+  }
+  setlist(edited);
+  EXPECT_TRUE(same(corners(), edited)) << "opens changes nothing";
+  EXPECT_TRUE(fx.said.empty());
+}
+
+}  // namespace
