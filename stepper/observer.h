@@ -34,6 +34,9 @@ struct stepinfo {
   std::string text;        // the message line's text: "OK  time= 3 usecs", "wrong polygon"
   std::string where;       // after a refusal what the "  at: " line says; else ""
   long long usecs = -1;    // the time the text shows; -1 for a refused step
+  // The step's cycles in nanoseconds, measured around the engine's step
+  // (the median of --repeat's runs); -1 when not measured.
+  long long ns = -1;
   bool timed = false;      // with --repeat: the times of one run, in nanoseconds
   long long minns = 0;
   long long medianns = 0;

@@ -14,7 +14,12 @@ void findingsreporter::step(const place& at, const stepinfo& s, std::string& lin
   (void)at;
   (void)line;
   // The engine still holds the refused list and the step's outcome.
-  if (s.code != poly_unit::status_ok) more += poly_unit::findinglines(poly_unit::findings());
+  if (s.code == poly_unit::status_ok) return;
+  std::vector<poly_unit::finding> all = poly_unit::findings();
+  const long long over = static_cast<long long>(all.size()) - max_;
+  if (over > 0) all.resize(static_cast<std::size_t>(max_));
+  more += poly_unit::findinglines(all);
+  if (over > 0) more += "  finding: " + std::to_string(over) + " more\n";
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
@@ -60,7 +65,8 @@ void runrecorder::step(const place& at, const stepinfo& s, std::string& line, st
   (void)at;
   (void)line;
   (void)more;
-  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(), s.after.count);
+  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(),
+            s.after.count, s.ns);
   result_ = s.text;
   where_ = s.where;
 }
