@@ -1,0 +1,308 @@
+// marendo-step on corpora: the options of jobs, distance, limits and the
+// report's reach; many jobs giving the output of one; the findings' cap;
+// the report's rows, inputs, unreadable lines, times and plots.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stepper/options.h"
+#include "stepper/stepper.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+struct outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<const char*> argvof(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"marendo-step"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+stepper::commandline readargs(const std::vector<std::string>& args) {
+  const std::vector<const char*> argv = argvof(args);
+  return stepper::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+// The stepper in this process as its main runs it, input on standard input.
+outcome step(const std::vector<std::string>& args, const std::string& input = "") {
+  const stepper::commandline c = readargs(args);
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  outcome r;
+  r.status = c.action == stepper::commandline::run ? stepper::run(c.o, in, out, err)
+                                                   : stepper::answer(c, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// What measured times leave in a text: the step times, the report's
+// medians and its dots.
+std::string notimes(const std::string& text) {
+  static const std::regex usecs("time= [0-9]+ usecs");
+  static const std::regex cells("[0-9]+ (ns|usecs)<");
+  static const std::regex dots("stroke-linecap=\"square\" d=\"[^\"]*\"");
+  static const std::regex count("median step time against corners, [0-9,]+ geometries");
+  std::string t = std::regex_replace(text, usecs, "time= T usecs");
+  t = std::regex_replace(t, cells, "T<");
+  t = std::regex_replace(t, dots, "D");
+  return std::regex_replace(t, count, "C");
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+const char* const square = "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))";
+const char* const bowtie = "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))";
+
+TEST(step_options, reads_the_corpus_options_and_refuses_bad_values) {
+  using A = stepper::commandline;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;  // "" when good
+  };
+  const Case cases[] = {
+      {"jobs", {"--jobs", "8"}, ""},
+      {"every core", {"--jobs=0"}, ""},
+      {"too many jobs", {"--jobs", "1025"}, "--jobs needs a whole number from 0 to 1024, not '1025'"},
+      {"jobs no number", {"--jobs", "two"}, "--jobs needs a whole number from 0 to 1024, not 'two'"},
+      {"the default distance as text", {"--distance", "0.025"}, ""},
+      {"the same decimal written otherwise", {"--distance", "25e-3"}, ""},
+      {"a negative distance", {"--distance", "-0.025"},
+       "--distance needs a positive decimal number up to 1000000, not '-0.025'"},
+      {"no distance", {"--distance", "0"},
+       "--distance needs a positive decimal number up to 1000000, not '0'"},
+      {"not a decimal", {"--distance", "0x1p-5"},
+       "--distance needs a positive decimal number up to 1000000, not '0x1p-5'"},
+      {"no number at all", {"--distance", "inf"},
+       "--distance needs a positive decimal number up to 1000000, not 'inf'"},
+      {"a lone exponent", {"--distance", "1e"},
+       "--distance needs a positive decimal number up to 1000000, not '1e'"},
+      {"too far", {"--distance", "1000001"},
+       "--distance needs a positive decimal number up to 1000000, not '1000001'"},
+      {"points", {"--max-points", "16777216"}, ""},
+      {"too many points", {"--max-points", "16777217"},
+       "--max-points needs a whole number from 1 to 16777216, not '16777217'"},
+      {"no points", {"--max-points", "0"},
+       "--max-points needs a whole number from 1 to 16777216, not '0'"},
+      {"no findings listed", {"--max-findings", "0"}, ""},
+      {"findings no number", {"--max-findings", "-1"},
+       "--max-findings needs a whole number from 0 to 1000000000, not '-1'"},
+      {"report all", {"--report-all"}, ""},
+      {"report all takes no value", {"--report-all=1"}, "option '--report-all' takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const A got = readargs(c.args);
+    EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.action, *c.error ? A::bad : A::run);
+  }
+  // The defaults, and what the options set.
+  const A none = readargs({});
+  EXPECT_EQ(none.o.jobs, 1);
+  EXPECT_EQ(stepper::jobsof(none.o), 1);
+  EXPECT_EQ(none.o.distancetext, "0.025");
+  EXPECT_EQ(none.o.distance, 0.025L);
+  EXPECT_EQ(none.o.maxpoints, 16777216);
+  EXPECT_EQ(none.o.maxfindings, 1000);
+  EXPECT_FALSE(none.o.reportall);
+  const A set = readargs({"--jobs", "0", "--distance", "25e-3", "--max-points", "5",
+                          "--max-findings", "2", "--report-all"});
+  ASSERT_EQ(set.action, A::run);
+  EXPECT_GE(stepper::jobsof(set.o), 1);
+  EXPECT_EQ(set.o.distancetext, "25e-3");
+  EXPECT_EQ(set.o.distance, 0.025L) << "the nearest extended, as the engine's own";
+  EXPECT_EQ(set.o.maxpoints, 5);
+  EXPECT_EQ(set.o.maxfindings, 2);
+  EXPECT_TRUE(set.o.reportall);
+}
+
+TEST(step_options, the_help_names_every_new_option) {
+  const std::string help = stepper::helptext();
+  for (const char* word : {"--jobs N", "--distance D", "--max-points N", "--max-findings N",
+                           "--report-all", "# PLACE", "  stopped: 100000 steps, none refused"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(step_limits, a_geometry_over_max_points_is_refused_with_its_place) {
+  const outcome r = step({"--max-points", "4"},
+                         std::string(square) + "\nPOLYGON ((0 0, 1 0, 0 1, 0 0))\n");
+  EXPECT_EQ(r.err, "marendo-step: -:1:1: the geometry has 5 points; --max-points allows 4\n");
+  EXPECT_EQ(notimes(r.out), "# -:2\n1 0 OK  time= T usecs\n"
+                            "POLYGON ((0.025 0.025, 0.9396447 0.025, 0.025 0.9396447, "
+                            "0.025 0.025))\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(step_limits, findings_past_the_cap_are_counted_in_one_line) {
+  // The pentagram: five meeting pairs and the wrong turn.
+  const std::string star = "POLYGON ((0 4, 2 -3, -3 1, 3 1, -2 -3, 0 4))";
+  const outcome all = step({"--findings"}, star);
+  ASSERT_EQ(count(all.out, "  finding: "), 6) << all.out;
+  struct Case {
+    const char* max;
+    int listed;
+    const char* more;  // "" when none is left
+  };
+  const Case cases[] = {
+      {"0", 0, "  finding: 6 more\n"},
+      {"1", 1, "  finding: 5 more\n"},
+      {"5", 5, "  finding: 1 more\n"},
+      {"6", 6, ""},
+      {"1000", 6, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    const outcome r = step({"--findings", "--max-findings", c.max}, star);
+    EXPECT_EQ(count(r.out, "  finding: ") - (*c.more ? 1 : 0), c.listed) << r.out;
+    if (*c.more) {
+      EXPECT_NE(r.out.find(std::string(c.more) + "POLYGON"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out, all.out);
+    }
+    EXPECT_EQ(r.out.find("more"), *c.more ? r.out.find(c.more) + 13 : std::string::npos);
+  }
+}
+
+class step_jobs : public testsupport::TempFolderTest {};
+
+// A corpus of every kind of line: good rings, refused ones, lines that
+// cannot be read, comments and blanks, a line too long to be read.
+std::string mixedcorpus(int n) {
+  std::string text;
+  for (int k = 0; k < n; ++k) {
+    const std::string x = std::to_string(k % 37), x1 = std::to_string(k % 37 + 1 + k % 3);
+    switch (k % 9) {
+      case 0: text += "# comment " + std::to_string(k) + "\n"; break;
+      case 1: text += "\n"; break;
+      case 2: text += "POLYGON ((0 0, 1 0\n"; break;
+      case 3: text += std::string(bowtie) + "\n"; break;
+      case 4: text += "POINT (" + x + " 2)\n"; break;
+      case 5: text += "POLYGON ((0 0, 4 0, 4 4, 2 0.000001, 0 4, 0 0))\n"; break;
+      default:
+        text += "POLYGON ((" + x + " 0, " + x1 + " 0, " + x1 + " 1, " + x + " 1, " + x + " 0))\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(step_jobs, many_jobs_write_what_one_job_writes) {
+  const std::string a = file("a.wkt", mixedcorpus(400));
+  const std::string b = file("b.wkt", mixedcorpus(130) + std::string(1024 * 1024 + 5, ' ') +
+                                          "\n" + square + "\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"plain", {}},
+      {"three steps, findings, exact", {"--steps", "3", "--findings", "--exact"}},
+      {"until refused", {"--until-refused", "--max-findings", "1", "--findings"}},
+      {"repeated", {"--repeat", "3", "--steps", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string pictures[2], reports[2];
+    outcome runs[2];
+    for (int k = 0; k < 2; ++k) {
+      std::vector<std::string> args = c.args;
+      const std::string svg = dir + "/p" + std::to_string(k) + ".svg";
+      const std::string html = dir + "/r" + std::to_string(k) + ".html";
+      for (const std::string& w : {std::string("--jobs"), std::string(k == 0 ? "1" : "4"),
+                                   std::string("--svg"), svg, std::string("--report"), html, a,
+                                   std::string("-"), b})
+        args.push_back(w);
+      runs[k] = step(args, mixedcorpus(50));
+      pictures[k] = testsupport::slurp(svg);
+      reports[k] = testsupport::slurp(html);
+    }
+    static const std::regex timing(" min=[0-9]+ median=[0-9]+ max=[0-9]+ ns");
+    EXPECT_EQ(runs[1].status, runs[0].status);
+    EXPECT_EQ(runs[1].err, runs[0].err);
+    EXPECT_EQ(std::regex_replace(notimes(runs[1].out), timing, " R"),
+              std::regex_replace(notimes(runs[0].out), timing, " R"));
+    EXPECT_EQ(pictures[1], pictures[0]);
+    EXPECT_EQ(notimes(reports[1]), notimes(reports[0]));
+    // The corpus is all there: three inputs, every kind of line. Six lines
+    // in nine are geometries: 44 times six, and one of the last four.
+    EXPECT_EQ(count(runs[0].out, "# " + a + ":"), 44 * 6 + 1);
+    EXPECT_NE(runs[0].err.find(b + ":131:1048577: the line is longer than 1 MB"), std::string::npos);
+    EXPECT_NE(runs[0].out.find("# " + b + ":132\n"), std::string::npos);
+    EXPECT_EQ(runs[0].status, 2);
+  }
+}
+
+TEST_F(step_jobs, the_report_shows_the_first_rows_whole_and_counts_the_rest) {
+  // 150 OK squares and 1,010 refused bow-ties, and two lines that cannot be read.
+  std::string text;
+  for (int k = 0; k < 1010; ++k) text += std::string(bowtie) + "\n";
+  for (int k = 0; k < 150; ++k) text += std::string(square) + "\n";
+  text += "POINT (1\nMULTIPOINT ((1 2))\n";
+  const std::string in = file("in.wkt", text);
+  const std::string html = dir + "/r.html";
+  const outcome r = step({"--report", html, in});
+  EXPECT_EQ(r.status, 2);
+  const std::string page = testsupport::slurp(html);
+  // Rows with a picture: the first 1,000 refused and the first 100 OK.
+  EXPECT_EQ(count(page, "<tr id=\"row-"), 1100);
+  EXPECT_EQ(count(page, "<tr class=\"compact\" id=\"row-"), 10);
+  EXPECT_NE(page.find("<tr class=\"compact\" id=\"row-line-1001\"><td class=\"n\">1001</td>"
+                      "<td class=\"n\">5</td><td class=\"n\">1</td><td>intersecting edges</td>"
+                      "<td>edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr id=\"row-line-1110\">"), std::string::npos);
+  EXPECT_EQ(page.find("<tr id=\"row-line-1111\">"), std::string::npos);
+  EXPECT_NE(page.find("<p id=\"notshown\">50 OK geometries not shown; --report-all shows them</p>"),
+            std::string::npos);
+  // Its inputs, the lines read, the unreadable ones with their places.
+  EXPECT_NE(page.find("<tr><td>" + in + "</td><td class=\"n\">1,162</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>" + in + ":1161:9</td><td>expected a number</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr><td>" + in + ":1162:1</td><td>multi-part geometries are not supported"),
+            std::string::npos);
+  // Times under a microsecond in ns (a square's step takes some hundred).
+  EXPECT_TRUE(std::regex_search(page, std::regex("<td class=\"n\">[0-9]{1,3} ns</td>"))) << "no ns";
+  // The plots: the time dots, the refusals by code (1,010 of code 5).
+  EXPECT_EQ(count(page, "<svg class=\"plot\""), 2);
+  EXPECT_NE(page.find("median step time against corners, 150 geometries"), std::string::npos);
+  EXPECT_NE(page.find("<title>1010</title>"), std::string::npos);
+  // With --report-all every geometry has its picture.
+  const std::string every = dir + "/all.html";
+  step({"--report", every, "--report-all", "--exact", in});
+  const std::string all = testsupport::slurp(every);
+  EXPECT_EQ(count(all, "<tr id=\"row-"), 1160);
+  EXPECT_EQ(all.find("not shown"), std::string::npos);
+  // With --exact the worst errors' histogram too: 150 squares at 0.40 ulp.
+  EXPECT_EQ(count(all, "<svg class=\"plot\""), 3);
+  EXPECT_NE(all.find("worst exact error of each geometry"), std::string::npos);
+}
+
+TEST_F(step_jobs, the_report_names_the_first_hundred_unreadable_lines_and_counts_the_rest) {
+  std::string text;
+  for (int k = 0; k < 130; ++k) text += "POLYGON ((0 0, 1 0\n";
+  const std::string in = file("bad.wkt", text);
+  const std::string html = dir + "/r.html";
+  step({"--report", html, in, "-"}, square);
+  const std::string page = testsupport::slurp(html);
+  EXPECT_EQ(count(page, "<td>expected &#39;,&#39; or &#39;)&#39;</td>"), 100);
+  EXPECT_NE(page.find(in + ":100:19</td>"), std::string::npos);
+  EXPECT_EQ(page.find(in + ":101:19</td>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td colspan=\"2\">and 30 more</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>- (standard input)</td><td class=\"n\">1</td></tr>"),
+            std::string::npos);
+}
+
+}  // namespace
