@@ -30,7 +30,7 @@ const char* const head =
     "td.wkt code{display:block;font-size:11px;word-break:break-all;margin-bottom:6px}\n"
     "svg{display:block}\n"
     "tr.compact td{color:#404040}\n"
-    "svg.plot{margin:6px 12px 6px 0;display:inline-block;font:10px sans-serif}\n"
+    "svg.plot{margin:6px 12px 6px 0;display:inline-block;vertical-align:top;font:10px sans-serif}\n"
     "</style>\n</head>\n<body>\n";
 
 void text(std::string& out, const std::string& t) { appendescaped(out, t); }
@@ -296,20 +296,6 @@ std::string reportfile::close() {
     }
     s += "</table>\n";
   }
-  if (unreadablecount_ > 0) {
-    s += "<table id=\"unreadable\">\n<tr><th>unreadable line</th><th>why</th></tr>\n";
-    for (const bad& u : unreadable_) {
-      s += "<tr><td>";
-      text(s, u.place);
-      s += "</td><td>";
-      text(s, u.reason);
-      s += "</td></tr>\n";
-    }
-    if (unreadablecount_ > unreadablenamed)
-      s += "<tr><td colspan=\"2\">and " + grouped(unreadablecount_ - unreadablenamed) +
-           " more</td></tr>\n";
-    s += "</table>\n";
-  }
   s += "<table>\n";
   auto row = [&](const std::string& name, const std::string& value) {
     s += "<tr><th>";
@@ -330,7 +316,26 @@ std::string reportfile::close() {
                                               : micro(times_.median()));
   s += "</table>\n<div id=\"plots\">\n";
   plots(s);
-  s += "</div>\n</section>\n</body>\n</html>\n";
+  s += "</div>\n";
+  // The lines that could not be read, after the figures: there may be a
+  // hundred of them.
+  std::string u;
+  if (unreadablecount_ > 0) {
+    u += "<table id=\"unreadable\">\n<tr><th>unreadable line</th><th>why</th></tr>\n";
+    for (const bad& b : unreadable_) {
+      u += "<tr><td>";
+      text(u, b.place);
+      u += "</td><td>";
+      text(u, b.reason);
+      u += "</td></tr>\n";
+    }
+    if (unreadablecount_ > unreadablenamed)
+      u += "<tr><td colspan=\"2\">and " + grouped(unreadablecount_ - unreadablenamed) +
+           " more</td></tr>\n";
+    u += "</table>\n";
+  }
+  s += u;
+  s += "</section>\n</body>\n</html>\n";
   out_.write(s);
   return out_.commit();
 }
