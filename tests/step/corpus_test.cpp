@@ -3,6 +3,9 @@
 // the report's rows, inputs, unreadable lines, times and plots.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -303,6 +306,48 @@ TEST_F(step_jobs, the_report_names_the_first_hundred_unreadable_lines_and_counts
   EXPECT_NE(page.find("<tr><td colspan=\"2\">and 30 more</td></tr>"), std::string::npos);
   EXPECT_NE(page.find("<tr><td>- (standard input)</td><td class=\"n\">1</td></tr>"),
             std::string::npos);
+}
+
+TEST_F(step_jobs, the_report_of_100000_geometries_stays_under_20_mb) {
+  // Convex rings of 3 to 16 corners around a 100 x 100 field; every tenth
+  // of four corners or more has two corners swapped, so that edges cross.
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> corners(3, 16);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::string text;
+  char buf[64];
+  long long crossed = 0;
+  for (int g = 0; g < 100000; ++g) {
+    const int k = corners(rng);
+    const double cx = 100 * unit(rng), cy = 100 * unit(rng), r = 1 + 9 * unit(rng);
+    std::vector<double> a(static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i) a[static_cast<std::size_t>(i)] = 2 * M_PI * (i + 0.1 + 0.8 * unit(rng)) / k;
+    if (g % 10 == 0 && k >= 4) {
+      std::swap(a[1], a[2]);
+      ++crossed;
+    }
+    text += "POLYGON ((";
+    for (int i = 0; i <= k; ++i) {
+      const double t = a[static_cast<std::size_t>(i % k)];
+      std::snprintf(buf, sizeof buf, "%s%.4f %.4f", i ? ", " : "", cx + r * std::cos(t),
+                    cy + r * std::sin(t));
+      text += buf;
+    }
+    text += "))\n";
+  }
+  const std::string html = dir + "/big.html";
+  const outcome r = step({"--report", html}, text);
+  EXPECT_EQ(r.status, 1);
+  const std::string page = testsupport::slurp(html);
+  EXPECT_LE(page.size(), 20u * 1000 * 1000);
+  // Every geometry is in it: 1,000 pictured and the other refused compact,
+  // 100 OK pictured and the rest counted.
+  const int compact = count(page, "<tr class=\"compact\"");
+  EXPECT_EQ(count(page, "<tr id=\"row-"), 1100);
+  EXPECT_GT(compact, crossed * 9 / 10 - 1000) << "most swapped rings are refused";
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("<p id=\"notshown\">([0-9]+),([0-9]{3}) OK")));
+  EXPECT_EQ(std::stoi(m[1]) * 1000 + std::stoi(m[2]), 100000 - 1100 - compact);
 }
 
 }  // namespace
