@@ -127,23 +127,26 @@ struct record {
   }
 };
 
-// The engine a worker steps on. The engine keeps its working polygon in one
-// set of module variables, so stepping holds them for a whole geometry;
-// the reading and the writing of the lines run beside it on every worker.
+// The engine a worker steps on. The engine keeps its working polygon in
+// the module's one set of variables, so a worker holds them for a whole
+// geometry (hold); the reading and the writing of the lines run beside it
+// on every worker.
 class instance {
  public:
-  instance() : hold_(engine_, std::defer_lock) {}
+  class hold {
+   public:
+    explicit hold(instance&) : held_(engine()) {}
+
+   private:
+    std::lock_guard<std::mutex> held_;
+  };
 
  private:
-  static std::mutex engine_;
-  std::unique_lock<std::mutex> hold_;
-
- public:
-  // Held from here to the end of the geometry.
-  void take() { hold_.lock(); }
-  void release() { hold_.unlock(); }
+  static std::mutex& engine() {
+    static std::mutex m;
+    return m;
+  }
 };
-std::mutex instance::engine_;
 
 // The recorder of the SVG and the report inside a worker: each geometry's
 // run goes into the job's record, for the output's order.
@@ -207,11 +210,7 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
                   std::vector<std::uint64_t>& ticks, const place& at,
                   const std::vector<poly_unit::fpoint>& pts, record& r) {
   std::call_once(calibration, clock_unit::stepperinitialization);
-  engine.take();
-  struct releaser {
-    instance& e;
-    ~releaser() { e.release(); }
-  } held{engine};
+  const instance::hold held(engine);
   poly_unit::resetstate();
   std::copy(pts.begin(), pts.end(), poly_unit::pointlist.data());
   poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
