@@ -2,12 +2,15 @@
 // reporters that follow its text output (pictures, a report, checks). The
 // calls come in input order, each after the text of its event has been
 // composed and before that text is written, so that an observer may add to
-// it; a line an observer adds ends with '\n'.
+// it; a line an observer adds ends with '\n'. Everything an observer needs
+// of a step comes in its stepinfo: an observer never reads the engine.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "engine/findings.h"
 #include "engine/poly_unit.h"
 
 namespace stepper {
@@ -43,7 +46,18 @@ struct stepinfo {
   long long maxns = 0;
   polygon before;          // the point list the step worked on
   polygon after;           // what it left: the same list after a refusal
+  // Code 5: the two edges the check found meeting (1-based); else 0.
+  int first = 0;
+  int second = 0;
+  // Code 6: the corners as the step had moved them before it undid the move.
+  bool collapsed = false;
+  polygon moved;
+  bool expand = false;     // the way the step moved
 };
+
+// Every fault of the polygon a refused step worked on, and of the collapse
+// when it collapsed, in the order the checks meet them; empty after OK.
+std::vector<poly_unit::finding> stepfindings(const stepinfo& s);
 
 class observer {
  public:

@@ -71,6 +71,7 @@ class runrecorder : public observer {
   const exactreporter* exact_;
   pictures::geometryrun run_;
   std::string result_, where_;
+  stepinfo last_;
 };
 
 }  // namespace stepper

@@ -22,6 +22,7 @@
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
+#include "exact/predicates.h"
 #include "stepper/linereader.h"
 #include "stepper/reporters.h"
 
@@ -265,6 +266,12 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
       s.where = code != poly_unit::status_ok ? poly_unit::refusalwhere() : std::string();
       s.usecs = code == poly_unit::status_ok ? usecsof(s.text) : -1;
       s.after = polygon::ofengine();
+      const exact::verdict v = exact::engineverdict();
+      s.first = v.first;
+      s.second = v.second;
+      s.collapsed = poly_unit::collapsedcorners(s.moved.points.data(), s.expand);
+      s.moved.count = s.collapsed ? s.before.count : 0;
+      if (!s.collapsed) s.expand = o.expand;
       for (observer* w : observers) w->step(at, s, line, more);
     }
     line += '\n';
