@@ -24,6 +24,11 @@ class linereader {
   // soon as the line's '\n' has arrived: nothing past it is waited for.
   status next();
 
+  // True when the stream holds bytes already that next() can take without
+  // waiting for more input (at the end of a file too: next() then answers
+  // at once). False when it may wait, as on a pipe or a terminal.
+  bool ready() const;
+
   const std::string& text() const { return text_; }
   // The number of the line last returned, 1-based.
   long long number() const { return number_; }

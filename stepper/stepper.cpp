@@ -78,14 +78,33 @@ constexpr int statusinternal = 3;
 // and the error lines name it.
 std::string placetext(const place& at) { return at.name + ":" + std::to_string(at.line); }
 
-// One unit of input for a worker: a line to read and step, or a refusal the
+// One line of input for a worker: a line to read and step, or a refusal the
 // reading already decided (a line too long, a file that cannot be read).
-struct job {
+struct inputline {
   place at;
   bool prepared = false;  // a refusal: column and why
   std::string text;       // the line, without its '\n'
   int column = 0;
   std::string why;
+};
+
+// What a worker takes at once: a few lines in input order. Its storage is
+// kept from one use to the next.
+struct job {
+  std::vector<inputline> lines;
+  std::size_t count = 0;  // of lines, the ones in use
+  std::size_t bytes = 0;  // their text
+
+  inputline& add() {
+    if (count == lines.size()) lines.emplace_back();
+    inputline& l = lines[count++];
+    l.prepared = false;
+    return l;
+  }
+  void clear() {
+    count = 0;
+    bytes = 0;
+  }
 };
 
 // What one job leaves for the output, in order: pieces of standard output
@@ -318,10 +337,15 @@ class worker {
     observers_.insert(observers_.end(), extra.begin(), extra.end());
   }
 
-  // Reads the job's line and steps what it holds, into r.
+  // Reads the job's lines and steps what they hold, into r.
   void process(const job& j, record& r) {
     r.clear();
     recorder_.target = &r;
+    for (std::size_t k = 0; k < j.count; ++k) process(j.lines[k], r);
+  }
+
+ private:
+  void process(const inputline& j, record& r) {
     if (j.prepared) {
       refuse(j.at, j.column, j.why, r);
       return;
@@ -342,7 +366,6 @@ class worker {
     }
   }
 
- private:
   const options& o_;
   instance engine_;
   findingsreporter findings_;
@@ -472,7 +495,10 @@ class writer {
 class pipeline {
  public:
   virtual ~pipeline() = default;
-  // Takes the job's storage (j is left to be filled again).
+  // The most lines a job takes, and the most bytes of text.
+  virtual std::size_t batch() const = 0;
+  static constexpr std::size_t batchbytes = 256 * 1024;
+  // Takes the job (j is left empty, to be filled again).
   virtual void submit(job& j) = 0;
   // Every job submitted is written when this returns.
   virtual void close() = 0;
@@ -482,9 +508,12 @@ class pipeline {
 class serialpipeline : public pipeline {
  public:
   serialpipeline(worker& w, writer& out) : worker_(w), out_(out) {}
+  // Each line is answered before the next is read.
+  std::size_t batch() const override { return 1; }
   void submit(job& j) override {
     worker_.process(j, record_);
     out_.emit(record_);
+    j.clear();
   }
   void close() override {}
   bool writing() override { return out_.writing(); }
@@ -498,8 +527,12 @@ class serialpipeline : public pipeline {
 class parallelpipeline : public pipeline {
  public:
   // Four jobs in flight a worker: enough that no worker waits for the
-  // writing, few enough that memory stays a few geometries' worth.
+  // writing, few enough that memory stays a few hundred geometries' worth.
   static constexpr std::size_t inflightperworker = 4;
+  // Lines a job: the workers and the writer meet once a job, not once a
+  // line (on 1,000,000 small geometries, one line a job spends more time
+  // waiting for each other than stepping).
+  std::size_t batch() const override { return 64; }
 
   parallelpipeline(std::vector<std::unique_ptr<worker>>& workers, writer& out)
       : out_(out), slots_(workers.size() * inflightperworker) {
@@ -513,6 +546,7 @@ class parallelpipeline : public pipeline {
     free_.wait(l, [&] { return submitted_ - written_ < slots_.size(); });
     slot& s = slots_[submitted_ % slots_.size()];
     std::swap(s.j, j);
+    j.clear();
     s.ready = false;
     ++submitted_;
     work_.notify_one();
@@ -595,36 +629,45 @@ class parallelpipeline : public pipeline {
 constexpr std::size_t bombytes = 3;
 bool startswithbom(const std::string& line) { return line.compare(0, bombytes, "\xEF\xBB\xBF") == 0; }
 
+// A line added to the job; the job goes to the pipeline when it is full.
+void added(pipeline& p, job& j, std::size_t bytes) {
+  j.bytes += bytes;
+  if (j.count >= p.batch() || j.bytes >= pipeline::batchbytes) p.submit(j);
+}
+
 // Hands every line of one input to the pipeline; returns the lines read.
 long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
   linereader lines(in, maxlinebytes);
   for (;;) {
     if (!p.writing()) return lines.number();
+    // Before a read that may wait (a pipe, a terminal), the lines so far go
+    // to the workers, so that each is answered as it comes.
+    if (j.count > 0 && !lines.ready()) p.submit(j);
     const linereader::status got = lines.next();
-    j.at = file;
-    j.at.line = lines.number();
-    j.prepared = false;
     if (got == linereader::end) return lines.number();
+    inputline& l = j.add();
+    l.at = file;
+    l.at.line = lines.number();
     if (got == linereader::failed) {
-      j.at.line = 0;
-      j.prepared = true;
-      j.column = 0;
-      j.why = "cannot read " + file.name + ": " + reason(lines.error());
-      p.submit(j);
+      l.at.line = 0;
+      l.prepared = true;
+      l.column = 0;
+      l.why = "cannot read " + file.name + ": " + reason(lines.error());
+      added(p, j, 0);
       return lines.number();
     }
     if (got == linereader::toolong) {
       // The column of the first byte past the limit, as the reader counts
       // columns (after a byte order mark on the first line).
-      const bool bom = j.at.line == 1 && startswithbom(lines.text());
-      j.prepared = true;
-      j.column = static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0));
-      j.why = "the line is longer than 1 MB";
-      p.submit(j);
+      const bool bom = l.at.line == 1 && startswithbom(lines.text());
+      l.prepared = true;
+      l.column = static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0));
+      l.why = "the line is longer than 1 MB";
+      added(p, j, 0);
       continue;
     }
-    j.text.assign(lines.text());
-    p.submit(j);
+    l.text.assign(lines.text());
+    added(p, j, l.text.size());
   }
 }
 
@@ -730,15 +773,17 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     std::ifstream f;
     if (errno == 0) f.open(file.name, std::ios::binary);
     if (errno != 0 || !f.is_open()) {
-      j.at = file;
-      j.prepared = true;
-      j.column = 0;
-      j.why = "cannot read " + file.name + ": " + reason(errno);
-      p->submit(j);
+      inputline& l = j.add();
+      l.at = file;
+      l.prepared = true;
+      l.column = 0;
+      l.why = "cannot read " + file.name + ": " + reason(errno);
+      added(*p, j, 0);
       continue;
     }
     linesread[k] = readinput(*p, f, file, j);
   }
+  if (j.count > 0) p->submit(j);
   p->close();
   // The report names the lines read once the writing is done.
   for (std::size_t k = 0; k < linesread.size(); ++k)

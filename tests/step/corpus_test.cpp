@@ -13,6 +13,7 @@
 
 #include "stepper/options.h"
 #include "stepper/stepper.h"
+#include "tests/support/process.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -246,6 +247,30 @@ TEST_F(step_jobs, many_jobs_write_what_one_job_writes) {
     EXPECT_NE(runs[0].out.find("# " + b + ":132\n"), std::string::npos);
     EXPECT_EQ(runs[0].status, 2);
   }
+}
+
+TEST(step_jobs_pipe, with_many_jobs_each_line_is_answered_before_the_next_comes) {
+  // The built program on pipes: a line is sent only after the answer to the
+  // one before has been read, so a job that waited for more lines to fill
+  // itself would never be answered.
+  using testsupport::conversation;
+  conversation c({STEP_PROGRAM, "--jobs", "4"});
+  ASSERT_TRUE(c.started());
+  // Unit squares a unit apart, so that each answer ends in its own way.
+  std::string want;
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    const std::string x = std::to_string(k), x1 = std::to_string(k + 1);
+    ASSERT_TRUE(c.send("POLYGON ((" + x + " 0, " + x1 + " 0, " + x1 + " 1, " + x + " 1, " + x +
+                       " 0))\n"));
+    const std::string once = "POLYGON ((" + x + ".025 0.025, " + x + ".975 0.025, " + x +
+                             ".975 0.975, " + x + ".025 0.975, " + x + ".025 0.025))\n";
+    want += "# -:" + x + "\n1 0 OK  time= T usecs\n" + once;
+    EXPECT_EQ(notimes(c.readuntil(conversation::output, once)), want);
+  }
+  ASSERT_TRUE(c.send("POLYGON ((0 0\n"));
+  EXPECT_EQ(c.readuntil(conversation::error, "\n"), "marendo-step: -:6:14: expected ',' or ')'\n");
+  EXPECT_EQ(c.wait(), 2);
 }
 
 TEST_F(step_jobs, the_report_shows_the_first_rows_whole_and_counts_the_rest) {
