@@ -30,6 +30,12 @@ class linereader {
   bool ready() const;
 
   const std::string& text() const { return text_; }
+  // Hands the line's text over to into without copying it (into's old
+  // storage becomes the reader's, for the next line); text() is then empty.
+  void taketext(std::string& into) {
+    into.swap(text_);
+    text_.clear();
+  }
   // The number of the line last returned, 1-based.
   long long number() const { return number_; }
   int error() const { return error_; }

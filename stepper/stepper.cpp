@@ -529,27 +529,31 @@ class parallelpipeline : public pipeline {
   // Four jobs in flight a worker: enough that no worker waits for the
   // writing, few enough that memory stays a few hundred geometries' worth.
   static constexpr std::size_t inflightperworker = 4;
-  // Lines a job: the workers and the writer meet once a job, not once a
-  // line (on 1,000,000 small geometries, one line a job spends more time
-  // waiting for each other than stepping).
-  std::size_t batch() const override { return 64; }
 
-  parallelpipeline(std::vector<std::unique_ptr<worker>>& workers, writer& out)
-      : out_(out), slots_(workers.size() * inflightperworker) {
+  // steps: the most steps a geometry runs, which bounds its lines.
+  parallelpipeline(std::vector<std::unique_ptr<worker>>& workers, writer& out, long long steps)
+      : out_(out), slots_(workers.size() * inflightperworker), batch_(linesajob(steps)) {
     for (auto& w : workers) threads_.emplace_back([this, &w] { work(*w); });
     writerthread_ = std::thread([this] { writeinorder(); });
   }
   ~parallelpipeline() override { close(); }
 
+  std::size_t batch() const override { return batch_; }
+
   void submit(job& j) override {
     std::unique_lock<std::mutex> l(m_);
-    free_.wait(l, [&] { return submitted_ - written_ < slots_.size(); });
+    if (submitted_ - written_ >= slots_.size()) {
+      readerwaits_ = true;
+      free_.wait(l, [&] { return submitted_ - written_ < slots_.size(); });
+      readerwaits_ = false;
+    }
     slot& s = slots_[submitted_ % slots_.size()];
     std::swap(s.j, j);
     j.clear();
     s.ready = false;
     ++submitted_;
-    work_.notify_one();
+    // Waking a thread is a system call: only one that sleeps.
+    if (idle_ > 0) work_.notify_one();
   }
 
   void close() override {
@@ -574,30 +578,51 @@ class parallelpipeline : public pipeline {
   };
   writer& out_;
   std::vector<slot> slots_;
+  std::size_t batch_;
   std::vector<std::thread> threads_;
   std::thread writerthread_;
   std::mutex m_;
   std::condition_variable work_, done_, free_;
   std::size_t submitted_ = 0, taken_ = 0, written_ = 0;
+  int idle_ = 0;             // workers waiting for a job
+  bool writerwaits_ = false;  // for the job at written_
+  bool readerwaits_ = false;  // for a free slot
   bool closed_ = false;
   std::atomic<bool> stopped_{false};
+
+  // Lines a job: the workers, the reading and the writing meet once a job,
+  // not once a line (on 1,000,000 small geometries, a line a job spends
+  // more time waking each other than stepping), and a job's lines stay a
+  // few thousand steps' worth, so that memory stays bounded when each
+  // geometry runs many steps.
+  static std::size_t linesajob(long long steps) {
+    constexpr long long stepsajob = 4096;
+    constexpr long long mostlines = 256;
+    return static_cast<std::size_t>(std::clamp(stepsajob / std::max(steps, 1LL), 1LL, mostlines));
+  }
 
   void work(worker& w) {
     for (;;) {
       std::size_t k;
       {
         std::unique_lock<std::mutex> l(m_);
-        work_.wait(l, [&] { return taken_ < submitted_ || closed_; });
+        if (taken_ == submitted_ && !closed_) {
+          ++idle_;
+          work_.wait(l, [&] { return taken_ < submitted_ || closed_; });
+          --idle_;
+        }
         if (taken_ == submitted_) return;
         k = taken_++;
       }
       slot& s = slots_[k % slots_.size()];
       w.process(s.j, s.r);
+      bool wake;
       {
         std::lock_guard<std::mutex> l(m_);
         s.ready = true;
+        wake = writerwaits_ && k == written_;
       }
-      done_.notify_all();
+      if (wake) done_.notify_one();
     }
   }
 
@@ -606,20 +631,27 @@ class parallelpipeline : public pipeline {
       std::size_t k;
       {
         std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [&] {
+        const auto going = [&] {
           return (written_ < submitted_ && slots_[written_ % slots_.size()].ready) ||
                  (closed_ && written_ == submitted_);
-        });
+        };
+        if (!going()) {
+          writerwaits_ = true;
+          done_.wait(l, going);
+          writerwaits_ = false;
+        }
         if (written_ == submitted_) return;
         k = written_;
       }
       out_.emit(slots_[k % slots_.size()].r);
       if (!out_.writing()) stopped_ = true;
+      bool wake;
       {
         std::lock_guard<std::mutex> l(m_);
         ++written_;
+        wake = readerwaits_;
       }
-      free_.notify_one();
+      if (wake) free_.notify_one();
     }
   }
 };
@@ -666,7 +698,7 @@ long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
       added(p, j, 0);
       continue;
     }
-    l.text.assign(lines.text());
+    lines.taketext(l.text);
     added(p, j, l.text.size());
   }
 }
@@ -754,7 +786,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
   if (jobs == 1)
     p = std::make_unique<serialpipeline>(*workers[0], w);
   else
-    p = std::make_unique<parallelpipeline>(workers, w);
+    p = std::make_unique<parallelpipeline>(workers, w, o.untilrefused ? untillimit : o.steps);
 
   job j;
   std::vector<long long> linesread(o.files.size(), 0);
