@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock_unit.h"
 #include "stepper/options.h"
 #include "stepper/stepper.h"
 #include "tests/support/process.h"
@@ -273,6 +274,12 @@ TEST(step_jobs_pipe, with_many_jobs_each_line_is_answered_before_the_next_comes)
   EXPECT_EQ(c.wait(), 2);
 }
 
+// A counter that moves 500 ticks a reading: a step takes a fraction of a
+// microsecond at any calibrated rate above 1,500 ticks a microsecond, also
+// under a sanitizer that slows everything down.
+std::uint64_t scriptedticks = 0;
+std::uint64_t steadycycles() { return scriptedticks += 500; }
+
 TEST_F(step_jobs, the_report_shows_the_first_rows_whole_and_counts_the_rest) {
   // 150 OK squares and 1,010 refused bow-ties, and two lines that cannot be read.
   std::string text;
@@ -281,7 +288,11 @@ TEST_F(step_jobs, the_report_shows_the_first_rows_whole_and_counts_the_rest) {
   text += "POINT (1\nMULTIPOINT ((1 2))\n";
   const std::string in = file("in.wkt", text);
   const std::string html = dir + "/r.html";
+  step({}, square);  // the clock calibrates on the real counter first
+  ASSERT_GT(clock_unit::ticksperusec, 1500);
+  clock_unit::setclocksources(steadycycles, nullptr);
   const outcome r = step({"--report", html, in});
+  clock_unit::setclocksources(nullptr, nullptr);
   EXPECT_EQ(r.status, 2);
   const std::string page = testsupport::slurp(html);
   // Rows with a picture: the first 1,000 refused and the first 100 OK.
@@ -301,8 +312,12 @@ TEST_F(step_jobs, the_report_shows_the_first_rows_whole_and_counts_the_rest) {
             std::string::npos);
   EXPECT_NE(page.find("<tr><td>" + in + ":1162:1</td><td>multi-part geometries are not supported"),
             std::string::npos);
-  // Times under a microsecond in ns (a square's step takes some hundred).
+  // Times under a microsecond in ns, the rows' and the summary's.
   EXPECT_TRUE(std::regex_search(page, std::regex("<td class=\"n\">[0-9]{1,3} ns</td>"))) << "no ns";
+  EXPECT_TRUE(std::regex_search(page, std::regex("<th>median step time</th><td class=\"n\">[0-9]{1,3} ns</td>")));
+  // The result cell keeps the engine's own text.
+  EXPECT_FALSE(std::regex_search(page, std::regex("<td class=\"n\">[0-9]+ usecs</td>")));
+  EXPECT_NE(page.find("<td>OK  time= 0 usecs</td>"), std::string::npos);
   // The plots: the time dots, the refusals by code (1,010 of code 5).
   EXPECT_EQ(count(page, "<svg class=\"plot\""), 2);
   EXPECT_NE(page.find("median step time against corners, 150 geometries"), std::string::npos);
