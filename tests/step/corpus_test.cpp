@@ -280,6 +280,20 @@ TEST(step_jobs_pipe, with_many_jobs_each_line_is_answered_before_the_next_comes)
 std::uint64_t scriptedticks = 0;
 std::uint64_t steadycycles() { return scriptedticks += 500; }
 
+TEST(step_jobs_pipe, with_many_jobs_a_full_output_ends_the_run_as_with_one) {
+  std::string input;
+  for (int k = 0; k < 20000; ++k) input += std::string(square) + "\n";
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    testsupport::runoptions o;
+    o.input = input;
+    o.stdoutpath = "/dev/full";
+    const testsupport::runresult r = testsupport::run({STEP_PROGRAM, "--jobs", jobs}, o);
+    EXPECT_EQ(r.err, "marendo-step: cannot write the output: No space left on device\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 TEST_F(step_jobs, the_report_shows_the_first_rows_whole_and_counts_the_rest) {
   // 150 OK squares and 1,010 refused bow-ties, and two lines that cannot be read.
   std::string text;
