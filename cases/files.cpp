@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "cases/paths.h"
+
 namespace cases {
 
 namespace {
@@ -45,18 +47,6 @@ int writeall(int fd, std::string_view data) {
     done += static_cast<std::size_t>(n);
   }
   return 0;
-}
-
-// The folder part of a path ("." for a bare name) and the name part.
-void splitpath(const std::string& path, std::string& folder, std::string& name) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
 }
 
 }  // namespace
@@ -122,35 +112,70 @@ std::string savetextfile(const std::string& path, std::string_view text) {
 
 outfile::~outfile() { abandon(); }
 
+savetarget examinetarget(const std::string& path, const std::vector<std::string>& keep) {
+  savetarget t;
+  t.file = path;
+  if (path.empty()) {
+    t.refused = savetarget::noname;
+    return t;
+  }
+  // Through a symbolic link the file it names is replaced, not the link.
+  struct stat lst;
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      t.file = resolved;
+      std::free(resolved);
+    }
+  }
+  struct stat st;
+  t.exists = ::stat(t.file.c_str(), &st) == 0;
+  if (!t.exists) return t;
+  t.mode = st.st_mode & 07777;
+  for (const std::string& name : keep) {
+    struct stat in;
+    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == st.st_dev &&
+        in.st_ino == st.st_ino) {
+      t.refused = savetarget::input;
+      return t;
+    }
+  }
+  if (S_ISDIR(st.st_mode)) {
+    t.refused = savetarget::folder;
+  } else if (!S_ISREG(st.st_mode)) {
+    // A device or a pipe would be replaced by a plain file.
+    t.refused = savetarget::notregular;
+  }
+  return t;
+}
+
+std::string savetarget::why(const std::string& path) const {
+  switch (refused) {
+    case none: break;
+    case noname: return cannot("write", path, ENOENT);
+    case folder: return cannot("write", path, EISDIR);
+    case notregular: return "cannot write " + path + ": not a regular file";
+    case input: return "cannot write " + path + ": it is one of the input files";
+  }
+  return std::string();
+}
+
 std::string outfile::open(const std::string& path) {
   abandon();
   path_ = path;
   err_ = 0;
   written_ = 0;
   buffer_.clear();
-  if (path.empty()) return cannot("write", path, ENOENT);
-  // Through a symbolic link the file it names is replaced, not the link.
-  target_ = path;
-  struct stat lst;
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target_ = resolved;
-      std::free(resolved);
-    }
-  }
-  struct stat old;
-  const bool exists = ::stat(target_.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return cannot("write", path, EISDIR);
-  // A device or a pipe would be replaced by a plain file: refused.
-  if (exists && !S_ISREG(old.st_mode)) return "cannot write " + path + ": not a regular file";
-  std::string name;
-  splitpath(target_, folder_, name);
-  temp_ = (folder_ == "/" ? "" : folder_) + "/." + name + ".XXXXXX";
+  const savetarget t = examinetarget(path);
+  if (t.refused != savetarget::none) return t.why(path);
+  target_ = t.file;
+  folder_ = foldername(target_);
+  if (folder_.empty()) folder_ = ".";
+  temp_ = besidetemplate(target_);
   fd_ = ::mkstemp(&temp_[0]);
   if (fd_ < 0) return cannot("write", path, errno);
   mode_t mode;
-  if (exists) {
-    mode = old.st_mode & 07777;
+  if (t.exists) {
+    mode = static_cast<mode_t>(t.mode);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

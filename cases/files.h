@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cases/text.h"
 
@@ -32,6 +33,24 @@ textresult readtextfd(int fd, const std::string& name);
 // whole. A new file gets mode 0666 less the umask, a replaced one keeps its
 // mode; a symbolic link is followed, so the file it names is replaced.
 std::string savetextfile(const std::string& path, std::string_view text);
+
+// What a save finds at path, and the one rule for refusing it before
+// anything is written: no name, a folder, a file that is not a regular one
+// (a device or a pipe would be replaced by a plain file), or one of the
+// files being read (keep; "-", standard input, is passed over), which the
+// save would replace. A symbolic link is followed: file is the file it
+// names, which a save replaces.
+struct savetarget {
+  enum refusal { none, noname, folder, notregular, input };
+  std::string file;
+  bool exists = false;  // a file is there (a save replaces it)
+  unsigned mode = 0;    // its permission bits, which a replacement keeps
+  refusal refused = none;
+  // The reason for the refusal, "cannot write PATH: Is a directory" ...; ""
+  // for none.
+  std::string why(const std::string& path) const;
+};
+savetarget examinetarget(const std::string& path, const std::vector<std::string>& keep = {});
 
 // The same save for a text written as a stream (the stepper's pictures and
 // report): open() makes the temporary file beside the target, the text goes

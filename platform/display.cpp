@@ -127,6 +127,16 @@ std::string startfailure() {
          "); set QT_QPA_PLATFORM to one that starts here, such as xcb or offscreen";
 }
 
+std::string xrefusal() {
+  const std::vector<std::string> names = platformnames(value("QT_QPA_PLATFORM"));
+  const bool xalone = names.empty() ? !waylandnamed() && value("XDG_SESSION_TYPE") != "wayland"
+                                    : names.size() == 1 && names.front() == "xcb";
+  if (!xalone) return {};
+  const std::string display = value("DISPLAY");
+  if (display.empty()) return xfailure(!names.empty());
+  return xfault(display);
+}
+
 std::string shallowscreen(int depth) {
   return "the X display " + value("DISPLAY") + " has " + std::to_string(depth) +
          "-bit colour and the window needs 24 bits; start the X server with a 24-bit screen";

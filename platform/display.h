@@ -32,6 +32,13 @@ std::vector<std::string> platformnames(const std::string& value);
 // do, from QT_QPA_PLATFORM, DISPLAY (asked of the X server) and WAYLAND_DISPLAY.
 std::string startfailure();
 
+// Before anything slow runs: when the toolkit will try X and nothing else
+// (QT_QPA_PLATFORM names xcb alone, or nothing while no Wayland display or
+// Wayland session is named) and DISPLAY is not set or its X server cannot
+// serve the window, the line startfailure() would give once the toolkit had
+// failed; empty otherwise, when the toolkit decides.
+std::string xrefusal();
+
 // The toolkit came up on an X screen of depth bits, too few for the window.
 std::string shallowscreen(int depth);
 

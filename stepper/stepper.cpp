@@ -706,15 +706,7 @@ long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
 // True when path names the same file as one of the inputs: saving there
 // would replace the input with a picture.
 bool isinput(const options& o, const std::string& path) {
-  struct stat out {};
-  if (::stat(path.c_str(), &out) != 0) return false;
-  for (const std::string& name : o.files) {
-    struct stat in {};
-    if (name != "-" && ::stat(name.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
-        in.st_ino == out.st_ino)
-      return true;
-  }
-  return false;
+  return cases::examinetarget(path, o.files).refused == cases::savetarget::input;
 }
 
 // The SVG file and the report take each geometry's run from the writer,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/paths.h"
 #include "cases/wkt.h"
 #include "window/layout.h"
 
@@ -24,10 +25,7 @@ namespace {
 // The file last opened or saved, "" before the first; the title shows its name.
 std::string titlefile;
 
-std::string nameof(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string nameof(const std::string& path) { return cases::filename(path); }
 
 std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
 

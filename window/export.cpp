@@ -5,7 +5,6 @@
 // snapshot and the polygon's findings, in world coordinates. Saved as the
 // WKT saves are: to a temporary file beside the target, then renamed; a
 // device or a pipe of that name is never replaced.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "cases/files.h"
+#include "cases/paths.h"
 #include "cases/wkt.h"
 #include "engine/findings.h"
 #include "pictures/picture.h"
@@ -33,27 +33,8 @@ using poly_unit::pointlist;
 // dialog starts next time.
 std::string lastpicture;
 
-std::string filename(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderof(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The name's extension in lower case, without the dot; "" when it has none.
-std::string extension(const std::string& path) {
-  const std::string name = filename(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return std::string();
-  std::string e = name.substr(dot + 1);
-  std::transform(e.begin(), e.end(), e.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return e;
-}
+using cases::extension;
+using cases::filename;
 
 std::string pngbytes() {
   TBitmap picture(1, 1);
@@ -111,10 +92,10 @@ bool exportpicture(const std::string& path) {
     setmsg("picture not saved: the file name must end in .png or .svg");
     return false;
   }
-  struct stat st;
-  const bool existed = ::stat(path.c_str(), &st) == 0;
+  const cases::savetarget target = cases::examinetarget(path);
+  const bool existed = target.exists;
   // A device or a pipe is not replaced by a file of the same name.
-  if (existed && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (target.refused == cases::savetarget::notregular) {
     setmsg("save failed: " + path + " is not a regular file");
     return false;
   }
@@ -136,7 +117,7 @@ bool exportpicture(const std::string& path) {
 void exportcommand() {
   const std::string path =
       forms::AskFileName(Form1, forms::TFileDialogKind::fdSavePicture, "save a picture",
-                         folderof(lastpicture.empty() ? currentfile : lastpicture));
+                         cases::foldername(lastpicture.empty() ? currentfile : lastpicture));
   if (!path.empty()) exportpicture(path);
 }
 

@@ -5,7 +5,6 @@
 // above the new count keep what they held, the plot is redrawn; the table
 // is rewritten as well. A text that is refused, or an open or a save that
 // fails, changes nothing but the message line, which says why.
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "cases/files.h"
+#include "cases/paths.h"
 #include "cases/wkt.h"
 #include "window/Unit1.h"
 #include "window/caselist.h"
@@ -34,18 +34,13 @@ std::string points(std::size_t n) {
 }
 
 // The name part of a path, for the message line.
-std::string filename(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using cases::filename;
 
 // Where a file dialog starts: the folder of the file last used (or of the
 // open list of cases), else the working folder (the dialog's own choice for "").
 std::string folderof(std::string path) {
   if (path.empty()) path = caselistfile;
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return cases::foldername(path);
 }
 
 std::string cornertext(const char* what, int index, const fpoint& p) {
@@ -166,10 +161,10 @@ bool openfile(const std::string& path) {
 }
 
 bool savefile(const std::string& path) {
-  struct stat st;
-  const bool existed = ::stat(path.c_str(), &st) == 0;
+  const cases::savetarget target = cases::examinetarget(path);
+  const bool existed = target.exists;
   // A device or a pipe is not replaced by a file of the same name.
-  if (existed && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (target.refused == cases::savetarget::notregular) {
     setmsg("save failed: " + path + " is not a regular file");
     return false;
   }

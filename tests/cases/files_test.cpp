@@ -181,4 +181,83 @@ TEST_F(wkt_files, failed_saves_keep_the_old_file_and_leave_nothing) {
   EXPECT_EQ(names(), (std::vector<std::string>{"afile", "pipe", "polygon.wkt", "sub"}));
 }
 
+// The one rule for a save's target, as the window's save and export ask it
+// before they write: what is there, and why it is refused.
+TEST_F(wkt_files, a_save_target_is_examined_by_one_rule) {
+  const std::string file = dir + "/polygon.wkt";
+  put(file, "POINT (1 2)\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_directory(dir + "/sub");
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink(file, dir + "/link.wkt");
+  fs::create_symlink(dir + "/sub", dir + "/linktosub");
+  fs::create_symlink(dir + "/gone.wkt", dir + "/dangling.wkt");
+  using T = cases::savetarget;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string file;  // what a save would replace
+    bool exists;
+    T::refusal refused;
+    std::string why;
+  };
+  const Case cases_[] = {
+      {"a new file", dir + "/new.wkt", dir + "/new.wkt", false, T::none, ""},
+      {"a file there", file, file, true, T::none, ""},
+      {"a link to a file: the file", dir + "/link.wkt", file, true, T::none, ""},
+      {"a dangling link", dir + "/dangling.wkt", dir + "/dangling.wkt", false, T::none, ""},
+      {"no name", "", "", false, T::noname, "cannot write : No such file or directory"},
+      {"a folder", dir + "/sub", dir + "/sub", true, T::folder,
+       "cannot write " + dir + "/sub: Is a directory"},
+      {"a link to a folder", dir + "/linktosub", dir + "/sub", true, T::folder,
+       "cannot write " + dir + "/linktosub: Is a directory"},
+      {"a pipe", dir + "/pipe", dir + "/pipe", true, T::notregular,
+       "cannot write " + dir + "/pipe: not a regular file"},
+      {"a device", "/dev/null", "/dev/null", true, T::notregular,
+       "cannot write /dev/null: not a regular file"},
+  };
+  for (const Case& c : cases_) {
+    SCOPED_TRACE(c.name);
+    const T t = cases::examinetarget(c.path);
+    EXPECT_EQ(t.file, c.file);
+    EXPECT_EQ(t.exists, c.exists);
+    EXPECT_EQ(t.refused, c.refused);
+    EXPECT_EQ(t.why(c.path), c.why);
+    // The save refuses exactly what the rule refuses, with its reason.
+    if (c.refused != T::none) {
+      EXPECT_EQ(cases::savetextfile(c.path, "POINT (3 4)"), c.why);
+    }
+  }
+  EXPECT_EQ(cases::examinetarget(file).mode, 0640u);
+  EXPECT_EQ(slurp(file), "POINT (1 2)\n") << "examining writes nothing";
+
+  // The files being read are never a save's target, by any name.
+  const std::string other = dir + "/other.wkt";
+  put(other, "POINT (5 6)\n");
+  struct Kept {
+    const char* name;
+    std::string path;
+    std::vector<std::string> keep;
+    T::refusal refused;
+  };
+  const Kept kept[] = {
+      {"an input", file, {"-", other, file}, T::input},
+      {"an input through a link", dir + "/link.wkt", {file}, T::input},
+      {"a link given as the input", file, {dir + "/link.wkt"}, T::input},
+      {"an input by another spelling", dir + "/./polygon.wkt", {file}, T::input},
+      {"not an input", other, {"-", file}, T::none},
+      {"standard input only", file, {"-"}, T::none},
+      {"a new file", dir + "/new.wkt", {file}, T::none},
+      {"a pipe that is read", dir + "/pipe", {dir + "/pipe"}, T::input},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.name);
+    const T t = cases::examinetarget(k.path, k.keep);
+    EXPECT_EQ(t.refused, k.refused);
+    if (k.refused == T::input) {
+      EXPECT_EQ(t.why(k.path), "cannot write " + k.path + ": it is one of the input files");
+    }
+  }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
-// The built program started where the toolkit cannot show its window: one
-// line on standard error naming the cause, and exit status 1 (no abort, no
-// black window). Where it can, it starts and keeps running. Below them, the
-// X probe and the environment reading the line is made from.
+// The one table of displays: the built program started where the toolkit
+// cannot show its window gives one line on standard error naming the cause,
+// and exit status 1 (no abort, no black window); where it can, it starts and
+// keeps running. Below them, the X probe and the environment reading the
+// line is made from.
 #include "platform/display.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -81,8 +83,8 @@ testsupport::runresult runprogram(const std::vector<std::string>& settings, doub
   return testsupport::run({MARENDO_PROGRAM}, o);
 }
 
-// Runs of the program all at once: each start calibrates the clock (half a
-// second) first.
+// Runs of the program all at once: each start that reaches the toolkit
+// calibrates the clock (half a second) first.
 std::vector<testsupport::runresult> runall(const std::vector<std::vector<std::string>>& settings,
                                            double timeout) {
   std::vector<std::future<testsupport::runresult>> runs;
@@ -98,11 +100,11 @@ std::vector<testsupport::runresult> runall(const std::vector<std::vector<std::st
 class displays : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    runtime_ = new testsupport::tempfolder;
+    stalesocket(runtime_->name("wayland-stale"));
     if (!havexvfb()) return;
     deep_ = new Xvfb("1280x1024x24");
     shallow_ = new Xvfb("1280x1024x8");
-    runtime_ = new testsupport::tempfolder;
-    stalesocket(runtime_->name("wayland-stale"));
   }
   static void TearDownTestSuite() {
     delete deep_;
@@ -112,14 +114,24 @@ class displays : public ::testing::Test {
     runtime_ = nullptr;
   }
   void SetUp() override {
-    if (!deep_) GTEST_SKIP() << "Xvfb is not installed";
+    if (!deep_) return;  // the cases that need no X server of ours still run
     ASSERT_FALSE(deep_->display.empty());
     ASSERT_FALSE(shallow_->display.empty());
+  }
+  // Without Xvfb, the cases that name one of our servers are left out.
+  static bool runnable(const std::vector<std::string>& settings) {
+    if (deep_) return true;
+    for (const std::string& s : settings)
+      if (s.find("{deep}") != std::string::npos || s.find("{shallow}") != std::string::npos)
+        return false;
+    return true;
   }
   // Text with {deep}, {shallow} and {runtime} put in.
   static std::string fill(std::string text) {
     const std::pair<const char*, std::string> marks[] = {
-        {"{deep}", deep_->display}, {"{shallow}", shallow_->display}, {"{runtime}", runtime_->path()}};
+        {"{deep}", deep_ ? deep_->display : ""},
+        {"{shallow}", shallow_ ? shallow_->display : ""},
+        {"{runtime}", runtime_->path()}};
     for (const auto& [mark, with] : marks)
       for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
         text.replace(at, std::strlen(mark), with);
@@ -155,7 +167,7 @@ TEST_F(displays, where_the_window_cannot_show_one_line_and_status_1) {
     std::vector<std::string> settings;
     std::string line;  // {deep}, {shallow} and {runtime} filled in
   };
-  const std::vector<Case> cases = {
+  const std::vector<Case> table = {
       {"nothing set", {}, nodisplay},
       {"nothing listens",
        {"DISPLAY=localhost:5"},
@@ -218,7 +230,20 @@ TEST_F(displays, where_the_window_cannot_show_one_line_and_status_1) {
        {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY=localhost:5"},
        "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
       {"a list of nothing", {"QT_QPA_PLATFORM=;"}, nodisplay},
+      {"xcb alone with an option, not a display name",
+       {"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=garbage"},
+       "marendo: DISPLAY=garbage is not an X display name; set DISPLAY to one such as :0\n"},
+      {"an X session, nothing listens",
+       {"XDG_SESSION_TYPE=x11", "DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
+      {"a Wayland session, DISPLAY leads nowhere: the toolkit's start gives the X reason",
+       {"XDG_SESSION_TYPE=wayland", "DISPLAY=localhost:5"},
+       "marendo: cannot open the X display localhost:5; start an X server or set DISPLAY\n"},
   };
+  std::vector<Case> cases;
+  for (const Case& c : table)
+    if (runnable(c.settings)) cases.push_back(c);
+  if (!deep_) std::printf("Xvfb is not installed: %zu of %zu cases\n", cases.size(), table.size());
   std::vector<std::vector<std::string>> settings;
   for (const Case& c : cases) settings.push_back(environment(c.settings));
   const std::vector<testsupport::runresult> runs = runall(settings, 30);
@@ -235,7 +260,7 @@ TEST_F(displays, where_it_can_the_program_keeps_running) {
     const char* name;
     std::vector<std::string> settings;
   };
-  const std::vector<Case> cases = {
+  const std::vector<Case> table = {
       {"a 24-bit X server", {"DISPLAY={deep}"}},
       {"an X screen named", {"DISPLAY={deep}.0"}},
       {"xcb chosen, in capitals", {"QT_QPA_PLATFORM=XCB", "DISPLAY={deep}"}},
@@ -245,7 +270,12 @@ TEST_F(displays, where_it_can_the_program_keeps_running) {
       {"list: wayland, then xcb", {"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY={deep}"}},
       {"stale wayland socket, X behind it", {"WAYLAND_DISPLAY=wayland-stale", "DISPLAY={deep}"}},
       {"wayland session type, X behind it", {"XDG_SESSION_TYPE=wayland", "DISPLAY={deep}"}},
+      {"list: xcb first and down, offscreen after it",
+       {"QT_QPA_PLATFORM=xcb;offscreen", "DISPLAY=garbage"}},
   };
+  std::vector<Case> cases;
+  for (const Case& c : table)
+    if (runnable(c.settings)) cases.push_back(c);
   std::vector<std::vector<std::string>> settings;
   for (const Case& c : cases) settings.push_back(environment(c.settings));
   // A start that fails ends within a second of its calibration (half a

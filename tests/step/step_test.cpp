@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stepmain.h"
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "stepper/options.h"
@@ -67,17 +68,14 @@ std::vector<const char*> argvof(const std::vector<std::string>& args) {
   return argv;
 }
 
-// The stepper in this process, as its main runs it: the options, then the
-// answer or the run, with input as standard input.
+// The stepper in this process: the program's own entry, with input as
+// standard input and the output not a file.
 run_result step(const std::vector<std::string>& args, const std::string& input = "") {
   const std::vector<const char*> argv = argvof(args);
-  const stepper::commandline c =
-      stepper::readoptions(static_cast<int>(argv.size()) - 1, argv.data());
   std::istringstream in(input);
   std::ostringstream out, err;
   run_result r;
-  r.status = c.action == stepper::commandline::run ? stepper::run(c.o, in, out, err)
-                                                   : stepper::answer(c, out, err);
+  r.status = app::stepmain(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err, -1);
   r.out = out.str();
   r.err = err.str();
   return r;

@@ -6,10 +6,12 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/window/fixture.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -55,69 +57,85 @@ TEST_F(MainWindow, starts_in_draw_mode_with_the_welcome_text) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The control of a layout entry's kind, or nullptr.
+bool haskind(TControl* c, layout::Kind k) {
+  switch (k) {
+    case layout::Kind::PaintBox: return dynamic_cast<forms::TPaintBox*>(c) != nullptr;
+    case layout::Kind::Label: return dynamic_cast<TLabel*>(c) != nullptr;
+    case layout::Kind::SpeedButton: return dynamic_cast<TSpeedButton*>(c) != nullptr;
+    case layout::Kind::Image: return dynamic_cast<TImage*>(c) != nullptr;
+    case layout::Kind::StaticText: return dynamic_cast<TStaticText*>(c) != nullptr;
+    case layout::Kind::BitBtn: return dynamic_cast<TBitBtn*>(c) != nullptr;
+    case layout::Kind::StringGrid: return dynamic_cast<TStringGrid*>(c) != nullptr;
+  }
+  return false;
+}
+
+QColor qcolorof(TColor c) {
+  const TColor p = graphics::ColorToRGB(c);
+  return QColor(graphics::GetRValue(p), graphics::GetGValue(p), graphics::GetBValue(p));
+}
+
+// Every control is made from its entry of the layout table, in its order,
+// and the form's member of that name is that control.
 TEST_F(MainWindow, every_control_has_its_layout_position_size_text_hint_and_font) {
-  struct Case {
-    const char* name;
-    TControl* control;
-    int left, top, width, height;
-    const char* text;
-    const char* hint;  // "" when the control shows none
-    const char* family;
-    int pixels;
-    bool bold;
-    QColor colour;
+  const std::map<std::string, TControl*> members = {
+      {"PaintBox1", Form1->PaintBox1}, {"Label2", Form1->Label2},
+      {"drawbtn", Form1->drawbtn},     {"modifyBtn", Form1->modifyBtn},
+      {"Label6", Form1->Label6},       {"xposlabel", Form1->xposlabel},
+      {"Label8", Form1->Label8},       {"yposlabel", Form1->yposlabel},
+      {"crsr1", Form1->crsr1},         {"crsr2", Form1->crsr2},
+      {"Vbox", Form1->Vbox},           {"Hbox", Form1->Hbox},
+      {"SpeedButton1", Form1->SpeedButton1}, {"SpeedButton2", Form1->SpeedButton2},
+      {"msgtext", Form1->msgtext},     {"clearbtn", Form1->clearbtn},
+      {"pointsgrid", Form1->pointsgrid}, {"undoBtn", Form1->undoBtn},
+      {"repaintBtn", Form1->repaintBtn}, {"saveBtn", Form1->saveBtn},
+      {"BitBtn1", Form1->BitBtn1},
   };
-  const char* sans = "Liberation Sans";
-  const char* mono = "Liberation Mono";
-  const QColor black(0, 0, 0), purple(128, 0, 128), red(255, 0, 0), gray(128, 128, 128),
-      blue(0, 0, 255);
-  const Case cases[] = {
-      {"PaintBox1", Form1->PaintBox1, 16, 64, 961, 801, "", "", sans, 13, false, black},
-      {"Label2", Form1->Label2, 1040, 20, 35, 16, "points", "", sans, 13, false, black},
-      {"drawbtn", Form1->drawbtn, 16, 16, 73, 25, "draw", "draw polygon", sans, 15, true, purple},
-      {"modifyBtn", Form1->modifyBtn, 96, 16, 73, 25, "modify", "modify polygon", sans, 15, true, purple},
-      {"Label6", Form1->Label6, 849, 20, 7, 16, "X", "", sans, 13, false, black},
-      {"xposlabel", Form1->xposlabel, 832, 35, 65, 20, "", "", mono, 13, false, black},
-      {"Label8", Form1->Label8, 929, 20, 9, 16, "Y", "", sans, 13, false, black},
-      {"yposlabel", Form1->yposlabel, 912, 35, 65, 20, "", "", mono, 13, false, black},
-      {"crsr1", Form1->crsr1, 32, 80, 10, 10, "", "", sans, 13, false, black},
-      {"crsr2", Form1->crsr2, 56, 80, 10, 10, "", "", sans, 13, false, black},
-      {"Vbox", Form1->Vbox, 985, 64, 16, 801, "", "", sans, 13, false, black},
-      {"Hbox", Form1->Hbox, 16, 872, 961, 16, "", "", sans, 13, false, black},
-      {"SpeedButton1", Form1->SpeedButton1, 264, 5, 54, 54, "", "", sans, 13, false, black},
-      {"SpeedButton2", Form1->SpeedButton2, 328, 5, 54, 54, "", "", sans, 13, false, black},
-      {"msgtext", Form1->msgtext, 16, 904, 961, 25, "welcome at the Marendo", "", sans, 15, true, black},
-      {"clearbtn", Form1->clearbtn, 472, 16, 57, 25, "clear", "clear drawing", sans, 15, true, red},
-      {"pointsgrid", Form1->pointsgrid, 1016, 45, 193, 828, "", "", mono, 13, false, black},
-      {"undoBtn", Form1->undoBtn, 400, 17, 57, 25, "undo", "undo last action", sans, 15, true, red},
-      {"repaintBtn", Form1->repaintBtn, 184, 16, 65, 25, "repaint", "repaint polygon", sans, 15, true, gray},
-      {"saveBtn", Form1->saveBtn, 568, 16, 65, 25, "save", "", sans, 15, true, blue},
-      {"BitBtn1", Form1->BitBtn1, 640, 16, 65, 25, "reload", "", sans, 15, true, blue},
-  };
-  ASSERT_EQ(Form1->Controls().size(), std::size(cases)) << "21 controls, no more";
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    ASSERT_NE(c.control, nullptr);
-    EXPECT_EQ(Form1->Controls()[i], c.control) << "created in layout order";
-    EXPECT_EQ(c.control->Name, c.name);
-    EXPECT_EQ(c.control->Left(), c.left);
-    EXPECT_EQ(c.control->Top(), c.top);
-    EXPECT_EQ(c.control->Width(), c.width);
-    EXPECT_EQ(c.control->Height(), c.height);
-    EXPECT_EQ(textof(c.control), c.text);
-    const bool hinted = std::string(c.hint) != "";
-    EXPECT_EQ(c.control->ShowHint(), hinted);
-    EXPECT_EQ(c.control->Widget()->toolTip().toStdString(), c.hint);
-    const QFontInfo font(c.control->Widget()->font());
-    EXPECT_EQ(font.family().toStdString(), c.family);
-    EXPECT_EQ(font.pixelSize(), c.pixels);
-    EXPECT_EQ(font.bold(), c.bold);
-    const QPalette::ColorRole role =
-        dynamic_cast<TBitBtn*>(c.control) || dynamic_cast<TSpeedButton*>(c.control)
-            ? QPalette::ButtonText
-            : QPalette::WindowText;
-    EXPECT_EQ(c.control->Widget()->palette().color(role), c.colour);
+  // The fonts the layout names resolve to their metric-compatible ones.
+  const std::map<std::string, std::string> families = {{"Arial", "Liberation Sans"},
+                                                       {"Courier New", "Liberation Mono"}};
+  ASSERT_EQ(layout::controls.size(), 21u);
+  ASSERT_EQ(Form1->Controls().size(), layout::controls.size()) << "one control per entry, no more";
+  for (std::size_t i = 0; i < layout::controls.size(); ++i) {
+    const layout::Control& e = layout::controls[i];
+    SCOPED_TRACE(e.name);
+    TControl* c = Form1->Controls()[i];
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(members.count(e.name), 1u);
+    EXPECT_EQ(members.at(e.name), c) << "created in layout order";
+    EXPECT_EQ(c->Name, e.name);
+    EXPECT_TRUE(haskind(c, e.kind));
+    EXPECT_EQ(c->Left(), e.left);
+    EXPECT_EQ(c->Top(), e.top);
+    EXPECT_EQ(c->Width(), e.width);
+    EXPECT_EQ(c->Height(), e.height);
+    // The message line's text is FormCreate's welcome (checked above).
+    if (c != Form1->msgtext) {
+      EXPECT_EQ(textof(c), e.text ? e.text : "");
+    }
+    const std::string hint = e.hint ? e.hint : "";
+    EXPECT_EQ(c->ShowHint(), !hint.empty());
+    EXPECT_EQ(c->Widget()->toolTip().toStdString(), hint);
+    const layout::Font& f = e.font ? *e.font : layout::window.font;
+    ASSERT_EQ(families.count(f.name), 1u) << f.name;
+    const QFontInfo font(c->Widget()->font());
+    EXPECT_EQ(font.family().toStdString(), families.at(f.name));
+    EXPECT_EQ(font.pixelSize(), f.height);
+    EXPECT_EQ(font.bold(), f.bold);
+    const QPalette::ColorRole role = dynamic_cast<TBitBtn*>(c) || dynamic_cast<TSpeedButton*>(c)
+                                         ? QPalette::ButtonText
+                                         : QPalette::WindowText;
+    EXPECT_EQ(c->Widget()->palette().color(role), qcolorof(f.color));
+    EXPECT_EQ(c->Tag, e.tag);
+    EXPECT_EQ(c->Visible(), e.visible);
+    if (auto* s = dynamic_cast<TSpeedButton*>(c)) {
+      EXPECT_EQ(s->GroupIndex(), e.groupindex);
+      EXPECT_EQ(s->Down(), e.down);
+    }
+    if (auto* im = dynamic_cast<TImage*>(c)) {
+      EXPECT_EQ(im->Transparent(), e.transparent);
+    }
   }
   EXPECT_EQ(Form1->Widget()->toolTip().toStdString(), "") << "the window shows no hint";
 }

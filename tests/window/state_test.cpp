@@ -38,52 +38,53 @@ void dirtyall() {
   currentfile = "/tmp/some polygon.wkt";
 }
 
-void expect_rect(const graphics::TRect& r, int l, int t, int rr, int b) {
-  EXPECT_EQ(r.Left, l);
-  EXPECT_EQ(r.Top, t);
-  EXPECT_EQ(r.Right, rr);
-  EXPECT_EQ(r.Bottom, b);
+bool same(const graphics::TRect& a, const graphics::TRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
-// The start values as the program documents them: draw mode, the origin at
-// (480, 400), no pick, the pointer at (0, 0) idle, no snapshot, no drag on a
-// ruler, no hold, nothing marked on either layer, no file.
-void expect_startvalues() {
+// Each module variable, each against the member of a windowstate that holds
+// its start value: equal (after a reset) or different (after dirtyall).
+void expect_each(const Unit1::windowstate& start, bool equal) {
   using namespace Unit1;
-  EXPECT_EQ(editmode, 0);
-  EXPECT_EQ(originx, 480);
-  EXPECT_EQ(originy, 400);
-  EXPECT_EQ(hotpoint, 0);
-  EXPECT_EQ(mousex, 0);
-  EXPECT_EQ(mousey, 0);
-  EXPECT_EQ(prevx, 0);
-  EXPECT_EQ(prevy, 0);
-  EXPECT_EQ(mouseevent, 0);
-  EXPECT_EQ(dragstate, 0);
+  const auto check = [equal](bool same, const char* name) {
+    EXPECT_EQ(same, equal) << name << (equal ? " is not its start value" : " was not changed");
+  };
+  check(editmode == start.editmode, "editmode");
+  check(originx == start.originx, "originx");
+  check(originy == start.originy, "originy");
+  check(hotpoint == start.hotpoint, "hotpoint");
+  check(mousex == start.mousex, "mousex");
+  check(mousey == start.mousey, "mousey");
+  check(prevx == start.prevx, "prevx");
+  check(prevy == start.prevy, "prevy");
+  check(mouseevent == start.mouseevent, "mouseevent");
+  check(dragstate == start.dragstate, "dragstate");
   for (int i = 1; i <= poly_unit::maxpoints; ++i) {
     SCOPED_TRACE("saved slot " + std::to_string(i));
-    EXPECT_EQ(savedpoints[i].x, 0.0f);
-    EXPECT_EQ(savedpoints[i].y, 0.0f);
+    check(savedpoints[i].x == start.savedpoints[i].x && savedpoints[i].y == start.savedpoints[i].y,
+          "savedpoints");
   }
-  EXPECT_EQ(savedcount, 0);
-  EXPECT_FALSE(rulerdrag);
-  EXPECT_FALSE(repeating);
-  expect_rect(basedirty, 0, 0, 0, 0);
-  EXPECT_FALSE(basedirtyset);
-  expect_rect(viewdirty, 0, 0, 0, 0);
-  EXPECT_FALSE(viewdirtyset);
-  expect_rect(lastrect, 0, 0, 0, 0);
-  EXPECT_EQ(currentfile, "");
+  check(savedcount == start.savedcount, "savedcount");
+  check(rulerdrag == start.rulerdrag, "rulerdrag");
+  check(repeating == start.repeating, "repeating");
+  check(same(basedirty, start.basedirty), "basedirty");
+  check(basedirtyset == start.basedirtyset, "basedirtyset");
+  check(same(viewdirty, start.viewdirty), "viewdirty");
+  check(viewdirtyset == start.viewdirtyset, "viewdirtyset");
+  check(same(lastrect, start.lastrect), "lastrect");
+  check(currentfile == start.currentfile, "currentfile");
 }
 
 TEST_F(WindowState, resetstate_puts_every_variable_back_to_its_start_value) {
+  const Unit1::windowstate start{};
   dirtyall();
+  expect_each(start, false);
   graphics::TBitmap* const base = Unit1::basebmp;
   graphics::TBitmap* const view = Unit1::viewbmp;
 
   Unit1::resetstate();
 
-  expect_startvalues();
+  expect_each(start, true);
   // The layers belong to the window from FormCreate to FormDestroy: a reset
   // while it stands leaves them to it.
   EXPECT_EQ(Unit1::basebmp, base);
