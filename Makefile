@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 
 # Debian 12 packages the program needs to build and run.
 RUN_PACKAGES = g++ cmake ninja-build make pkg-config \
-  qt6-base-dev libgl-dev libxcb1-dev libmpfr-dev fonts-liberation2 fonts-dejavu-core
+  qt6-base-dev libgl-dev libxcb1-dev libmpfr-dev libexpat1-dev fonts-liberation2 fonts-dejavu-core
 # What the tests and benchmarks add: GoogleTest, Google Benchmark and the
 # libraries it compares with, X servers and tools for the window under X,
 # clang for the fuzz targets, the locales of the locale tests, the checkers

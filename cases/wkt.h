@@ -3,13 +3,16 @@
 // their places) and wktreader.cpp (the grammar); the files that hold the
 // text are in files.h. No Qt, no display.
 //
-// Writing. A list of 0..maxpoints points, exactly as stored:
+// Writing. A list of any number of points, exactly as stored:
 //   0 points                               LINESTRING EMPTY
 //   1 point                                POINT (x y)
 //   >= 4 points, last == first bit for bit POLYGON ((x1 y1, ..., xn yn))
 //   otherwise                              LINESTRING (x1 y1, ..., xn yn)
-// Each single is the shortest decimal that reads back to the same single
-// (-0 stays "-0", 1e-45 is the smallest subnormal). A coordinate that is not
+// Each single is the shortest decimal that reads back, as a double, to the
+// single's exact value (0.975f is "0.9750000238418579", 4000000.25 stays
+// "4000000.25", a position of the window's grid such as 12.75 stays as it
+// is), so a reader in double precision reads exactly our polygon, and ours
+// reads it back to the same single. -0 stays "-0". A coordinate that is not
 // a finite number is written as "nan", "inf" or "-inf"; the reader refuses
 // those, so such a list is shown truthfully but does not read back.
 //
@@ -23,6 +26,15 @@
 // same list as the POLYGON with that ring. Lines whose first non-blank
 // character is '#' are comments. A UTF-8 byte order mark at the start is
 // skipped; columns count from after it.
+//
+// Rounding notes. A number whose text is neither the shortest decimal of its
+// single nor the shortest that reads back in double precision to the
+// single's exact value, as above, nor that exact value to its last digit,
+// says more than a single keeps ("4000000.1" is held as 4000000): a read that
+// succeeds returns the first such number, where it is, and how many numbers
+// of the geometry are like it. The digits are compared, not the texts, so
+// "1.50" is "1.5". 0.1, 0.975, 78.85628 and every number this program writes
+// or wrote get none; 4000000.1 and 0.123456789 get one.
 //
 // Refusals. Nothing is returned but the reason and its position, line and
 // column, both 1-based, the column counted in bytes:
@@ -40,11 +52,18 @@
 //   "the polygon ring is not closed at 1:30"  (its last point, compared bit for bit)
 //   "a polygon ring needs at least 4 points at 1:30"
 //   "a line needs at least 2 points at 1:20"
-//   "the point list holds at most 40 points at 1:400"  (the 41st point)
+//   "the point list holds at most 40 points (this one has 212; marendo-step
+//    takes it) at 1:400"                      (the window's reads, at the 41st
+//                                              point of an otherwise good text)
+//   "the geometry holds more than 1000 points at 1:24000"   (the stepper's
+//                                              reads, at the point past the limit)
 //   "the text holds no geometry at 1:1"
-//   "the text is larger than 1 MB"            (no position: line = column = 0)
+//   "the text is larger than 1 MB"            (the window's reads; no
+//                                              position: line = column = 0)
 #pragma once
 
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +72,38 @@
 
 namespace cases {
 
-// The text of pts[0..count-1]; count must be 0..maxpoints
-// (std::invalid_argument otherwise).
-std::string writewkt(const fpoint* pts, int count);
+// The text of pts[0..count-1], any count >= 0 (std::invalid_argument for a
+// negative one).
+std::string writewkt(const fpoint* pts, long long count);
 std::string writewkt(const std::vector<fpoint>& pts);
+// One coordinate as the writer writes it.
+std::string wktnumber(float v);
+
+// How many points a read takes, and how it says that a text holds more.
+struct pointlimit {
+  long long most = maxpoints;
+  // The window's list: the refusal counts every point of the text and says
+  // that marendo-step takes it. Otherwise it stops at the first point past
+  // the limit.
+  bool window = true;
+};
+constexpr pointlimit windowlimit{};
+// The stepper's default, 2^24 points.
+constexpr long long stepperpoints = 1LL << 24;
+constexpr pointlimit stepperlimit(long long most = stepperpoints) { return pointlimit{most, false}; }
+
+// The numbers of a geometry that single precision rounds away from what
+// their text says (see "Rounding notes" above).
+struct roundingnote {
+  long long count = 0;  // how many; 0 when no note is due
+  std::string text;     // the first one as written (cut to 40 bytes, "..." after)
+  int line = 0;         // where it is, 1-based
+  int column = 0;
+  std::string heldas;   // its single as the shortest decimal: "4000000"
+};
+// "4000000.1 is held as 4000000 (single precision; 3 numbers of this
+// geometry changed)"; empty when note.count is 0.
+std::string notetext(const roundingnote& note);
 
 struct readresult {
   bool ok = false;
@@ -65,19 +112,49 @@ struct readresult {
   std::string error;           // the reason with it: "expected ',' or ')' at 1:27"
   int line = 0;                // where the refusal is, 1-based; 0 when ok or without position
   int column = 0;
+  roundingnote note;           // after a read that succeeded
 };
 
 // Exactly one geometry; comment lines and white space around it are fine.
-// Texts over maxtextbytes are refused before they are looked at.
+// The window's read: texts over maxtextbytes are refused before they are
+// looked at, and at most 40 points are taken.
 readresult readwkt(std::string_view text);
+// The same for a text of any size, taking at most limit.most points.
+readresult readwkt(std::string_view text, pointlimit limit);
 
-// One geometry per line, for the stepper: every line that is neither blank
-// nor a comment gives one entry, in order, refused or not; line numbers
-// count every line of the text. Over maxtextbytes: one refusal, line 0.
+// One geometry per line: every line that is neither blank nor a comment
+// gives one entry, in order, refused or not; line numbers count every line
+// of the text.
 struct wktline {
   int line = 0;       // the line the geometry is on, 1-based
   readresult result;  // positions in it count lines of the whole text
 };
+// The window's list of cases: over maxtextbytes, one refusal, line 0.
 std::vector<wktline> readwktlines(std::string_view text);
+// A text of any size, at most limit.most points a line.
+std::vector<wktline> readwktlines(std::string_view text, pointlimit limit);
+
+// The same line by line from a stream, for the stepper: one geometry per
+// line, each read as readwktlines reads it (the same entries, refusals and
+// notes), without ever holding a whole line: memory holds the points of the
+// current line and a piece of the stream. A line's entry comes as soon as its
+// '\n' has arrived.
+class wktlinereader {
+ public:
+  explicit wktlinereader(std::istream& in, pointlimit limit = stepperlimit());
+  ~wktlinereader();
+  wktlinereader(const wktlinereader&) = delete;
+  wktlinereader& operator=(const wktlinereader&) = delete;
+
+  // The next line's entry; false at the end of the stream, or when reading
+  // failed (then failed() is true; the line it failed in gives no entry).
+  bool next(wktline& out);
+  bool failed() const;
+  int error() const;  // the errno of the failure, 0 when none was set
+
+ private:
+  struct state;
+  std::unique_ptr<state> s_;
+};
 
 }  // namespace cases

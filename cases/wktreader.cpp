@@ -4,9 +4,13 @@
 // this file and becomes a readresult at the entry points.
 #include "cases/wkt.h"
 
+#include <charconv>
+#include <cmath>
+#include <istream>
 #include <string>
 
 #include "cases/wkttokenizer.h"
+#include "platform/runtime.h"
 
 namespace cases {
 
@@ -27,9 +31,26 @@ bool iszmtag(std::string_view w) { return sameword(w, "Z") || sameword(w, "M") |
 
 enum class geometrykind { point, linestring, polygon };
 
+// A number's text as a note shows it: a long one is cut.
+std::string shown(std::string_view text) {
+  constexpr std::size_t most = 40;
+  if (text.size() <= most) return std::string(text);
+  return std::string(text.substr(0, most - 3)) + "...";
+}
+
+// A single as a note names it: its shortest decimal, without an exponent
+// for the sizes of coordinates ("4000000", "0.0001"), with one beyond them.
+std::string heldas(float v) {
+  const float a = std::fabs(v);
+  if (a < 1e-4f || a >= 1e16f) return platform::shortesttext(v);
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
+
 class parser {
  public:
-  explicit parser(wkttokenizer& tokens) : tokens_(tokens) {}
+  parser(wkttokenizer& tokens, pointlimit limit) : tokens_(tokens), limit_(limit) {}
 
   // The whole text must be exactly one geometry.
   std::vector<fpoint> document() {
@@ -37,11 +58,26 @@ class parser {
     std::vector<fpoint> pts = geometry();
     const token t = tokens_.next();
     if (t.kind != tokenkind::end) refuseat(t, "expected the end of the text");
+    // The window's list is refused only now, when the whole text is known
+    // to be good and its points are counted.
+    if (over_)
+      refuseat(overflow_, "the point list holds at most " + std::to_string(limit_.most) +
+                              " points (this one has " + std::to_string(count_) +
+                              "; marendo-step takes it)");
     return pts;
   }
 
+  const roundingnote& note() const { return note_; }
+
  private:
   wkttokenizer& tokens_;
+  const pointlimit limit_;
+  long long count_ = 0;  // the points of the list, kept or not
+  bool over_ = false;    // the window's list has more than it takes
+  token overflow_;       // the first point it does not take
+  fpoint first_{0, 0};   // the first point read (kept even with a limit of 0)
+  fpoint last_{0, 0};    // the last point read
+  roundingnote note_;
 
   // ---- what the grammar asks for next ----
 
@@ -98,7 +134,14 @@ class parser {
     }
     if (t.kind != tokenkind::number) refuseat(t, "expected a number");
     switch (t.fault) {
-      case numberfault::none: return t.value;
+      case numberfault::none:
+        if (t.rounded && note_.count++ == 0) {
+          note_.text = shown(t.text);
+          note_.line = t.line;
+          note_.column = t.column;
+          note_.heldas = heldas(t.value);
+        }
+        return t.value;
       case numberfault::malformed: refuseat(t, "malformed number");
       case numberfault::notanumber: refuseat(t, "expected a number");
       case numberfault::notfinite: refuseat(t, "the coordinate is not a finite number");
@@ -115,11 +158,11 @@ class parser {
     if (nextemptyoropener()) return {};
     std::vector<fpoint> pts;
     if (kind == geometrykind::point) {
-      pts.push_back(point());
+      take(pts);
       nextcloser();
     } else if (kind == geometrykind::linestring) {
       const token closer = points(pts);
-      if (pts.size() < 2) refuseat(closer, "a line needs at least 2 points");
+      if (count_ < 2) refuseat(closer, "a line needs at least 2 points");
     } else {
       ring(pts);
       if (tokens_.peek().kind == tokenkind::comma) refuseat(tokens_.peek(), "a polygon with holes is not supported");
@@ -132,9 +175,9 @@ class parser {
     nextopener();
     token last;
     const token closer = points(pts, &last);
-    if (pts.size() < 4) refuseat(closer, "a polygon ring needs at least 4 points");
-    const fpoint& a = pts.front();
-    const fpoint& b = pts.back();
+    if (count_ < 4) refuseat(closer, "a polygon ring needs at least 4 points");
+    const fpoint& a = first_;
+    const fpoint& b = last_;
     if (!samebits(a.x, b.x) || !samebits(a.y, b.y)) refuseat(last, "the polygon ring is not closed");
   }
 
@@ -143,12 +186,24 @@ class parser {
   token points(std::vector<fpoint>& pts, token* last = nullptr) {
     token t;
     do {
-      if (static_cast<int>(pts.size()) == maxpoints)
-        refuseat(tokens_.peek(), "the point list holds at most " + std::to_string(maxpoints) + " points");
       if (last) *last = tokens_.peek();
-      pts.push_back(point());
+      take(pts);
     } while (nextcommaorcloser(t));
     return t;
+  }
+
+  // One point of the list, counted, and kept while the limit allows.
+  void take(std::vector<fpoint>& pts) {
+    if (count_ == limit_.most && !over_) {
+      if (!limit_.window)
+        refuseat(tokens_.peek(), "the geometry holds more than " + std::to_string(limit_.most) + " points");
+      over_ = true;
+      overflow_ = tokens_.peek();
+    }
+    last_ = point();
+    if (count_ == 0) first_ = last_;
+    if (!over_) pts.push_back(last_);
+    ++count_;
   }
 
   // Two numbers; a third one, or a word after them, is a Z or M coordinate.
@@ -172,11 +227,13 @@ readresult refused(const std::string& reason, int line, int column) {
   return r;
 }
 
-readresult parse(std::string_view text, int firstline) {
+// One geometry from the tokens, to the end of the text (or of the line).
+readresult parse(wkttokenizer& tokens, pointlimit limit) {
   try {
-    wkttokenizer tokens(text, firstline);
+    parser p(tokens, limit);
     readresult r;
-    r.points = parser(tokens).document();
+    r.points = p.document();
+    r.note = p.note();
     r.ok = true;
     return r;
   } catch (const refusal& f) {
@@ -186,39 +243,93 @@ readresult parse(std::string_view text, int firstline) {
 
 const char* const toolarge = "the text is larger than 1 MB";
 
-// Editors on some systems start a UTF-8 file with a byte order mark; it is
-// no part of the text, and columns count from after it, as an editor shows them.
-std::string_view withoutbom(std::string_view text) {
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-  return text;
+// The next line's entry from tokens in line mode, at the start of a line:
+// blank and comment lines are passed. false when no line with a token is left.
+bool nextentry(wkttokenizer& tokens, pointlimit limit, wktline& out, bool& more) {
+  for (;;) {
+    if (tokens.peek().kind != tokenkind::end) {
+      out.line = tokens.line();
+      out.result = parse(tokens, limit);
+      more = tokens.nextline();
+      return true;
+    }
+    if (!tokens.nextline()) {
+      more = false;
+      return false;
+    }
+  }
+}
+
+std::vector<wktline> lines(std::string_view text, pointlimit limit) {
+  std::vector<wktline> out;
+  wkttokenizer tokens(text);
+  // Editors on some systems start a UTF-8 file with a byte order mark; it is
+  // no part of the text, and columns count from after it, as an editor shows them.
+  tokens.skipbom();
+  tokens.setlinemode(true);
+  bool more = true;
+  wktline l;
+  while (more && nextentry(tokens, limit, l, more)) out.push_back(std::move(l));
+  return out;
 }
 
 }  // namespace
 
+std::string notetext(const roundingnote& note) {
+  if (note.count == 0) return std::string();
+  return note.text + " is held as " + note.heldas + " (single precision; " + std::to_string(note.count) +
+         (note.count == 1 ? " number" : " numbers") + " of this geometry changed)";
+}
+
 readresult readwkt(std::string_view text) {
   if (text.size() > maxtextbytes) return refused(toolarge, 0, 0);
-  return parse(withoutbom(text), 1);
+  return readwkt(text, windowlimit);
+}
+
+readresult readwkt(std::string_view text, pointlimit limit) {
+  wkttokenizer tokens(text);
+  tokens.skipbom();
+  return parse(tokens, limit);
 }
 
 std::vector<wktline> readwktlines(std::string_view text) {
-  std::vector<wktline> out;
-  if (text.size() > maxtextbytes) {
-    out.push_back(wktline{0, refused(toolarge, 0, 0)});
-    return out;
-  }
-  text = withoutbom(text);
-  int line = 1;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view one = text.substr(start, end - start);
-    // A line of white space or a comment holds no token.
-    if (wkttokenizer(one, line).peek().kind != tokenkind::end) out.push_back(wktline{line, parse(one, line)});
-    start = end + 1;
-    ++line;
-  }
-  return out;
+  if (text.size() > maxtextbytes) return {wktline{0, refused(toolarge, 0, 0)}};
+  return lines(text, windowlimit);
 }
+
+std::vector<wktline> readwktlines(std::string_view text, pointlimit limit) { return lines(text, limit); }
+
+struct wktlinereader::state {
+  wkttokenizer tokens;
+  pointlimit limit;
+  bool started = false;
+  bool more = true;
+  state(std::istream& in, pointlimit l) : tokens(in), limit(l) {}
+};
+
+wktlinereader::wktlinereader(std::istream& in, pointlimit limit) : s_(new state(in, limit)) {
+  s_->tokens.setlinemode(true);
+}
+
+wktlinereader::~wktlinereader() = default;
+
+bool wktlinereader::next(wktline& out) {
+  if (!s_->more) return false;
+  if (!s_->started) {
+    s_->started = true;
+    s_->tokens.skipbom();
+  }
+  wktline l;
+  const bool got = nextentry(s_->tokens, s_->limit, l, s_->more);
+  if (s_->tokens.failed()) {
+    s_->more = false;
+    return false;
+  }
+  if (got) out = std::move(l);
+  return got;
+}
+
+bool wktlinereader::failed() const { return s_->tokens.failed(); }
+int wktlinereader::error() const { return s_->tokens.error(); }
 
 }  // namespace cases

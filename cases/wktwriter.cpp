@@ -1,7 +1,9 @@
 // The WKT writer: the list exactly as stored, each single as the shortest
-// decimal that reads back to it.
+// decimal that reads back, as a double, to its exact value.
 #include "cases/wkt.h"
 
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/runtime.h"
@@ -10,26 +12,41 @@ namespace cases {
 
 namespace {
 
-[[noreturn]] void badcount() {
-  throw std::invalid_argument("point count outside 0.." + std::to_string(maxpoints));
+// A double holds every single exactly, and the shortest decimal that reads
+// back to that double is std::to_chars' shortest form of it.
+void appendnumber(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += platform::shortesttext(v);
+    return;
+  }
+  // The longest, "-1.1754942106924411e-38", has 23 characters.
+  char buf[32];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+  out.append(buf, r.ptr);
 }
 
 void appendpoints(std::string& out, const fpoint* pts, int count) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ", ";
-    out += platform::shortesttext(pts[i].x);
+    appendnumber(out, pts[i].x);
     out += ' ';
-    out += platform::shortesttext(pts[i].y);
+    appendnumber(out, pts[i].y);
   }
 }
 
 }  // namespace
 
-std::string writewkt(const fpoint* pts, int count) {
-  if (count < 0 || count > maxpoints) badcount();
+std::string wktnumber(float v) {
+  std::string out;
+  appendnumber(out, v);
+  return out;
+}
+
+std::string writewkt(const fpoint* pts, long long count) {
+  if (count < 0) throw std::invalid_argument("negative point count " + std::to_string(count));
   if (count == 0) return "LINESTRING EMPTY";
   std::string out;
-  out.reserve(static_cast<std::size_t>(count) * 24 + 16);
+  out.reserve(static_cast<std::size_t>(count) * 40 + 16);
   if (count == 1) {
     out = "POINT (";
     appendpoints(out, pts, 1);
@@ -48,8 +65,7 @@ std::string writewkt(const fpoint* pts, int count) {
 }
 
 std::string writewkt(const std::vector<fpoint>& pts) {
-  if (pts.size() > static_cast<std::size_t>(maxpoints)) badcount();
-  return writewkt(pts.data(), static_cast<int>(pts.size()));
+  return writewkt(pts.data(), static_cast<long long>(pts.size()));
 }
 
 }  // namespace cases

@@ -329,6 +329,11 @@ class TForm : public TObject {
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnPaint;
+  // Asked when the window is to close (the close button, Close()), after
+  // every held button and drag has been let go; CanClose starts true, and
+  // false keeps the window open. Inside the error boundary: an error keeps
+  // it open too.
+  std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
 
   void Show();
   void Close();
@@ -442,6 +447,18 @@ using TAskFileName = std::function<std::string(TForm* owner, TFileDialogKind kin
                                                const std::string& title,
                                                const std::string& folder)>;
 void SetAskFileName(TAskFileName ask);
+
+// What to do with changes not saved, as the user answers.
+enum class TSaveAnswer { saSave, saDiscard, saCancel };
+// Asks with the platform's modal message box, text as its question, and
+// three buttons: "Save all", "Discard" and "Cancel" (closing the box is
+// Cancel).
+TSaveAnswer AskSaveChanges(TForm* owner, const std::string& title, const std::string& text);
+// Test seam: AskSaveChanges asks this instead of the box; empty puts the box
+// back.
+using TAskSaveChanges =
+    std::function<TSaveAnswer(TForm* owner, const std::string& title, const std::string& text)>;
+void SetAskSaveChanges(TAskSaveChanges ask);
 
 // The picture's pixels as a PNG file's bytes, 8 bits per colour, no alpha.
 std::string EncodePng(const TBitmap& picture);

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStringList>
 
@@ -74,6 +76,35 @@ std::string AskFileName(TForm* owner, TFileDialogKind kind, const std::string& t
 }
 
 void SetAskFileName(TAskFileName ask) { askfilename = std::move(ask); }
+
+// ---- the question about changes not saved ----
+
+namespace {
+
+TSaveAnswer realquestion(TForm* owner, const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                  owner ? owner->Window() : nullptr);
+  box.button(QMessageBox::Save)->setText(QStringLiteral("Save all"));
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return TSaveAnswer::saSave;
+    case QMessageBox::Discard: return TSaveAnswer::saDiscard;
+    default: return TSaveAnswer::saCancel;
+  }
+}
+
+TAskSaveChanges asksavechanges;  // empty: the real box
+
+}  // namespace
+
+TSaveAnswer AskSaveChanges(TForm* owner, const std::string& title, const std::string& text) {
+  if (asksavechanges) return asksavechanges(owner, title, text);
+  return realquestion(owner, title, text);
+}
+
+void SetAskSaveChanges(TAskSaveChanges ask) { asksavechanges = std::move(ask); }
 
 // ---- pictures ----
 

@@ -120,6 +120,18 @@ class FormWindow : public QScrollArea {
   }
   void closeEvent(QCloseEvent* e) override {
     letgoall(form_);
+    if (form_->OnCloseQuery && !form_->Destroying()) {
+      bool can = false;  // stays false when the handler fails
+      guarded(form_, [&] {
+        bool answer = true;
+        form_->OnCloseQuery(form_, answer);
+        can = answer;
+      });
+      if (!can) {
+        e->ignore();
+        return;
+      }
+    }
     QScrollArea::closeEvent(e);
   }
   // A fixed-size window is never maximised, whoever asks (some platforms

@@ -350,17 +350,18 @@ class worker {
       refuse(j.at, j.column, j.why, r);
       return;
     }
-    // Blank and comment lines give no entry.
-    for (const cases::wktline& g : cases::readwktlines(j.text)) {
+    // Blank and comment lines give no entry. The engine takes at most 40
+    // points.
+    const cases::pointlimit limit{std::min<long long>(o_.maxpoints, cases::maxpoints), false};
+    for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {
       const cases::readresult& got = g.result;
       if (!got.ok) {
         refuse(j.at, got.column, got.reason, r);
-      } else if (static_cast<long long>(got.points.size()) > o_.maxpoints) {
-        refuse(j.at, 1,
-               "the geometry has " + std::to_string(got.points.size()) +
-                   " points; --max-points allows " + std::to_string(o_.maxpoints),
-               r);
       } else {
+        // A number single precision changes is said once, where it stands.
+        if (got.note.count > 0)
+          r.err(std::string(program) + ": " + placetext(j.at) + ":" +
+                std::to_string(got.note.column) + ": note: " + cases::notetext(got.note));
         stepgeometry(engine_, o_, observers_, ticks_, j.at, got.points, r);
       }
     }

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "window/caselist.h"
+#include "window/filemodel.h"
 #include "window/history.h"
 #include "window/intoview.h"
 #include "window/layout.h"
 #include "window/marks.h"
+#include "window/message.h"
 
 namespace {
 using forms::TBitBtn;
@@ -69,39 +71,50 @@ void drawframe(forms::TControl* control, TColor a, TColor b, std::uint8_t n) {
 
 namespace {
 
-void writemsg(const std::string& text) {
-  Form1->msgtext->SetCaption(text);
-  // The tooltip belongs to the refusal it explains.
-  if (Form1->msgtext->ShowHint()) {
-    Form1->msgtext->SetShowHint(false);
-    Form1->msgtext->SetHint("");
+// The window carries out the model's effects.
+class formeffects : public model::effects {
+ public:
+  void message(const std::string& text) override { setmsg(text); }
+  void redraw() override { redrawall(); }
+  void table() override { filltable(); }
+  void title() override {
+    if (Form1) Form1->SetCaption(windowtitle());
   }
+  void originmoved(origin from) override { showorigin(from, true, true); }
+  void tablecleared() override { cleartable(); }
+  void background() override {
+    drawbackground();
+    flushbase();
+    flushview();
+  }
+};
+
+// The message line's control shows the line's text.
+void showmessage(const messageline& line, messageline::kind) {
+  if (Form1 && Form1->msgtext) Form1->msgtext->SetCaption(line.text());
 }
 
 }  // namespace
 
+model::effects& windoweffects() {
+  static formeffects fx;
+  return fx;
+}
+
 void setmsg(const std::string& text) {
   if (!Form1 || !Form1->msgtext) return;
-  writemsg(text);
-  messagewritten();
+  msgline().set(text);
 }
 
 void stepmsg(const std::string& text) {
   if (!Form1 || !Form1->msgtext) return;
-  writemsg(text);
-  const std::string where = poly_unit::polystatus == poly_unit::status_ok ? std::string() : poly_unit::refusalwhere();
-  if (!where.empty()) {
-    Form1->msgtext->SetHint(where);
-    Form1->msgtext->SetShowHint(true);
-  }
-  stepwritten();
+  msgline().setstep(text, poly_unit::polystatus == poly_unit::status_ok ? std::string()
+                                                                          : poly_unit::refusalwhere());
 }
 
 void resetstate() {
-  state = windowstate{};
+  model::reset();
   forgetplots();
-  historyreset();
-  resetcaselist();
   marksreset();
   exportreset();
 }
@@ -295,6 +308,26 @@ TForm1::TForm1() {
   Unit1::bindintoviewkeys(this);
   Unit1::bindmarks(this);
   Unit1::bindexportkeys(this);
+
+  // The message line's one owner tells the control and the marks of every
+  // change, and makes the tooltip: the whole text when it does not fit, then
+  // what the marks add. The window is made once; the subscriptions stay.
+  static bool subscribed = false;
+  if (!subscribed) {
+    subscribed = true;
+    Unit1::msgline().subscribe(&Unit1::showmessage);
+    Unit1::msgline().subscribe([](const Unit1::messageline&, Unit1::messageline::kind what) {
+      if (what == Unit1::messageline::kind::step)
+        Unit1::stepwritten();
+      else
+        Unit1::messagewritten();
+    });
+    Unit1::msgline().settooltipsource(&Unit1::messagetooltip);
+  }
+  msgtext->OnHintText = [this](forms::TStaticText*) {
+    return Unit1::msgline().tooltip(msgtext->CaptionFits());
+  };
+  OnCloseQuery = [this](TObject* s, bool& CanClose) { FormCloseQuery(s, CanClose); };
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -341,14 +374,27 @@ void TForm1::FormPaint(TObject*) {
   Unit1::drawframe(Vbox, graphics::clBlack, graphics::clBlack, 1);
 }
 
-void TForm1::drawbtnClick(TObject*) {
-  Unit1::editmode = Unit1::drawmode;
-  Unit1::setmsg("draw polygon");
-  Unit1::savedcount = 0;
-}
+// The mode buttons drop the snapshot; the grey outline stays until the next
+// full redraw. Each is a change of the history of its own.
+void TForm1::drawbtnClick(TObject*) { model::modebutton(Unit1::drawmode, Unit1::windoweffects()); }
 
-void TForm1::modifyBtnClick(TObject*) {
-  Unit1::editmode = Unit1::modifymode;
-  Unit1::setmsg("modify polygon");
-  Unit1::savedcount = 0;
+void TForm1::modifyBtnClick(TObject*) { model::modebutton(Unit1::modifymode, Unit1::windoweffects()); }
+
+// Closing the window with an open file whose working copy differs from it
+// (any case of a list, or the one polygon) asks first: save all, discard,
+// or cancel. A hold or a drag has been ended before this is asked. A save
+// that fails keeps the window open, its reason on the message line.
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+  CanClose = true;
+  if (!model::unsaved()) return;
+  switch (forms::AskSaveChanges(this, "close Marendo", model::unsavedtext())) {
+    case forms::TSaveAnswer::saSave:
+      CanClose = model::saveall(Unit1::windoweffects());
+      break;
+    case forms::TSaveAnswer::saDiscard:
+      break;
+    case forms::TSaveAnswer::saCancel:
+      CanClose = false;
+      break;
+  }
 }

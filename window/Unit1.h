@@ -1,6 +1,9 @@
-// Module Unit1: the main window TForm1 and everything the user sees and
-// touches: screen mapping, drawing layers, point list editing, draw and
-// modify modes, origin rulers, offset buttons and command buttons.
+// Module Unit1, the view: the main window TForm1 and everything the user
+// sees and touches: drawing layers, point list editing, draw and modify
+// modes, origin rulers, offset buttons and command buttons. The working
+// state and its commands are the window model's (window/model.h, history.h,
+// caselist.h, filemodel.h, message.h, mapping.h, state.h): the handlers call
+// a command with windoweffects() and the window carries its effects out.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,9 @@
 #include "platform/forms.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
+#include "window/mapping.h"
+#include "window/model.h"
+#include "window/state.h"
 
 class TForm1 : public forms::TForm {
  public:
@@ -67,6 +73,7 @@ class TForm1 : public forms::TForm {
                            forms::TShiftState Shift, int X, int Y);
   void saveBtnClick(forms::TObject* Sender);
   void BitBtn1Click(forms::TObject* Sender);
+  void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
 };
 
 // The one window, set when the application creates it.
@@ -74,79 +81,19 @@ extern TForm1* Form1;
 
 namespace Unit1 {
 
-// ---- the window's module variables ----
-
-// editmode's values.
-enum : std::uint8_t { drawmode = 0, modifymode = 1 };
-// mouseevent's values.
-enum : std::uint8_t { evpress = 0, evmove = 1, evrelease = 2 };
-// dragstate's values: a gesture goes idle -> pressed (an accepted press) ->
-// dragging (the first move after it) -> idle (any release).
-enum : std::uint8_t { idle = 0, pressed = 1, dragging = 2 };
-
-// Every module variable of the window with the value the program starts
-// with, in this one place. The variables are the members of the one value
-// `state`; each module variable declared below (editmode, originx ...) is a
-// reference to its member, so the code reads and writes them by their own
-// names, and resetstate makes `state` a fresh windowstate. Not part of it:
-// the two layers, which the window owns from FormCreate to FormDestroy, and
-// what full redraws keep from one to the next (forgetplots drops that, and
-// resetstate calls it).
-struct windowstate {
-  // main window
-  std::uint8_t editmode = drawmode;
-  // screen mapping: the pixel position of world (0, 0)
-  std::int16_t originx = 480;
-  std::int16_t originy = 400;
-  // drawing layers: each layer's rectangle changed since its last copy
-  // onwards (valid while its flag is set), the last drawn item's bounds and
-  // the snapshot of the point list
-  graphics::TRect basedirty;
-  bool basedirtyset = false;
-  graphics::TRect viewdirty;
-  bool viewdirtyset = false;
-  graphics::TRect lastrect;
-  platform::Array1<poly_unit::fpoint, poly_unit::maxpoints> savedpoints;
-  std::uint8_t savedcount = 0;
-  // point list editing: the picked vertex, 0 for none
-  std::uint16_t hotpoint = 0;
-  // the pointer: the last accepted position, the one before it, the event
-  // being handled and where a gesture is
-  std::int32_t mousex = 0;
-  std::int32_t mousey = 0;
-  std::int32_t prevx = 0;
-  std::int32_t prevy = 0;
-  std::uint8_t mouseevent = evpress;
-  std::uint8_t dragstate = idle;
-  // a button went down on a ruler strip and has not come up yet
-  bool rulerdrag = false;
-  // an offset button is held: the hold loop goes on
-  bool repeating = false;
-  // the file last opened or saved, "" before the first: Ctrl+S saves to it
-  std::string currentfile;
-};
-extern windowstate state;
-
 // ---- main window (window/Unit1.cpp) ----
 extern std::uint8_t& editmode;
+// The window as the model's sink: each effect a command gives is carried
+// out on the window (the message line, a full redraw, the table, the
+// title, the rulers' markers).
+model::effects& windoweffects();
 void drawframe(forms::TControl* control, graphics::TColor a, graphics::TColor b, std::uint8_t n);
-// The message line's text: its one writer. It also ends the tooltip a
-// refused step left on the message line.
+// The message line's text, through its one owner (window/message.h).
 void setmsg(const std::string& text);
-// The engine's message hook: the step's text, and after a refused step
-// where it was refused as the message line's tooltip.
+// The engine's message hook: the step's text, with its result.
 void stepmsg(const std::string& text);
 
-// ---- screen mapping and number text (window/mapping.cpp) ----
-extern std::int16_t& originx;
-extern std::int16_t& originy;
-float pixeltoworldx(std::int16_t px);
-float pixeltoworldy(std::int16_t py);
-std::int16_t worldtopixelx(float x);
-std::int16_t worldtopixely(float y);
-graphics::TPoint pointtopixel(const poly_unit::fpoint& p);
-std::int16_t snap40(std::int16_t v);
-std::string coordtext(float v);
+// ---- screen mapping and number text: window/mapping.h ----
 
 // ---- drawing layers and plot (window/layers.cpp) ----
 extern graphics::TBitmap* basebmp;
@@ -206,8 +153,13 @@ void drawrubberband(graphics::TBitmap* bitmap, graphics::TColor colour);
 // ---- origin rulers (window/rulers.cpp) ----
 extern bool& rulerdrag;
 void clearruler(forms::TPaintBox* strip);
+// The origin along one axis to v, clamped to the rulers' limits and
+// snapped; the marker follows.
 void movexmarker(std::int16_t v);
 void moveymarker(std::int16_t v);
+// The markers of the axes chosen, wiped at from and drawn at the origin now.
+// Drawing only: the origin stays.
+void showorigin(origin from, bool x, bool y);
 
 // ---- press-and-hold offset buttons (window/offsetbuttons.cpp) ----
 extern bool& repeating;
@@ -216,13 +168,15 @@ void repeatoffset(bool expand);
 // ---- clipboard and file commands (window/filecommands.cpp) ----
 // The file last opened or saved, "" before the first and while a list of
 // cases is open (window/caselist.h): Ctrl+S saves to it.
+// (currentfile is a member of the state: window/state.h)
 extern std::string& currentfile;
 // Binds Ctrl+C, Ctrl+V, Ctrl+O, Ctrl+S and Ctrl+Shift+S on the form.
 void bindfilekeys(forms::TForm* form);
 void copycommand();    // Ctrl+C: the point list as WKT text to the clipboard
 void pastecommand();   // Ctrl+V: the clipboard's WKT text becomes the point list
 void opencommand();    // Ctrl+O: asks for a file, then openfile
-void savecommand();    // Ctrl+S: savefile to currentfile (asks the first time)
+void savecommand();    // Ctrl+S: the shown case into its line of the open list, else
+                       // savefile to currentfile (asks the first time)
 void saveascommand();  // Ctrl+Shift+S: asks for a file, then savefile
 // The point list from the WKT file at path (a file of one geometry per line
 // opens as a list of cases), or the reason on the message line and nothing
@@ -231,10 +185,6 @@ bool openfile(const std::string& path);
 // The point list into the file at path, atomically; the outcome on the
 // message line; true when it was saved.
 bool savefile(const std::string& path);
-// The point list becomes pts, as a reload puts the snapshot back (slots
-// above the new count keep what they held); done goes on the message line,
-// then the plot is redrawn and the table rewritten.
-void replacepoints(const std::vector<poly_unit::fpoint>& pts, const std::string& done);
 // Why the drawing and the table cannot show pts as the point list at the
 // current origin (a corner beyond the 16-bit pixel range, a coordinate the
 // table cannot format), naming the corner; "" when they can.

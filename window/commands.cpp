@@ -2,33 +2,23 @@
 // snapshot of the working polygon in memory, drawn in grey beneath it as a
 // reference; reload copies it back exactly. The mode buttons, undo and clear
 // discard it; the offset buttons leave it alone, so a run can be compared
-// with the saved shape and taken back.
+// with the saved shape and taken back. Each of these is a change of the
+// history, so Ctrl+Z brings a dropped snapshot back with the list.
 #include "window/Unit1.h"
 #include "window/history.h"
 
 namespace {
 using forms::TObject;
-using poly_unit::pointcount;
-using poly_unit::pointlist;
 }  // namespace
 
 // OnClick of clearbtn: empties the polygon, the table and the snapshot and
 // shows the bare background. Origin, mode and pointer state stay.
-void TForm1::clearbtnClick(TObject*) {
-  Unit1::historychange change(Unit1::historykind::clear);
-  Unit1::setmsg("");
-  Unit1::cleartable();
-  for (int i = 1; i <= poly_unit::maxpoints; ++i) pointlist[i] = poly_unit::fpoint{0.0f, 0.0f};
-  pointcount = 0;
-  Unit1::savedcount = 0;
-  Unit1::drawbackground();
-  Unit1::flushbase();
-  Unit1::flushview();
-}
+void TForm1::clearbtnClick(TObject*) { model::clearbutton(Unit1::windoweffects()); }
 
-// OnClick of undoBtn: in draw mode deletes the picked (or the last) vertex;
-// in either mode discards the snapshot. The grey reference stays on the
-// screen until the next full redraw.
+// OnClick of undoBtn: in draw mode deletes the picked (or the last) vertex,
+// redrawing, then discards the snapshot; in modify mode it discards the
+// snapshot alone. The grey reference stays on the screen until the next
+// full redraw.
 void TForm1::undoBtnClick(TObject*) {
   Unit1::historychange change(Unit1::historykind::undobutton);
   if (Unit1::editmode == Unit1::drawmode) Unit1::deletepoint();
@@ -40,20 +30,9 @@ void TForm1::repaintBtnClick(TObject*) { Unit1::redrawall(); }
 
 // OnClick of saveBtn: the snapshot becomes the working polygon (an empty
 // polygon discards it). Slots above the new count keep what they held.
-void TForm1::saveBtnClick(TObject*) {
-  for (int i = 1; i <= pointcount; ++i) Unit1::savedpoints[i] = pointlist[i];
-  Unit1::savedcount = pointcount;
-  Unit1::setmsg("points saved");
-  Unit1::redrawall();
-}
+void TForm1::saveBtnClick(TObject*) { model::savebutton(Unit1::windoweffects()); }
 
 // OnClick of BitBtn1 (reload): the working polygon becomes the snapshot
 // again, coordinates exactly as saved; the snapshot is kept. Without one the
 // polygon is emptied. The table is left for its next writer.
-void TForm1::BitBtn1Click(TObject*) {
-  Unit1::historychange change(Unit1::historykind::reload);
-  for (int i = 1; i <= Unit1::savedcount; ++i) pointlist[i] = Unit1::savedpoints[i];
-  pointcount = Unit1::savedcount;
-  Unit1::setmsg("points reloaded");
-  Unit1::redrawall();
-}
+void TForm1::BitBtn1Click(TObject*) { model::reloadbutton(Unit1::windoweffects()); }

@@ -3,18 +3,28 @@
 // offset button, a whole drag, a paste ...), Ctrl+Shift+Z and Ctrl+Y redo
 // it, and Alt+Left and Alt+Right walk one state at a time (each step of a
 // hold on its own). A state is all 40 slots of the point list and the
-// count; the snapshot and the origin are no part of it. The latest 10,000
-// states are kept in a ring allocated once; older ones are dropped.
+// count, the snapshot (its slots and count) and the case of the open list
+// it belongs to; the origin and the mode are no part of it. Saving the
+// snapshot, a mode button and the undo button in modify mode change the
+// snapshot alone: each is an action of its own. The latest 10,000 states
+// are kept in a ring allocated once; older ones are dropped.
 //
-// Going to a state replaces the point list as a paste does: the table is
-// rewritten, the drawing redrawn, the snapshot and the mode stay; a state
-// the drawing cannot show at the current origin is refused as a paste is.
+// Going to a state replaces the point list as a paste does and puts its
+// snapshot back: the table is rewritten, the drawing redrawn, the mode
+// stays; a state of another case of the open list shows that case again. A
+// state the drawing cannot show at the current origin is refused as a
+// paste is. Nothing of the forms: the history is part of the window model.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "window/Unit1.h"
+#include "window/model.h"
+
+namespace forms {
+class TForm;
+}  // namespace forms
 
 namespace Unit1 {
 
@@ -31,9 +41,13 @@ enum class historykind : std::uint8_t {
   undobutton,
   clear,
   reload,
+  save,          // the snapshot saved
+  drawbutton,    // the draw mode button (drops the snapshot)
+  modifybutton,  // the modify mode button (drops the snapshot)
 };
 
-// The states the ring holds at most: about 3.3 MB with their labels.
+// The states the ring holds at most: about 6.7 MB with their snapshots and
+// labels.
 constexpr int historycapacity = 10000;
 
 // ---- the change points ----
@@ -86,6 +100,13 @@ class historyhold {
   historykind kind_;
 };
 
+// ---- the history moves, as commands of the model ----
+
+void historyundo(model::effects& fx);
+void historyredo(model::effects& fx);
+void historystepback(model::effects& fx);
+void historystepforward(model::effects& fx);
+
 // ---- the keys ----
 
 // Binds Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Alt+Left and Alt+Right on the form.
@@ -102,5 +123,7 @@ void historyreset();
 // States held, and how many of them lie before the one the list is at.
 int historysize();
 int historyposition();
+// The bytes the ring takes.
+std::size_t historybytes();
 
 }  // namespace Unit1

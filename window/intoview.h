@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "window/Unit1.h"
+namespace forms {
+class TForm;
+}  // namespace forms
 
 namespace Unit1 {
 

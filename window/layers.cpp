@@ -5,7 +5,6 @@
 // flushbase wipes them with clean base pixels. Each layer keeps the one
 // rectangle changed since its last copy onwards, grown by union.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "window/Unit1.h"
@@ -186,9 +185,7 @@ struct Plot {
   bool done = false;
   std::uint64_t basewrite = 0;  // the base layer's last write: the plot's own
   std::int16_t ox = 0, oy = 0;
-  int count = 0, saved = 0;
-  fpoint points[poly_unit::maxpoints] = {};
-  fpoint savedpts[poly_unit::maxpoints] = {};
+  poly_unit::slotpolygon list, snapshot;
   TRect lastrect;
   graphics::TPen pen;
   graphics::TBrush brush;
@@ -196,21 +193,22 @@ struct Plot {
 };
 Plot lastplot;
 
-bool samepoint(const fpoint& a, const fpoint& b) { return std::memcmp(&a, &b, sizeof(fpoint)) == 0; }
+// What a plot draws from: the corners of the list (slot 1 even for an
+// empty list, whose marker is drawn), and the snapshot's corners.
+poly_unit::cornerspan drawn(const poly_unit::slotpolygon& p) {
+  return {p.slots, std::max<std::uint32_t>(p.count, 1)};
+}
 
 // A plot now would draw what the last one drew, onto the very pixels it
 // left: the same vertices (bit for bit) and origin, and nothing has written
 // on the base layer since.
 bool sameplot() {
   const Plot& p = lastplot;
-  if (!p.done || p.basewrite != basebmp->LastWrite() || p.ox != originx || p.oy != originy ||
-      p.count != pointcount || p.saved != savedcount)
-    return false;
-  for (int i = 1; i <= std::max<int>(pointcount, 1); ++i)
-    if (!samepoint(p.points[i - 1], pointlist[i])) return false;
-  for (int i = 1; i <= savedcount; ++i)
-    if (!samepoint(p.savedpts[i - 1], savedpoints[i])) return false;
-  return true;
+  if (!p.done || p.basewrite != basebmp->LastWrite() || p.ox != originx || p.oy != originy) return false;
+  const poly_unit::slotpolygon list = poly_unit::currentpolygon();
+  const poly_unit::slotpolygon snapshot = model::snapshot();
+  return p.list.count == list.count && poly_unit::samecorners(drawn(p.list), drawn(list)) &&
+         poly_unit::samecorners(p.snapshot.corners(), snapshot.corners());
 }
 
 void rememberplot() {
@@ -219,10 +217,8 @@ void rememberplot() {
   p.basewrite = basebmp->LastWrite();
   p.ox = originx;
   p.oy = originy;
-  p.count = pointcount;
-  p.saved = savedcount;
-  for (int i = 1; i <= std::max<int>(pointcount, 1); ++i) p.points[i - 1] = pointlist[i];
-  for (int i = 1; i <= savedcount; ++i) p.savedpts[i - 1] = savedpoints[i];
+  p.list = poly_unit::currentpolygon();
+  p.snapshot = model::snapshot();
   p.lastrect = lastrect;
   p.pen = c->Pen;
   p.brush = c->Brush;

@@ -177,7 +177,7 @@ const Picture sprite2 = {
 
 // A single, fixed-size border with the system menu and minimise only (no
 // maximise), centred on the screen when first shown.
-const Window window = {"Marendo",
+const Window window = {layout::windowcaption,
                        1219,
                        947,
                        forms::TBorderStyle::bsSingle,

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "window/Unit1.h"
+#include "window/mapping.h"
+
+#include "window/state.h"
 
 namespace Unit1 {
 
@@ -18,34 +20,54 @@ using poly_unit::fpoint;
 constexpr long double pixelsize = 0.025L;
 constexpr long double unitpixels = 40.0L;
 
-// v rounded half to even (the default rounding mode), range-tested to 16 bits.
-std::int16_t topixel(long double v) { return platform::narrow<std::int16_t>(std::rintl(v)); }
 }  // namespace
 
-float pixeltoworldx(std::int16_t px) {
-  const std::int32_t d = static_cast<std::int32_t>(px) - originx;
+origin currentorigin() { return origin{originx, originy}; }
+
+float pixeltoworldx(std::int16_t px, origin o) {
+  const std::int32_t d = static_cast<std::int32_t>(px) - o.x;
   return static_cast<float>(static_cast<long double>(d) * pixelsize);
 }
 
-float pixeltoworldy(std::int16_t py) {
-  const std::int32_t d = static_cast<std::int32_t>(originy) - py;
+float pixeltoworldy(std::int16_t py, origin o) {
+  const std::int32_t d = static_cast<std::int32_t>(o.y) - py;
   return static_cast<float>(static_cast<long double>(d) * pixelsize);
 }
 
-std::int16_t worldtopixelx(float x) {
-  return topixel(static_cast<long double>(x) * unitpixels + static_cast<long double>(originx));
+long double columnat(float x, int ox) {
+  return std::rintl(static_cast<long double>(x) * unitpixels + static_cast<long double>(ox));
 }
 
-std::int16_t worldtopixely(float y) {
-  return topixel(static_cast<long double>(originy) - static_cast<long double>(y) * unitpixels);
+long double rowat(float y, int oy) {
+  return std::rintl(static_cast<long double>(oy) - static_cast<long double>(y) * unitpixels);
 }
 
-TPoint pointtopixel(const fpoint& p) {
+std::int16_t worldtopixelx(float x, origin o) { return platform::narrow<std::int16_t>(columnat(x, o.x)); }
+
+std::int16_t worldtopixely(float y, origin o) { return platform::narrow<std::int16_t>(rowat(y, o.y)); }
+
+TPoint pointtopixel(const fpoint& p, origin o) {
   TPoint r;
-  r.X = worldtopixelx(p.x);  // X first: a failing X leaves Y unconverted
-  r.Y = worldtopixely(p.y);
+  r.X = worldtopixelx(p.x, o);  // X first: a failing X leaves Y unconverted
+  r.Y = worldtopixely(p.y, o);
   return r;
 }
+
+// The very mapping every redraw uses, so the two cannot disagree.
+bool mappable(const fpoint& p, origin o) {
+  try {
+    (void)pointtopixel(p, o);
+    return true;
+  } catch (const platform::ERangeError&) {
+    return false;
+  }
+}
+
+float pixeltoworldx(std::int16_t px) { return pixeltoworldx(px, currentorigin()); }
+float pixeltoworldy(std::int16_t py) { return pixeltoworldy(py, currentorigin()); }
+std::int16_t worldtopixelx(float x) { return worldtopixelx(x, currentorigin()); }
+std::int16_t worldtopixely(float y) { return worldtopixely(y, currentorigin()); }
+TPoint pointtopixel(const fpoint& p) { return pointtopixel(p, currentorigin()); }
 
 std::int16_t snap40(std::int16_t v) {
   // Truncating division: every v from -59 to 19 gives 0.
@@ -65,6 +87,22 @@ std::string coordtext(float v) {
   const std::uint8_t blanks = platform::narrow<std::uint8_t>(count);
   for (std::uint8_t i = 0; i < blanks; ++i) s.insert(s.begin(), ' ');
   return s;
+}
+
+}  // namespace Unit1
+
+namespace Unit1 {
+
+// Well inside the bounds (-99.9995 and 999.9995) the answer is known without
+// building the text; near them and for NaN the table's own formatting decides.
+bool tabulable(float v) {
+  if (v > -99.99f && v < 999.99f) return true;
+  try {
+    (void)coordtext(v);
+    return true;
+  } catch (const platform::ERangeError&) {
+    return false;
+  }
 }
 
 }  // namespace Unit1

@@ -406,7 +406,7 @@ void stepwritten() {
 std::string messagetooltip() {
   if (!Form1 || !Form1->msgtext) return std::string();
   std::vector<std::string> lines;
-  if (!Form1->msgtext->CaptionFits()) lines.push_back(Form1->msgtext->Caption());
+  // The whole text when it does not fit comes first, from the message line.
   if (online == lineholds::refusal && refused.held) {
     checkpolygon();
     if (!refused.where.empty()) lines.push_back(refused.where);

@@ -39,17 +39,15 @@ std::int16_t clampsnap(std::int16_t v, std::int16_t hi) {
   return snap40(v);
 }
 
-// Wipes the disc at the old origin, stores the new one and draws it there.
-void movemarker(TPaintBox* strip, std::int16_t& origin, std::int16_t n,
-                TRect (*box)(std::int16_t)) {
+// Wipes the disc at the old origin and draws it at the new one.
+void drawmarker(TPaintBox* strip, std::int16_t from, std::int16_t to, TRect (*box)(std::int16_t)) {
   graphics::TCanvas* c = strip->Canvas();
   c->Brush.Color = graphics::clWhite;
   c->Brush.Style = graphics::TBrushStyle::bsSolid;
-  c->FillRect(box(origin));
+  c->FillRect(box(from));
   c->Pen.Color = graphics::clBlue;
   c->Brush.Color = graphics::clBlue;
-  origin = n;
-  c->Ellipse(box(origin));
+  c->Ellipse(box(to));
 }
 
 int tagof(TObject* sender) {
@@ -82,11 +80,20 @@ void clearruler(TPaintBox* strip) {
 }
 
 void movexmarker(std::int16_t v) {
-  movemarker(Form1->Hbox, originx, clampsnap(v, maxoriginx), xdiscbox);
+  const origin from = currentorigin();
+  originx = clampsnap(v, maxoriginx);
+  showorigin(from, true, false);
 }
 
 void moveymarker(std::int16_t v) {
-  movemarker(Form1->Vbox, originy, clampsnap(v, maxoriginy), ydiscbox);
+  const origin from = currentorigin();
+  originy = clampsnap(v, maxoriginy);
+  showorigin(from, false, true);
+}
+
+void showorigin(origin from, bool x, bool y) {
+  if (x) drawmarker(Form1->Hbox, from.x, originx, xdiscbox);
+  if (y) drawmarker(Form1->Vbox, from.y, originy, ydiscbox);
 }
 
 }  // namespace Unit1
@@ -96,11 +103,11 @@ void TForm1::HboxPaint(TObject* Sender) {
   switch (Unit1::tagof(Sender)) {
     case 1:
       Unit1::clearruler(Hbox);
-      Unit1::movexmarker(Unit1::originx);
+      Unit1::showorigin(Unit1::currentorigin(), true, false);
       break;
     case 2:
       Unit1::clearruler(Vbox);
-      Unit1::moveymarker(Unit1::originy);
+      Unit1::showorigin(Unit1::currentorigin(), false, true);
       break;
     default:
       break;

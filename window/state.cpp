@@ -2,7 +2,7 @@
 // module's name for each of its members (see windowstate in Unit1.h). No
 // window is needed for them, so the screen mapping's test builds with this
 // file alone.
-#include "window/Unit1.h"
+#include "window/state.h"
 
 namespace Unit1 {
 

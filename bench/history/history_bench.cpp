@@ -6,7 +6,10 @@
 //   redo      Ctrl+Shift+Z forward over the same hold;
 //   step      Alt+Left, one state back;
 //   record    the history's part of one step of a hold: the two change
-//             points around the step, without the step itself.
+//             points around the step, without the step itself;
+//   memory    the bytes the ring of 10,000 states takes, each state with its
+//             snapshot, against the 8 MB goal (the resident growth from
+//             filling it says the same).
 // The hold is recorded through the same change points the hold loop uses,
 // without its 70 ms waits. The polygon is the hold loop benchmark's: a
 // regular 39-gon of radius 6 and its closing copy, which 1,000 steps grow to
@@ -137,6 +140,9 @@ int main(int argc, char** argv) {
     std::printf("record   %.3f us a step (%d steps, ring of %d states)\n", (wallms() - t0) * 1e3 / n, n,
                 Unit1::historysize());
   }
+  const double mb = static_cast<double>(Unit1::historybytes()) / (1024.0 * 1024.0);
+  std::printf("memory   %.2f MB for %d states with their snapshots, goal 8 MB: ratio %.3f\n", mb,
+              Unit1::historycapacity, mb / 8.0);
   forms::Application->DestroyMainForm();
   return 0;
 }

@@ -2,7 +2,9 @@
 // every refusal with its position, and random round trips bit for bit.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -59,10 +61,13 @@ TEST(wkt_write, each_form_exactly_as_stored) {
       {"open square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, "LINESTRING (0 0, 1 0, 1 1, 0 1)"},
       {"-0 does not close a ring that starts at 0", {{0, 0}, {1, 0}, {1, 1}, {-0.0f, 0}},
        "LINESTRING (0 0, 1 0, 1 1, -0 0)"},
-      {"shortest decimals of stepped corners", {{0.025f, 0.975f}, {-0.025f, 1.025f}},
-       "LINESTRING (0.025 0.975, -0.025 1.025)"},
+      {"stepped corners keep every bit to double precision", {{0.025f, 0.975f}, {-0.025f, 1.025f}},
+       "LINESTRING (0.02500000037252903 0.9750000238418579, -0.02500000037252903 1.024999976158142)"},
+      {"binary fractions stay short", {{12.75f, -0.5f}, {500000.5f, 4000000.25f}},
+       "LINESTRING (12.75 -0.5, 500000.5 4000000.25)"},
       {"the extremes of the single", {{big, -big}, {tiny, -tiny}},
-       "LINESTRING (3.4028235e+38 -3.4028235e+38, 1e-45 -1e-45)"},
+       "LINESTRING (3.4028234663852886e+38 -3.4028234663852886e+38, 1.401298464324817e-45 "
+       "-1.401298464324817e-45)"},
       {"non-finite values shown as they are", {{nan, inf}, {-inf, 0}}, "LINESTRING (nan inf, -inf 0)"},
   };
   for (const Case& c : cases) {
@@ -70,15 +75,54 @@ TEST(wkt_write, each_form_exactly_as_stored) {
     EXPECT_EQ(cases::writewkt(c.pts), c.text);
     EXPECT_EQ(cases::writewkt(c.pts.data(), static_cast<int>(c.pts.size())), c.text);
   }
-  const std::vector<fpoint> many(41, fpoint{0, 0});
-  EXPECT_THROW(cases::writewkt(many), std::invalid_argument);
-  EXPECT_THROW(cases::writewkt(many.data(), -1), std::invalid_argument);
+  // Any number of points is written; a negative count is a fault of the caller.
+  std::vector<fpoint> many;
+  for (int i = 0; i < 41; ++i) many.push_back(fpoint{static_cast<float>(i), 0});
+  const std::string text = cases::writewkt(many);
+  EXPECT_EQ(text.substr(0, 26), "LINESTRING (0 0, 1 0, 2 0,");
+  EXPECT_EQ(text.substr(text.size() - 13), ", 39 0, 40 0)");
+  EXPECT_EQ(cases::writewkt(many.data(), 41), text);
   try {
-    cases::writewkt(many.data(), 41);
-    ADD_FAILURE() << "41 points were written";
+    cases::writewkt(many.data(), -1);
+    ADD_FAILURE() << "a negative count was written";
   } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "point count outside 0..40");
+    EXPECT_STREQ(e.what(), "negative point count -1");
   }
+}
+
+// Every finite single is written so that a reader in double precision gets
+// the single's exact value, with no digit more than that needs; a number a
+// few bits long (every position of the window's grid) is as short as the
+// single's own shortest decimal.
+TEST(wkt_write, numbers_read_back_exactly_in_double_precision) {
+  std::mt19937 rng(20270103);
+  std::uniform_int_distribution<std::uint32_t> any;
+  for (int i = 0; i < 200000; ++i) {
+    float f;
+    do f = frombits(any(rng));
+    while (!std::isfinite(f));
+    const std::string text = cases::wktnumber(f);
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), static_cast<double>(f)) << text;
+    // One digit fewer, rounded either way, is another double.
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(0, e);
+    if (digits.find('.') != std::string::npos && digits.size() > 3) {
+      digits.pop_back();
+      const std::string rest = e == std::string::npos ? "" : text.substr(e);
+      ASSERT_NE(std::strtod((digits + rest).c_str(), nullptr), static_cast<double>(f)) << text;
+    }
+  }
+  const float few[] = {0, 0.25f, -0.75f, 12.5f, 1000.125f, -3.0f / 64, 500000.5f, 4000000.25f, 1e10f};
+  const char* const texts[] = {"0", "0.25", "-0.75", "12.5", "1000.125", "-0.046875", "500000.5",
+                               "4000000.25", "1e+10"};
+  for (std::size_t i = 0; i < sizeof few / sizeof few[0]; ++i) EXPECT_EQ(cases::wktnumber(few[i]), texts[i]);
+  for (int k = -4000; k <= 4000; ++k) {
+    const float grid = static_cast<float>(k) / 4;  // a grid position in world units
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, grid);
+    ASSERT_EQ(cases::wktnumber(grid), std::string(buf, r.ptr));
+  }
+  EXPECT_EQ(cases::wktnumber(-0.0f), "-0");
 }
 
 TEST(wkt_read, accepted_texts_and_their_lists) {
@@ -150,7 +194,8 @@ TEST(wkt_read, refusals_name_the_reason_and_where) {
        "the polygon ring is not closed at 1:26"},
       {"ring of three", "POLYGON ((0 0, 1 0, 0 0))", "a polygon ring needs at least 4 points at 1:24"},
       {"line of one", "LINESTRING (1 2)", "a line needs at least 2 points at 1:16"},
-      {"forty-one points", fortyone, "the point list holds at most 40 points at 1:243"},
+      {"forty-one points", fortyone,
+       "the point list holds at most 40 points (this one has 41; marendo-step takes it) at 1:243"},
       {"infinity", "POINT (inf 0)", "the coordinate is not a finite number at 1:8"},
       {"negative NaN", "POINT (0 -nan)", "the coordinate is not a finite number at 1:10"},
       {"overflow", "POINT (1e39 0)", "number too large for a single at 1:8"},

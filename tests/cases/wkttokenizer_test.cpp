@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,25 @@ std::string show(const cases::token& t) {
          std::to_string(t.line) + ":" + std::to_string(t.column);
 }
 
-std::vector<std::string> stream(const std::string& text, int firstline = 1) {
-  cases::wkttokenizer tokens(text, firstline);
+std::vector<std::string> tokensof(cases::wkttokenizer& tokens) {
   std::vector<std::string> out;
   for (;;) {
     const cases::token t = tokens.next();
     out.push_back(show(t));
     if (t.kind == tokenkind::end) return out;
   }
+}
+
+std::vector<std::string> stream(const std::string& text, int firstline = 1) {
+  cases::wkttokenizer tokens(text, firstline);
+  return tokensof(tokens);
+}
+
+// The same text from a stream.
+std::vector<std::string> fromstream(const std::string& text, int firstline = 1) {
+  std::istringstream in(text);
+  cases::wkttokenizer tokens(in, firstline);
+  return tokensof(tokens);
 }
 
 TEST(wkt_tokens, kinds_and_places) {
@@ -63,6 +75,7 @@ TEST(wkt_tokens, kinds_and_places) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(stream(c.text), c.tokens);
+    EXPECT_EQ(fromstream(c.text), c.tokens);
   }
 }
 
@@ -119,6 +132,43 @@ TEST(wkt_tokens, number_values_and_faults) {
     EXPECT_EQ(t.fault, c.fault);
     EXPECT_EQ(t.value, c.value);
     EXPECT_EQ(tokens.next().kind, tokenkind::end);
+    std::istringstream in(c.text);
+    cases::wkttokenizer fromin(in);
+    const cases::token u = fromin.next();
+    EXPECT_EQ(u.text, c.text);
+    EXPECT_EQ(u.fault, c.fault);
+    EXPECT_EQ(u.value, c.value);
+  }
+}
+
+// Line by line, a line break ends the text until the next line is asked
+// for; a stream keeps only the start of a long token's bytes, and a token
+// taken stays readable while the next is peeked.
+TEST(wkt_tokens, line_mode_and_long_tokens) {
+  const std::string word(100, 'w');
+  const std::string text = "a b\n\n# c\n  " + word + " x\n";
+  std::istringstream in(text);
+  cases::wkttokenizer held(text);
+  cases::wkttokenizer streamed(in);
+  for (cases::wkttokenizer* tokens : {&held, &streamed}) {
+    tokens->setlinemode(true);
+    EXPECT_EQ(show(tokens->next()), "word a 1:1");
+    EXPECT_EQ(show(tokens->next()), "word b 1:3");
+    EXPECT_EQ(show(tokens->next()), "end  1:4");
+    EXPECT_EQ(show(tokens->next()), "end  1:4");
+    ASSERT_TRUE(tokens->nextline());
+    EXPECT_EQ(show(tokens->peek()), "end  2:1");
+    ASSERT_TRUE(tokens->nextline());
+    EXPECT_EQ(show(tokens->next()), "end  3:4");
+    ASSERT_TRUE(tokens->nextline());
+    const cases::token w = tokens->next();
+    EXPECT_EQ(w.column, 3);
+    EXPECT_EQ(w.text, tokens == &held ? std::string_view(word) : std::string_view(word).substr(0, cases::tokenbytes));
+    EXPECT_EQ(show(tokens->peek()), "word x 4:104");
+    EXPECT_EQ(w.text.substr(0, 3), "www");
+    ASSERT_TRUE(tokens->nextline());
+    EXPECT_EQ(show(tokens->next()), "end  5:1");
+    EXPECT_FALSE(tokens->nextline());
   }
 }
 

@@ -1,10 +1,12 @@
 // Lists of cases through real key events: a file of one geometry per line
 // opens as a list, Alt+PageDown and Alt+PageUp load its cases as a paste
 // loads a text, the title names the file and the place, lines the window
-// cannot take are counted, and Ctrl+S never writes one case over the list.
+// cannot take are counted; each case keeps its edits, Ctrl+S writes the
+// shown case into its own line and Ctrl+Z across a page brings the case back.
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -69,6 +71,12 @@ class CaseListTest : public FilesTest {
   static void expecttitle(const std::string& t) {
     EXPECT_EQ(Form1->Caption(), t);
     EXPECT_EQ(Form1->Window()->windowTitle().toStdString(), t);
+  }
+
+  // The real clipboard's text pasted with Ctrl+V.
+  void paste(const std::string& text) {
+    setclipboard(text);
+    ctrl(nullptr, Qt::Key_V);
   }
 
   // Opens file through Ctrl+O and the dialog seam.
@@ -287,7 +295,7 @@ TEST_F(CaseListTest, the_title_names_the_file_last_opened_or_saved) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(CaseListTest, save_on_a_list_asks_for_a_name_and_never_writes_over_the_list) {
+TEST_F(CaseListTest, ctrl_s_on_a_list_writes_the_case_into_its_line_and_ctrl_shift_s_asks) {
   const std::string list = path("cases.wkt");
   const std::string text = threecases();
   writefile(list, text);
@@ -297,21 +305,20 @@ TEST_F(CaseListTest, save_on_a_list_asks_for_a_name_and_never_writes_over_the_li
   open(list);
   next();
 
-  // Cancelled: nothing at all changes.
-  const WindowState before = capture();
+  // Unchanged, Ctrl+S asks nothing and writes the same line back.
   const std::size_t asked0 = asked.size();
   ctrl(Form1->pointsgrid, Qt::Key_S);
-  ASSERT_EQ(asked.size(), asked0 + 1);
-  EXPECT_EQ(asked.back().kind, forms::TFileDialogKind::fdSave);
-  EXPECT_EQ(asked.back().folder, dir);  // beside the list
-  EXPECT_EQ(message(), "case 2 of 3 from cases.wkt: 5 points");
-  expectsame(before, capture());
+  EXPECT_EQ(asked.size(), asked0);
+  EXPECT_EQ(message(), "case 2 of 3 saved to cases.wkt");
+  EXPECT_EQ(readfile(list), text);
   expecttitle("Marendo - cases.wkt (2 of 3)");
 
-  // Answered: the case goes to the file named, the list stays whole.
+  // Ctrl+Shift+S still saves the one polygon to a file it asks for; the
+  // list on disk stays whole.
   answers = {path("case2.wkt")};
-  ctrl(nullptr, Qt::Key_S);
-  EXPECT_EQ(asked.size(), asked0 + 2);
+  ctrl(nullptr, Qt::Key_S, true);
+  EXPECT_EQ(asked.size(), asked0 + 1);
+  EXPECT_EQ(asked.back().folder, dir);  // beside the list
   EXPECT_EQ(readfile(path("case2.wkt")), cases::writewkt(squareb) + "\n");
   EXPECT_EQ(readfile(list), text);
   EXPECT_EQ(readfile(path("single.wkt")), cases::writewkt(squareb));
@@ -320,7 +327,101 @@ TEST_F(CaseListTest, save_on_a_list_asks_for_a_name_and_never_writes_over_the_li
 
   // From now on Ctrl+S saves there without asking.
   ctrl(nullptr, Qt::Key_S);
-  EXPECT_EQ(asked.size(), asked0 + 2);
+  EXPECT_EQ(asked.size(), asked0 + 1);
+  EXPECT_TRUE(errors.empty());
+}
+
+// Every line but the one saved stays byte for byte, its ending too, whether
+// the file's lines end in LF, in CRLF or in a mix, the last with none.
+TEST_F(CaseListTest, a_saved_case_changes_its_own_line_and_no_other_byte) {
+  const std::string a = cases::writewkt(square), b = cases::writewkt(squareb), c = cases::writewkt(line3);
+  const std::string moved = "POLYGON ((0.25 0.25, 1.25 0.25, 1.25 1.25, 0.25 1.25, 0.25 0.25))";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string want;  // after case 2 became moved
+  };
+  const Case cases[] = {
+      {"LF", "# x\n" + a + "\n" + b + "\n\n" + c + "\n", "# x\n" + a + "\n" + moved + "\n\n" + c + "\n"},
+      {"CRLF", "# x\r\n" + a + "\r\n" + b + "\r\n\r\n" + c + "\r\n",
+       "# x\r\n" + a + "\r\n" + moved + "\r\n\r\n" + c + "\r\n"},
+      {"mixed, the last line without an ending", a + "\r\n" + b + "\n" + c,
+       a + "\r\n" + moved + "\n" + c},
+      {"the case on the last line, no ending", a + "\r\n" + b, a + "\r\n" + moved},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string list = path("lines.wkt");
+    writefile(list, k.file);
+    open(list);
+    // The case holding squareb: the second one.
+    next();
+    ASSERT_TRUE(samebits(current(), squareb));
+    paste(moved);
+    ctrl(nullptr, Qt::Key_S);
+    EXPECT_EQ(message(), "case 2 of " + std::to_string(Unit1::caselistcases.size()) + " saved to lines.wkt");
+    EXPECT_EQ(readfile(list), k.want);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CaseListTest, a_save_is_refused_when_the_line_no_longer_holds_the_case) {
+  const std::string list = path("cases.wkt");
+  writefile(list, threecases());
+  open(list);
+  next();
+  paste(cases::writewkt(square));
+  // Someone else changed the file since: line 4 holds another polygon.
+  std::string changed = threecases();
+  const std::string b = cases::writewkt(squareb);
+  changed.replace(changed.find(b), b.size(), "POINT (1 1)");
+  writefile(list, changed);
+  ctrl(nullptr, Qt::Key_S);
+  EXPECT_EQ(message(), "save refused: line 4 of cases.wkt no longer holds case 2 of 3 as it was opened");
+  EXPECT_EQ(readfile(list), changed);
+  // A file that went away is refused too.
+  ASSERT_EQ(std::remove(list.c_str()), 0);
+  ctrl(nullptr, Qt::Key_S);
+  EXPECT_EQ(message().rfind("save refused: cannot read ", 0), 0u) << message();
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CaseListTest, each_case_keeps_its_edits_and_ctrl_z_across_a_page_brings_the_case_back) {
+  const std::string list = path("cases.wkt");
+  writefile(list, threecases());
+  open(list);
+  const Points edited = {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 0.5f}};
+  paste(cases::writewkt(edited));
+  next();
+  expecttitle("Marendo - cases.wkt (2 of 3)");
+  EXPECT_TRUE(samebits(current(), squareb));
+  next();
+  previous();
+  previous();
+  expecttitle("Marendo - cases.wkt (1 of 3)");
+  EXPECT_EQ(message(), "case 1 of 3 from cases.wkt: 4 points");
+  EXPECT_TRUE(samebits(current(), edited)) << "the edit came back with the case";
+
+  // Back over the pages: each state brings its case and its polygon.
+  ctrl(nullptr, Qt::Key_Z);  // the last page: to case 2 as it was
+  expecttitle("Marendo - cases.wkt (2 of 3)");
+  EXPECT_TRUE(samebits(current(), squareb));
+  ctrl(nullptr, Qt::Key_Z);
+  expecttitle("Marendo - cases.wkt (3 of 3)");
+  EXPECT_TRUE(samebits(current(), line3));
+  ctrl(nullptr, Qt::Key_Z);
+  ctrl(nullptr, Qt::Key_Z);
+  expecttitle("Marendo - cases.wkt (1 of 3)");
+  EXPECT_TRUE(samebits(current(), edited));
+  ctrl(nullptr, Qt::Key_Z);  // before the paste
+  expecttitle("Marendo - cases.wkt (1 of 3)");
+  EXPECT_TRUE(samebits(current(), square));
+  // The working copies follow: case 1 is unedited now, and so the file
+  // needs nothing saved.
+  next();
+  previous();
+  EXPECT_TRUE(samebits(current(), square));
+  EXPECT_EQ(Unit1::changedcases(), 0);
   EXPECT_TRUE(errors.empty());
 }
 

@@ -29,6 +29,7 @@
 #include "tests/files/files.h"
 #include "tests/window/polygon.h"
 #include "window/Unit1.h"
+#include "window/message.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(FilesTest, copy_puts_the_exact_text_on_the_clipboard_whichever_control_ha
       {"a push button", [] { return Form1->clearbtn; }, square, squaretext,
        "copied 5 points to the clipboard"},
       {"the table", [] { return Form1->pointsgrid; }, {{-0.0f, 0.1f}, {2.5f, -1.0f}, {1e-45f, 3.0f}},
-       "LINESTRING (-0 0.1, 2.5 -1, 1e-45 3)", "copied 3 points to the clipboard"},
+       "LINESTRING (-0 0.10000000149011612, 2.5 -1, 1.401298464324817e-45 3)",
+       "copied 3 points to the clipboard"},
       {"no control, the form", [] { return nullptr; }, {{3.0f, -2.0f}}, "POINT (3 -2)",
        "copied 1 point to the clipboard"},
       {"another push button, empty list", [] { return Form1->BitBtn1; }, {}, "LINESTRING EMPTY",
@@ -549,8 +551,10 @@ TEST_F(FilesTest, the_commands_ask_the_real_file_dialog) {
 
 // ---- the message line's tooltip ----
 
-TEST_F(FilesTest, a_refused_step_leaves_where_on_the_tooltip_until_the_next_message) {
+TEST_F(FilesTest, a_refused_step_leaves_where_on_the_message_line_until_the_next_message) {
   forms::TStaticText* line = Form1->msgtext;
+  // The tooltip is made when it is asked for; the control's own hint plays
+  // no part.
   EXPECT_FALSE(line->ShowHint());
   forms::TSpeedButton* shrink = Form1->SpeedButton1;
   const int x = shrink->Width() / 2, y = shrink->Height() / 2;
@@ -561,18 +565,22 @@ TEST_F(FilesTest, a_refused_step_leaves_where_on_the_tooltip_until_the_next_mess
   EXPECT_EQ(message(), "polygon not closed");
   const std::string where = poly_unit::refusalwhere();
   EXPECT_FALSE(where.empty());
-  EXPECT_EQ(line->Hint(), where);
-  EXPECT_TRUE(line->ShowHint());
+  EXPECT_EQ(Unit1::msgline().text(), "polygon not closed");
+  EXPECT_EQ(Unit1::msgline().where(), where);
+  EXPECT_NE(Unit1::msgline().tooltip(true).find(where), std::string::npos);
+  EXPECT_FALSE(line->ShowHint());
+  EXPECT_EQ(line->Hint(), "");
 
   click(Form1->saveBtn);  // any other text ends it
   EXPECT_EQ(message(), "points saved");
-  EXPECT_EQ(line->Hint(), "");
-  EXPECT_FALSE(line->ShowHint());
+  EXPECT_EQ(Unit1::msgline().where(), "");
+  EXPECT_EQ(Unit1::msgline().tooltip(true), "");
 
-  show(square);  // a successful step leaves no tooltip
+  show(square);  // a successful step leaves no place
   postrelease(shrink, x, y);
   press(shrink, x, y);
   EXPECT_EQ(message().rfind("OK", 0), 0u) << message();
+  EXPECT_EQ(Unit1::msgline().where(), "");
   EXPECT_FALSE(line->ShowHint());
   EXPECT_TRUE(errors.empty());
 }

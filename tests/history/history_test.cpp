@@ -27,59 +27,67 @@ using testhistory::liststate;
 const char* const squaretext = "POLYGON ((-1 -1, 1 -1, 1 1, -1 1, -1 -1))";
 
 TEST_F(HistoryTest, a_hold_is_one_action_for_ctrl_z_and_one_state_a_step_for_alt_arrows) {
-  // Modify mode and a snapshot: no history move may touch either.
+  // Modify mode and a snapshot: no history move may touch the mode, and the
+  // snapshot comes back with the state it belongs to.
   click(Form1->modifyBtn);
   const ListState start = liststate();
   paste(squaretext);
-  click(Form1->saveBtn);
   const ListState pasted = liststate();
+  click(Form1->saveBtn);
   ASSERT_EQ(pasted.count, 5);
   constexpr int k = 5;
   const std::vector<ListState> steps = hold(Form1->SpeedButton2, k);
   ASSERT_EQ(steps.size(), static_cast<std::size_t>(k));
   expectlist(steps[k - 1]);
   for (int i = 1; i < k; ++i) EXPECT_FALSE(samebits(steps[i - 1], steps[i])) << "step " << i + 1;
-  EXPECT_EQ(Unit1::historysize(), 2 + k);  // start, the paste, the steps
+  EXPECT_EQ(Unit1::historysize(), 3 + k);  // start, the paste, the save, the steps
 
   struct Move {
     const char* name;
     void (HistoryTest::*key)();
     const ListState* want;
     const char* said;
+    int saved;  // the snapshot's count afterwards
   };
   const Move moves[] = {
       {"Ctrl+Z takes the whole hold back", &HistoryTest::undo, &pasted,
-       "back to the polygon after the paste"},
+       "back to the polygon after save", 5},
       {"Ctrl+Shift+Z does it again", &HistoryTest::redo, &steps[4],
-       "forward to the polygon after step 5 of 5 of the expand hold"},
+       "forward to the polygon after step 5 of 5 of the expand hold", 5},
       {"Alt+Left: one step back", &HistoryTest::back, &steps[3],
-       "back to the polygon after step 4 of 5 of the expand hold"},
+       "back to the polygon after step 4 of 5 of the expand hold", 5},
       {"Alt+Left again", &HistoryTest::back, &steps[2],
-       "back to the polygon after step 3 of 5 of the expand hold"},
+       "back to the polygon after step 3 of 5 of the expand hold", 5},
       {"Alt+Right: one step forward", &HistoryTest::forward, &steps[3],
-       "forward to the polygon after step 4 of 5 of the expand hold"},
+       "forward to the polygon after step 4 of 5 of the expand hold", 5},
       {"Ctrl+Z from inside the hold", &HistoryTest::undo, &pasted,
-       "back to the polygon after the paste"},
+       "back to the polygon after save", 5},
       {"Alt+Right into the hold", &HistoryTest::forward, &steps[0],
-       "forward to the polygon after step 1 of 5 of the expand hold"},
+       "forward to the polygon after step 1 of 5 of the expand hold", 5},
       {"Ctrl+Y over the rest of it", &HistoryTest::redoy, &steps[4],
-       "forward to the polygon after step 5 of 5 of the expand hold"},
-      {"nothing ahead", &HistoryTest::redo, &steps[4], "nothing to redo"},
-      {"nothing ahead, one step", &HistoryTest::forward, &steps[4], "no later state"},
-      {"Ctrl+Z", &HistoryTest::undo, &pasted, "back to the polygon after the paste"},
-      {"Ctrl+Z to the start", &HistoryTest::undo, &start, "back to the polygon at start"},
-      {"nothing before", &HistoryTest::undo, &start, "nothing to undo"},
-      {"nothing before, one step", &HistoryTest::back, &start, "no earlier state"},
+       "forward to the polygon after step 5 of 5 of the expand hold", 5},
+      {"nothing ahead", &HistoryTest::redo, &steps[4], "nothing to redo", 5},
+      {"nothing ahead, one step", &HistoryTest::forward, &steps[4], "no later state", 5},
+      {"Ctrl+Z", &HistoryTest::undo, &pasted, "back to the polygon after save", 5},
+      {"Ctrl+Z before the save: the snapshot goes", &HistoryTest::undo, &pasted,
+       "back to the polygon after the paste", 0},
+      {"Ctrl+Z to the start", &HistoryTest::undo, &start, "back to the polygon at start", 0},
+      {"nothing before", &HistoryTest::undo, &start, "nothing to undo", 0},
+      {"nothing before, one step", &HistoryTest::back, &start, "no earlier state", 0},
+      {"Ctrl+Y brings the paste again", &HistoryTest::redoy, &pasted,
+       "forward to the polygon after the paste", 0},
+      {"and the save with its snapshot", &HistoryTest::redoy, &pasted,
+       "forward to the polygon after save", 5},
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(m.name);
     (this->*m.key)();
     EXPECT_EQ(message(), m.said);
     expectlist(*m.want);
-    EXPECT_EQ(Unit1::savedcount, 5) << "the snapshot stays";
+    EXPECT_EQ(Unit1::savedcount, m.saved);
     EXPECT_EQ(Unit1::editmode, 1) << "the mode stays";
   }
-  EXPECT_EQ(Unit1::historysize(), 2 + k) << "moving through the history records nothing";
+  EXPECT_EQ(Unit1::historysize(), 3 + k) << "moving through the history records nothing";
   EXPECT_TRUE(errors.empty());
 }
 
@@ -146,11 +154,22 @@ TEST_F(HistoryTest, a_whole_gesture_is_one_action_and_nothing_unchanged_is_recor
   release(box, 200, 300);
   const ListState moved = liststate();
   ASSERT_FALSE(samebits(moved, three));
-  // Buttons that change nothing of the list leave the history alone.
+  // Repaint changes nothing; save and the undo button of modify mode change
+  // the snapshot alone, each an action of its own.
   click(Form1->repaintBtn);
+  EXPECT_EQ(Unit1::historysize(), 4);
   click(Form1->saveBtn);
   click(Form1->undoBtn);  // in modify mode it only drops the snapshot
-  EXPECT_EQ(Unit1::historysize(), 4);
+  EXPECT_EQ(Unit1::savedcount, 0);
+  EXPECT_EQ(Unit1::historysize(), 6);
+  undo();
+  EXPECT_EQ(message(), "back to the polygon after save");
+  expectlist(moved);
+  EXPECT_EQ(Unit1::savedcount, 3);
+  undo();
+  EXPECT_EQ(message(), "back to the polygon after a corner was moved");
+  expectlist(moved);
+  EXPECT_EQ(Unit1::savedcount, 0);
 
   undo();
   EXPECT_EQ(message(), "back to the polygon after a corner was drawn");

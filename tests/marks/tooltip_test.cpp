@@ -15,6 +15,7 @@
 #include "tests/marks/support.h"
 #include "window/Unit1.h"
 #include "window/marks.h"
+#include "window/message.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ TEST_F(Tooltip, after_a_refusal_it_lists_every_finding_and_the_marks_show_while_
   endtip();
   EXPECT_TRUE(waitfor([] { return !Unit1::marksshowing(); }));
   EXPECT_TRUE(onscreen() == plain);
-  // The refusal's place stays where it was kept.
-  EXPECT_EQ(Form1->msgtext->Hint(), poly_unit::refusalwhere());
+  // The refusal's place stays where it was kept: on the message line.
+  EXPECT_EQ(Unit1::msgline().where(), poly_unit::refusalwhere());
   EXPECT_TRUE(errors.empty());
 }
 

@@ -117,8 +117,11 @@ TEST(picture, draws_every_polygon_with_its_wkt_and_the_findings_in_red) {
   ASSERT_EQ(wkts.size(), 5u);
   EXPECT_EQ(wkts[3], cases::writewkt(square));
   EXPECT_EQ(wkts[4], cases::writewkt(r.last.pts.data(), 5));
-  EXPECT_EQ(wkts[4], "POLYGON ((0.075 0.075, 0.9250001 0.075, 0.9250001 0.9250001, 0.075 0.9250001, "
-                     "0.075 0.075))");
+  EXPECT_EQ(wkts[4], "POLYGON ((0.07500000298023224 0.07500000298023224, "
+                     "0.9250000715255737 0.07500000298023224, "
+                     "0.9250000715255737 0.9250000715255737, "
+                     "0.07500000298023224 0.9250000715255737, "
+                     "0.07500000298023224 0.07500000298023224))");
   EXPECT_EQ(count(svg, "#e00000"), 0);  // nothing refused, nothing red
 
   // The bow-tie: its meeting edges and a cross at (1, 1); the caption says why.

@@ -137,6 +137,8 @@ inline bool filemessage(const std::string& m) {
       "|open failed: .+"
       "|saved \\d+ points? to [^/]+"
       "|save failed(, the old file is unchanged)?: .+"
+      "|save refused: .+"
+      "|case \\d+ of \\d+ saved to [^/]+"
       "|opened case 1 of \\d+ from [^/]+: \\d+ points?"
       "(; 1 line skipped: line \\d+|; \\d+ lines skipped, the first is line \\d+)?"
       "|case \\d+ of \\d+ from [^/]+: \\d+ points?"

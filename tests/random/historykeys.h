@@ -20,7 +20,7 @@ namespace randomtest {
 
 // What a key may do, for the run's checks after it.
 enum class KeyEffect {
-  history,  // goes to another state over a whole action; origin, snapshot and mode stay
+  history,  // goes to another state over a whole action, its snapshot with it; origin and mode stay
   step,     // goes one state at a time: when it goes, the list changes
   view,     // moves the origin only; the list stays
   still,    // changes neither the list, the origin, the mode, the snapshot nor the history
@@ -46,8 +46,8 @@ namespace keytexts {
 // Where a history move went: what made the state, numbered within a hold.
 inline const std::string label =
     "the polygon (at start|as it stood|after step \\d+ of \\d+ of the (expand|shrink) hold"
-    "|after the (paste|open|undo button)|after a corner was (drawn|taken away|moved)"
-    "|after a draw gesture|after (clear|reload))";
+    "|after the (paste|open|undo button|draw button|modify button)"
+    "|after a corner was (drawn|taken away|moved)|after a draw gesture|after (clear|reload|save))";
 // Added when the list it went to has every corner outside the drawing area.
 inline const std::string outside =
     "; every corner lies outside the drawing area (Alt+Home brings them into view)";

@@ -53,6 +53,7 @@
 #include "window/caselist.h"
 #include "window/history.h"
 #include "window/marks.h"
+#include "window/message.h"
 
 #ifndef MARENDO_RANDOM_DEFAULT_EVENTS
 #define MARENDO_RANDOM_DEFAULT_EVENTS 100000
@@ -226,6 +227,16 @@ class RandomInputTest : public WindowTest {
     folder.make();
     ASSERT_FALSE(folder.dir.empty());
     listtext = readall(folder.dir + "/list.wkt");
+    // A case saved into its line of the list (Ctrl+S, however it came) is
+    // the list's text from then on; its number of lines stays.
+    listwatch = Unit1::msgline().subscribe([this](const Unit1::messageline& l, Unit1::messageline::kind) {
+      if (l.text().rfind("case ", 0) != 0 || l.text().find(" saved to list.wkt") == std::string::npos) return;
+      const std::string now = readall(folder.dir + "/list.wkt");
+      if (std::count(now.begin(), now.end(), '\n') != std::count(listtext.begin(), listtext.end(), '\n') &&
+          fault.empty())
+        fault = "a case saved into the list changed its number of lines";
+      listtext = now;
+    });
     // The file keys ask this instead of a dialog; each answer is used once.
     forms::SetAskFileName([this](forms::TForm*, forms::TFileDialogKind, const std::string&,
                                  const std::string&) {
@@ -236,6 +247,7 @@ class RandomInputTest : public WindowTest {
     });
   }
   void TearDown() override {
+    Unit1::msgline().unsubscribe(listwatch);
     forms::SetAskFileName(nullptr);
     folder.remove();
     clock_unit::setclocksources(nullptr, nullptr);
@@ -281,6 +293,7 @@ class RandomInputTest : public WindowTest {
   FileFolder folder;
   std::string answer;
   std::string listtext;
+  int listwatch = 0;
   long dialogs = 0;
   std::map<std::string, long> filekeys;
   std::map<std::string, long> windowkeytexts;
@@ -629,7 +642,9 @@ class RandomInputTest : public WindowTest {
     what << "key " << keyname(k) << " " << (focus ? focus->Name : std::string("form"));
     prepare(k, what);
     const std::string asked = answer;
-    const bool asks = k == kopen || k == ksaveas || (k == ksave && Unit1::currentfile.empty());
+    // Ctrl+S on a list of cases saves the case shown into its line, asking nothing.
+    const bool asks = k == kopen || k == ksaveas ||
+                      (k == ksave && Unit1::currentfile.empty() && Unit1::caselistcases.empty());
     const Polygon before = current();
     const std::string said = Form1->msgtext->Caption();
     const long dialogsbefore = dialogs;
@@ -652,7 +667,7 @@ class RandomInputTest : public WindowTest {
     static const char* const heads[][3] = {{"copied ", "", ""},
                                            {"pasted ", "paste refused: ", ""},
                                            {"opened ", "open refused: ", "open failed: "},
-                                           {"saved ", "save failed", ""},
+                                           {"saved ", "save ", "case "},
                                            {"saved ", "save failed", ""},
                                            {"case ", "no ", ""},
                                            {"case ", "no ", ""}};
@@ -711,7 +726,8 @@ class RandomInputTest : public WindowTest {
   // way (a key that waits for them), with its refusal, changing nothing; F2
   // and Ctrl+E change neither the list, the origin, the mode, the snapshot
   // nor the history, whatever is under way;
-  // a history move keeps the origin, the snapshot and the mode, and notes
+  // a history move keeps the origin and the mode, brings back the state's
+  // snapshot, and notes
   // exactly when every corner lies outside; a step changes the list; Alt+Home
   // changes only the origin, and when it says so, every corner is in view.
   std::string checkwindowkey(const WindowKey& k, TControl* focus) {
@@ -729,6 +745,7 @@ class RandomInputTest : public WindowTest {
     const int ox = Unit1::originx, oy = Unit1::originy;
     const int em = Unit1::editmode, sc = Unit1::savedcount;
     const auto saved = Unit1::savedpoints;
+    const std::string title = Form1->Caption();
     const int states = Unit1::historysize(), place = Unit1::historyposition();
     const bool markedbefore = Unit1::marksshowing();
     const bool tipup = Form1->msgtext->HintShowing();
@@ -750,10 +767,15 @@ class RandomInputTest : public WindowTest {
     }
     const bool listsame = samestate(liststate(), before);
     const bool originsame = Unit1::originx == ox && Unit1::originy == oy;
-    if (Unit1::editmode != em || Unit1::savedcount != sc) return name + " changed the mode or the snapshot";
-    for (int i = 1; i <= sc; ++i)
-      if (std::memcmp(&Unit1::savedpoints[i], &saved[i], sizeof(fpoint)) != 0)
-        return name + " changed the snapshot";
+    if (Unit1::editmode != em) return name + " changed the mode";
+    // A history move brings back the snapshot of the state it goes to.
+    const bool moves = k.effect == KeyEffect::history || k.effect == KeyEffect::step;
+    if (!moves || m.rfind(k.went, 0) != 0) {
+      if (Unit1::savedcount != sc) return name + " changed the snapshot";
+      for (int i = 1; i <= sc; ++i)
+        if (std::memcmp(&Unit1::savedpoints[i], &saved[i], sizeof(fpoint)) != 0)
+          return name + " changed the snapshot";
+    }
     if (k.effect == KeyEffect::still) {
       if (!listsame || !originsame) return name + " changed the list or the origin";
       if (Unit1::historysize() != states || Unit1::historyposition() != place)
@@ -782,7 +804,10 @@ class RandomInputTest : public WindowTest {
     }
     if (!originsame) return name + " moved the origin";
     if (!went) return listsame ? "" : name + " refused and changed the list";
-    if (k.effect == KeyEffect::step && listsame) return name + " stepped to an equal state";
+    const bool snapsame = Unit1::savedcount == sc &&
+                          std::memcmp(Unit1::savedpoints.data(), saved.data(), sizeof(fpoint) * poly_unit::maxpoints) == 0;
+    if (k.effect == KeyEffect::step && listsame && snapsame && Form1->Caption() == title)
+      return name + " stepped to an equal state";
     const std::string& note = keytexts::outside;
     const bool noted = m.size() > note.size() && m.compare(m.size() - note.size(), note.size(), note) == 0;
     if (noted != everycorneroutside()) return name + (noted ? " noted corners outside that are not" : " did not note every corner outside");
@@ -1298,7 +1323,7 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
     if (held & b) sendrelease(grab, 0, 0, b, Qt::NoModifier);
   ASSERT_EQ(badstate(), "") << state();
   EXPECT_EQ(folder.stray(), "") << "a file left in the folder";
-  EXPECT_EQ(readall(folder.dir + "/list.wkt"), listtext) << "a save wrote over the list";
+  EXPECT_EQ(readall(folder.dir + "/list.wkt"), listtext) << "a save wrote over the list";  // but for its cases' lines
   const std::size_t before = errors.size();
   ASSERT_EQ(checkshown(), "") << state();
   ASSERT_EQ(errors.size(), before);
@@ -1365,9 +1390,8 @@ TEST_F(RandomInputTest, random_events_keep_the_window_consistent_and_usable) {
 // drawing cannot show at the current origin, as a paste is refused. The
 // user then does what the refusal asks, and so does this test, always the
 // same way:
-//  - a saved corner in the way: a click on the mode button of the current
-//    mode drops the snapshot (the list and the history stay as they are);
-//  - a corner of the state beyond the drawing's reach: the rulers move the
+//  - a corner of the state or of its snapshot (which comes back with it)
+//    beyond the drawing's reach: the rulers move the
 //    origin, to the start's origin first, then through every origin they
 //    allow, row by row, until the same Ctrl+Z is taken.
 // A state that no origin can show would block the way back for good. A
@@ -1443,7 +1467,6 @@ class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInter
   // said; sets fault when it answered wrongly or stays refused.
   std::string undoonce(int startx, int starty) {
     const WindowKey& ctrlz = windowkeys().front();
-    bool dropped = false;
     std::vector<std::pair<int, int>> origins = {{startx, starty}};
     for (int oy = 40; oy <= 760; oy += 40)
       for (int ox = 40; ox <= 920; ox += 40) origins.emplace_back(ox, oy);
@@ -1461,11 +1484,9 @@ class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInter
         return m;
       }
       ++refusals;
-      if (m.find("saved corner") != std::string::npos && !dropped) {
-        ++snapshotdrops;
-        click(Unit1::editmode == 0 ? Form1->drawbtn : Form1->modifyBtn);
-        dropped = true;
-      } else if (m.find(" lies outside the drawing") != std::string::npos && tried < origins.size()) {
+      // A saved corner in the way is the state's own snapshot, which comes
+      // back with it: only another origin shows it.
+      if (m.find(" lies outside the drawing") != std::string::npos && tried < origins.size()) {
         moveorigin(origins[tried].first, origins[tried].second);
         ++tried;
       } else {
@@ -1562,7 +1583,7 @@ TEST_P(UndoToStartTest, ctrl_z_until_nothing_changes_returns_to_the_start_state)
   EXPECT_EQ(badstate(), "") << state();
   EXPECT_EQ(checkshown(), "") << state();
   EXPECT_EQ(folder.stray(), "") << "a file left in the folder";
-  EXPECT_EQ(readall(folder.dir + "/list.wkt"), listtext) << "a save wrote over the list";
+  EXPECT_EQ(readall(folder.dir + "/list.wkt"), listtext) << "a save wrote over the list";  // but for its cases' lines
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(

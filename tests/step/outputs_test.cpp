@@ -104,11 +104,14 @@ TEST(step_findings, every_finding_follows_the_at_line_in_the_checks_order) {
        "  finding: edge 3 (corner 3 to 4) turned round in the shrunk polygon\n"
        "  finding: edge 4 (corner 4 to 5) turned round in the shrunk polygon\n"
        "  finding: the shrunk polygon's signed area came out 0.002499956488798638\n"
-       "POLYGON ((0.50000006 0.50000006, 0.5000005 0.50000006, 0.5000005 0.5000005, "
-       "0.50000006 0.5000005, 0.50000006 0.50000006))\n"},
+       "POLYGON ((0.5000000596046448 0.5000000596046448, 0.5000004768371582 0.5000000596046448, "
+       "0.5000004768371582 0.5000004768371582, "
+       "0.5000000596046448 0.5000004768371582, 0.5000000596046448 0.5000000596046448))\n"},
       {"an OK step has none", square, {"--findings"},
        "1 0 OK  time= T usecs\n"
-       "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n"},
+       "POLYGON ((0.02500000037252903 0.02500000037252903, "
+       "0.9750000238418579 0.02500000037252903, 0.9750000238418579 0.9750000238418579, "
+       "0.02500000037252903 0.9750000238418579, 0.02500000037252903 0.02500000037252903))\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,11 +150,15 @@ TEST(step_exact, the_unit_square_has_its_hand_known_errors) {
        "1 0 OK  time= T usecs exact=0.40@2\n"
        "2 0 OK  time= T usecs exact=0.40@2\n"
        "  drift: 0.80@2 after 2 steps\n"
-       "POLYGON ((0.05 0.05, 0.95000005 0.05, 0.95000005 0.95000005, 0.05 0.95000005, 0.05 0.05))\n"},
+       "POLYGON ((0.05000000074505806 0.05000000074505806, "
+       "0.9500000476837158 0.05000000074505806, 0.9500000476837158 0.9500000476837158, "
+       "0.05000000074505806 0.9500000476837158, 0.05000000074505806 0.05000000074505806))\n"},
       {"one expand", {"--exact", "--expand"},
        "1 0 OK  time= T usecs exact=0.20@2\n"
        "  drift: 0.20@2 after 1 step\n"
-       "POLYGON ((-0.025 -0.025, 1.025 -0.025, 1.025 1.025, -0.025 1.025, -0.025 -0.025))\n"},
+       "POLYGON ((-0.02500000037252903 -0.02500000037252903, "
+       "1.024999976158142 -0.02500000037252903, 1.024999976158142 1.024999976158142, "
+       "-0.02500000037252903 1.024999976158142, -0.02500000037252903 -0.02500000037252903))\n"},
       {"timed: the figure after the times", {"--exact", "--repeat", "3"}, ""},
       {"no step, no drift", {"--exact", "--steps", "0"}, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n"},
   };
@@ -179,8 +186,9 @@ TEST(step_exact, drift_counts_the_ok_steps_and_refused_steps_carry_no_figure) {
       "21 6 polygon collapsed\n"
       "  at: the shrunk polygon collapsed: every edge turned round\n"
       "  drift: 8.00@2 after 20 steps\n"
-      "POLYGON ((0.50000006 0.50000006, 0.5000005 0.50000006, 0.5000005 0.5000005, "
-      "0.50000006 0.5000005, 0.50000006 0.50000006))\n";
+      "POLYGON ((0.5000000596046448 0.5000000596046448, 0.5000004768371582 0.5000000596046448, "
+      "0.5000004768371582 0.5000004768371582, "
+      "0.5000000596046448 0.5000004768371582, 0.5000000596046448 0.5000000596046448))\n";
   ASSERT_GE(square20.out.size(), tail.size());
   EXPECT_EQ(square20.out.substr(square20.out.size() - tail.size()), tail);
   EXPECT_EQ(std::regex_replace(square20.out, std::regex("exact=[0-9.]+@[0-9]+"), "E").find("exact="),
@@ -233,7 +241,7 @@ TEST(step_exact, where_the_exact_predicates_decide_otherwise_a_line_says_how) {
        "1 5 intersecting edges\n"
        "  at: edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)\n"
        "  exact: the check found edge 1 meets edge 3; exactly, they do not meet\n"
-       "POLYGON ((0 0, 4 0, 4 4, 2 1e-06, 0 4, 0 0))\n"},
+       "POLYGON ((0 0, 4 0, 4 4, 2 9.999999974752427e-07, 0 4, 0 0))\n"},
       {"agreement says nothing", bowtie,
        "1 5 intersecting edges\n"
        "  at: edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)\n"
@@ -315,7 +323,9 @@ TEST(step_exact, the_callers_observers_come_after_the_options_own) {
             "1 0 OK  time= T usecs exact=0.40@2 [mine]\n"
             "  mine\n"
             "  drift: 0.40@2 after 1 step\n"
-            "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n");
+            "POLYGON ((0.02500000037252903 0.02500000037252903, "
+            "0.9750000238418579 0.02500000037252903, 0.9750000238418579 0.9750000238418579, "
+            "0.02500000037252903 0.9750000238418579, 0.02500000037252903 0.02500000037252903))\n");
 }
 
 class step_files : public testsupport::TempFolderTest {
@@ -350,7 +360,8 @@ TEST_F(step_files, svg_and_report_hold_every_geometry_and_are_well_formed) {
   EXPECT_EQ(count(picture, "id=\"f"), 0) << "one file: no file places";
   // The start and final WKT are in both.
   for (const std::string* doc : {&picture, &page}) {
-    EXPECT_NE(doc->find("POLYGON ((0.075 0.075, 0.9250001 0.075"), std::string::npos);
+    EXPECT_NE(doc->find("POLYGON ((0.07500000298023224 0.07500000298023224, "
+                        "0.9250000715255737 0.07500000298023224"), std::string::npos);
     EXPECT_NE(doc->find("POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))"), std::string::npos);
   }
   // The report's rows: the worst exact error as the step lines give it.
@@ -406,7 +417,10 @@ TEST_F(step_files, an_output_that_cannot_be_saved_is_said_and_the_text_goes_on) 
     EXPECT_EQ(notimes(r.out),
               "# " + in + ":1\n"
               "1 0 OK  time= T usecs\n"
-              "POLYGON ((0.025 0.025, 0.975 0.025, 0.975 0.975, 0.025 0.975, 0.025 0.025))\n");
+              "POLYGON ((0.02500000037252903 0.02500000037252903, "
+              "0.9750000238418579 0.02500000037252903, 0.9750000238418579 0.9750000238418579, "
+              "0.02500000037252903 0.9750000238418579, "
+              "0.02500000037252903 0.02500000037252903))\n");
   }
   EXPECT_EQ(testsupport::slurp(in), square) << "the input is kept";
   // A good file beside a bad one is still saved.

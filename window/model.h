@@ -1,0 +1,115 @@
+// The window model: the working state (the point list, which is the
+// engine's window instance, the snapshot, the origin, the mode, the history
+// and the case list), the questions about a state, and the commands that
+// change it. Plain C++: nothing of the forms and no control; the form's
+// handlers call a command with a sink and carry its effects out, in the
+// order the command gives them.
+//
+// The questions are pure functions of (polygon, origin, snapshot): they read
+// no module variable and change none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/polygon.h"
+#include "window/mapping.h"
+#include "window/state.h"
+
+namespace model {
+
+using poly_unit::cornerspan;
+using poly_unit::fpoint;
+using poly_unit::slotpolygon;
+using Unit1::origin;
+
+// ---- the effects of a command, in order ----
+
+// What a command asks of the view. Each call comes in the order the
+// command's effects happen; the state is already as the command left it at
+// that point.
+class effects {
+ public:
+  virtual ~effects() = default;
+  // The message line's text.
+  virtual void message(const std::string& text) = 0;
+  // A full redraw of the drawing from the state.
+  virtual void redraw() = 0;
+  // The table rewritten from the point list.
+  virtual void table() = 0;
+  // The window's title from the case list (windowtitle).
+  virtual void title() = 0;
+  // The origin moved from `from` to the state's origin: the rulers' markers
+  // follow.
+  virtual void originmoved(origin from) = 0;
+  // Every row of the table emptied.
+  virtual void tablecleared() {}
+  // The bare background drawn and shown, no plot on it.
+  virtual void background() {}
+};
+
+// ---- the working state as values ----
+
+// The model's whole state back to the start: the module variables, the
+// history, the case list and the file open (the engine's list is the
+// engine's to reset).
+void reset();
+
+// The point list's corners now (slots 1 .. pointcount), as a vector.
+std::vector<fpoint> currentcorners();
+// A vector's corners as a span.
+inline cornerspan spanof(const std::vector<fpoint>& pts) {
+  return cornerspan{pts.data(), static_cast<std::uint32_t>(pts.size())};
+}
+
+// The snapshot now (savedpoints, savedcount), and setting it.
+slotpolygon snapshot();
+void setsnapshot(const slotpolygon& s);
+
+// ---- questions about a state (pure) ----
+
+// Why the drawing and the table cannot show pts as the point list at
+// origin o with the snapshot s (a corner beyond the 16-bit pixel range, a
+// coordinate the table cannot format), naming the corner; "" when they
+// can. An empty list still draws the marker of slot 1, which holds slot1.
+std::string unshowable(cornerspan pts, origin o, const slotpolygon& s, const fpoint& slot1);
+// true iff some origin the rulers allow shows the list and its snapshot
+bool showablesomewhere(const slotpolygon& list, const slotpolygon& s);
+// "" when the list is empty or a corner lies inside the drawing area at o;
+// else a sentence to add to the message line that says so and names the key.
+std::string outsidenote(cornerspan pts, origin o);
+
+// Into view: the allowed origin at which every corner lies inside the
+// drawing area, the polygon's box nearest the area's centre (between two
+// equally near, the one nearer now), the snapshot still drawable there.
+struct intoviewplan {
+  bool ok = false;
+  origin to;
+  std::string why;  // when not ok: "the polygon is wider than the drawing area" ...
+};
+intoviewplan intoview(cornerspan pts, const slotpolygon& s, origin now);
+
+// ---- commands ----
+
+// Alt+Home: moves the origin to the plan's, or says why not.
+void intoviewcommand(effects& fx);
+
+// The point list becomes pts, as a reload puts the snapshot back (slots
+// above the new count keep what they held), one action of the history of
+// kind (a value of Unit1::historykind); done goes on the message line with
+// the outside note, then the drawing is redrawn and the table rewritten.
+void replacepoints(const std::vector<fpoint>& pts, const std::string& done, int kind, effects& fx);
+// Reads text; when it is a point list that can be shown, it becomes the
+// point list and "<verb> 5 points from <source>" goes on the message line.
+// "" then, else the reason, and nothing has changed.
+std::string taketext(const std::string& text, const char* verb, const std::string& source, int kind,
+                     effects& fx);
+
+// The buttons' changes of the state, each one change point of the history.
+void clearbutton(effects& fx);    // the list, its slots and the snapshot emptied
+void savebutton(effects& fx);     // the snapshot becomes the point list
+void reloadbutton(effects& fx);   // the point list becomes the snapshot
+void modebutton(std::uint8_t mode, effects& fx);  // the mode, the snapshot dropped
+
+}  // namespace model
