@@ -2,56 +2,15 @@
 
 #include <cmath>
 
-namespace poly_unit {
+#include "engine/words.h"
 
-namespace {
+namespace poly_unit {
 
 using extended = long double;
 
-inline float S(extended v) { return static_cast<float>(v); }
-
-// The check's tolerance around the ends of an edge (see intersectlines).
-constexpr extended snaptolerance = 1e-6L;
-
-std::string point(const fpoint& p) {
-  return "(" + platform::shortesttext(p.x) + ", " + platform::shortesttext(p.y) + ")";
-}
-
-std::string edge(int k) {
-  return "edge " + std::to_string(k) + " (corner " + std::to_string(k) + " to " +
-         std::to_string(k + 1) + ")";
-}
-
-std::string grownorshrunk(bool expand) { return expand ? "the grown polygon" : "the shrunk polygon"; }
-
-}  // namespace
-
 void edgesof(const fpoint* pts, int count, edgerec* edges) {
   if (count < 1 || count > maxpoints) platform::raiserange();
-  for (int i = 0; i + 1 < count; ++i) {
-    edgerec& e = edges[i];
-    e.x = pts[i].x;
-    e.y = pts[i].y;
-    e.dx = S(static_cast<extended>(pts[i + 1].x) - static_cast<extended>(e.x));
-    e.dy = S(static_cast<extended>(pts[i + 1].y) - static_cast<extended>(e.y));
-    e.angle = edgeangle(e.dx, e.dy);
-    const extended x = e.dx, y = e.dy;
-    e.len = S(std::sqrt(x * x + y * y));
-  }
-}
-
-bool linesmeet(const edgerec& a, const edgerec& b, float& s, float& t) {
-  const float det = S(static_cast<extended>(a.dx) * b.dy - static_cast<extended>(a.dy) * b.dx);
-  if (det == 0) return false;
-  const float ex = S(static_cast<extended>(b.x) - static_cast<extended>(a.x));
-  const float ey = S(static_cast<extended>(b.y) - static_cast<extended>(a.y));
-  s = S((static_cast<extended>(ex) * b.dy - static_cast<extended>(ey) * b.dx) / det);
-  t = S((static_cast<extended>(ex) * a.dy - static_cast<extended>(ey) * a.dx) / det);
-  if (std::fabs(static_cast<extended>(s)) < snaptolerance) s = 0;
-  if (std::fabs(static_cast<extended>(t)) < snaptolerance) t = 0;
-  if (std::fabs(static_cast<extended>(s) - 1) < snaptolerance) s = 1;
-  if (std::fabs(static_cast<extended>(t) - 1) < snaptolerance) t = 1;
-  return true;
+  makeedges(pts, static_cast<std::uint32_t>(count), edges);
 }
 
 std::vector<finding> polygonfindings(const fpoint* pts, int count) {
@@ -74,7 +33,7 @@ std::vector<finding> polygonfindings(const fpoint* pts, int count) {
     out.push_back(f);
   }
   edgerec e[maxpoints];
-  edgesof(pts, count, e);
+  makeedges(pts, static_cast<std::uint32_t>(count), e);
   const int corners = count - 1;
   const int edges = count - 1;
 
@@ -90,30 +49,23 @@ std::vector<finding> polygonfindings(const fpoint* pts, int count) {
         out.push_back(f);
       }
 
-  // Meeting edges: every pair that is not neighbours, as part B.
-  for (int i = 0; i + 1 < edges; ++i)
-    for (int j = i + 1; j < edges; ++j) {
-      const bool neighbours = j - i < 2 || (i == 0 && j == edges - 1);
-      if (neighbours) continue;
+  // Meeting edges: every pair that is not neighbours, in the check's order.
+  const std::uint32_t m = static_cast<std::uint32_t>(edges);
+  for (std::uint32_t i = 0; i + 2 < m; ++i)
+    for (std::uint32_t j = laterfirst(i); j <= laterlast(i, m); ++j) {
       float s = 0, t = 0;
-      if (!linesmeet(e[i], e[j], s, t)) continue;
-      if (!(s >= 0 && s <= 1 && t >= 0 && t <= 1)) continue;
+      if (!edgesmeet(e[i], e[j], s, t)) continue;
       finding f;
       f.kind = findingkind::meetingedges;
-      f.first = i + 1;
-      f.second = j + 1;
-      f.a = fpoint{S(static_cast<extended>(s) * e[i].dx + e[i].x),
-                   S(static_cast<extended>(s) * e[i].dy + e[i].y)};
+      f.first = static_cast<int>(i) + 1;
+      f.second = static_cast<int>(j) + 1;
+      f.a = pointalong(e[i], s);
       out.push_back(f);
     }
 
-  // The whole turn, as totalturn and the turn test sum and round it.
+  // The whole turn, as the turn test sums and rounds it.
   if (closed) {
-    double sum = 0;
-    for (int i = 0; i + 1 < edges; ++i)
-      sum = static_cast<double>(static_cast<extended>(sum) + turnangle(e[i].angle, e[i + 1].angle));
-    sum = static_cast<double>(static_cast<extended>(sum) + turnangle(e[edges - 1].angle, e[0].angle));
-    const float total = turndegrees(sum);
+    const float total = turndegrees(turnsum(e, m));
     if (std::fabs(total) != 360) {
       finding f;
       f.kind = findingkind::wrongturn;
@@ -175,31 +127,25 @@ std::vector<finding> findings() {
 }
 
 std::string findingtext(const finding& f) {
+  const std::uint32_t first = static_cast<std::uint32_t>(f.first);
+  const std::uint32_t second = static_cast<std::uint32_t>(f.second);
   switch (f.kind) {
     case findingkind::toofewpoints:
-      return std::to_string(f.first) + (f.first == 1 ? " point" : " points") +
-             "; at least 3 are needed";
+      return words::toofewpoints(first);
     case findingkind::notclosed:
-      return "the first point " + point(f.a) + " and the last, point " + std::to_string(f.first) +
-             " " + point(f.b) + ", differ";
+      return words::notclosed(first, f.a, f.b);
     case findingkind::repeatedcorner:
-      return "corners " + std::to_string(f.first) + " and " + std::to_string(f.second) +
-             " are the same point " + point(f.a);
+      return words::samepoint(first, second, f.a);
     case findingkind::meetingedges:
-      return edge(f.first) + " meets " + edge(f.second) + " at " + point(f.a);
+      return words::edgesmeet(first, second) + " at " + words::point(f.a);
     case findingkind::wrongturn:
-      return "the whole turn is " +
-             (std::isnan(f.value) ? std::string("not a number")
-                                  : platform::shortesttext(static_cast<float>(f.value)) +
-                                        " degrees") +
-             "; one full turn, 360 or -360 degrees, is needed";
+      return words::wrongturn(static_cast<float>(f.value));
     case findingkind::turnedround:
-      return edge(f.first) + " turned round in " + grownorshrunk(f.expand);
+      return words::edge(first) + " turned round in " + words::grownorshrunk(f.expand);
     case findingkind::nonumber:
-      return grownorshrunk(f.expand) + "'s corners came out as no number";
+      return words::grownorshrunk(f.expand) + "'s corners came out as no number";
     case findingkind::signedarea:
-      return grownorshrunk(f.expand) + "'s signed area came out " +
-             platform::shortesttext(f.value);
+      return words::grownorshrunk(f.expand) + "'s signed area came out " + words::area(f.value);
   }
   return std::string();
 }

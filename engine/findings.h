@@ -14,10 +14,11 @@
 // on: corners 1..n-1, edges 1..n-1, edge n-1 counted as neighbour of edge 1.
 // So the finding that decided a refusal is always among them.
 //
-// They run outside the timed step, on copies: they only read the engine's
-// variables, never call intersectlines (which keeps its results in the
-// engine) and never rebuild the edge table. Nothing they do changes a
-// result.
+// They run outside the timed step, on copies, with the engine's own
+// primitives (the edges, the meeting rule, the neighbour rule, the turn
+// sum): they only read the engine's variables, never call intersectlines
+// (which keeps its results in the engine) and never rebuild the edge table.
+// Nothing they do changes a result.
 #pragma once
 
 #include <string>
@@ -52,10 +53,7 @@ struct finding {
 // written to edges[0..count-2], bit for bit: the same arithmetic on a copy.
 void edgesof(const fpoint* pts, int count, edgerec* edges);
 
-// intersectlines' arithmetic without its state: true when the lines meet,
-// s and t then being the snapped parameters along a and b; false for
-// parallel lines (s and t untouched). The same bits as intersectlines.
-bool linesmeet(const edgerec& a, const edgerec& b, float& s, float& t);
+// The meeting rule itself is linesmeet (engine/primitives.h).
 
 // The findings 1 to 5 of the list pts[0..count-1] (count 0..maxpoints), as
 // if it were pointlist.

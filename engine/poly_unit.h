@@ -1,30 +1,17 @@
-// Module poly_unit: the one working polygon, its validation and the timed
-// offset step. No Qt, no window: the step reaches the window only through
-// the two hooks below.
+// Module poly_unit: the window's working polygon, its validation and the
+// timed offset step. No Qt, no window: the step reaches the window only
+// through the two hooks below. The variables are references into one
+// enginestate, the window's instance of the engine; the stepper runs the
+// same stages on sized engines of its own (engine/sized.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "engine/primitives.h"
 #include "platform/runtime.h"
 
 namespace poly_unit {
-
-// A vertex in world units; x grows to the right, y upwards.
-struct fpoint {
-  float x;
-  float y;
-};
-
-// One edge: start point, vector to the next vertex, direction and length.
-struct edgerec {
-  float x;
-  float y;
-  float dx;
-  float dy;
-  float angle;
-  float len;
-};
 
 constexpr int maxpoints = 40;
 
@@ -45,36 +32,36 @@ constexpr std::uint8_t status_intersectingedges = 5;
 // "polygon collapsed": the moved corners lost the polygon's shape; the move is undone.
 constexpr std::uint8_t status_collapsed = 6;
 
-extern platform::Array1<fpoint, maxpoints> pointlist;
-extern std::uint8_t pointcount;
-extern platform::Array1<edgerec, maxpoints> edgelist;
-extern std::uint8_t edgecount;
-extern std::uint8_t polystatus;
-extern const platform::ArrayRange<const char*, status_ok, status_collapsed> polymessages;
-extern std::uint8_t isect_ok;
-extern float isect_s;
-extern float isect_t;
-
-// Where the last offset step was refused, noted by the check that refused
-// (a few plain stores, inside the timed stretch); refusalwhere() words it.
+// Where the last offset step was refused, as a value: the code and what the
+// check that refused noted (a few plain stores inside the timed stretch;
+// the meeting point of code 5 is computed after it). Every field the code
+// does not use is zero; an OK step leaves the whole record zero.
+//   1: first = the point count
+//   2: first = the point count; a = the first point, b = the last
+//   3: turn = the whole turn in whole degrees (NaN: no number)
+//   4: first < second = the two corners (1-based); a = their point
+//   5: first < second = the two edges (1-based); a = where they meet
+//   6: area = the moved corners' shoelace sum; everyedge = every moved edge
+//      runs the other way; nan = a moved corner is no number; expand
 struct refusalplace {
-  int first = 0;           // the point count, a corner or an edge number
-  int second = 0;          // the other corner or edge
-  fpoint a{};              // the point or points concerned
+  std::uint8_t code = 0;
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  fpoint a{};
   fpoint b{};
-  float turn = 0;          // whole degrees
-  long double area = 0;    // the moved corners' shoelace sum
-  bool everyedge = false;  // every moved edge runs the other way
-  bool nan = false;        // a moved corner is no number
+  float turn = 0;
+  long double area = 0;
+  bool everyedge = false;
+  bool nan = false;
   bool expand = false;
-  fpoint moved[maxpoints]{};  // a collapse: the corners as moved, before the undo
 };
 
 // Everything the engine keeps from one step to the next, as one value: the
-// variables above, the intersection state, the refusal's place and the
-// last result's text. A default enginestate is the engine as the program
-// starts it (every slot zero, no result). The window hooks are not part of
-// it: they are the window's wiring, not the engine's state.
+// lists, the intersection state, the refusal's place, a collapse's moved
+// corners, the last step's ticks and the last result's text. A default
+// enginestate is the engine as the program starts it (every slot zero, no
+// result). The window hooks are not part of it: they are the window's
+// wiring, not the engine's state.
 struct enginestate {
   platform::Array1<fpoint, maxpoints> pointlist;
   std::uint8_t pointcount = 0;
@@ -85,36 +72,41 @@ struct enginestate {
   float isect_s = 0;
   float isect_t = 0;
   refusalplace refusal;
+  fpoint moved[maxpoints]{};  // a collapse: the corners as moved, before the undo
+  std::uint64_t ticks = 0;    // the last offsetpolygon's timed stretch
   std::string lastresult;
 };
+
+// The window's instance, and its variables by the names the window knows.
+extern enginestate windowengine;
+extern platform::Array1<fpoint, maxpoints>& pointlist;
+extern std::uint8_t& pointcount;
+extern platform::Array1<edgerec, maxpoints>& edgelist;
+extern std::uint8_t& edgecount;
+extern std::uint8_t& polystatus;
+extern const platform::ArrayRange<const char*, status_ok, status_collapsed> polymessages;
+extern std::uint8_t& isect_ok;
+extern float& isect_s;
+extern float& isect_t;
 
 // The engine's state now; puts a saved state back; and back to the start.
 enginestate savestate();
 void restorestate(const enginestate& s);
 void resetstate();
 
-// Primitives.
-float edgeangle(float dx, float dy);
-float turnangle(float from, float to);
+// The window's forms of the primitives: intersectlines keeps its answer in
+// isect_ok, isect_s and isect_t; edgesadjacent numbers edges from 1 and
+// takes the ring's size from edgecount.
 void intersectlines(const edgerec& first, const edgerec& second);
 bool edgesadjacent(std::uint16_t i, std::uint16_t j);
 
-// Validation stages.
+// Validation stages on the window's lists.
 void checkshape();
 void buildedges();
 void checkedges();
 double totalturn();
 
-// The turn test's arithmetic, a stage of the validation sequence: the sum of
-// turns in radians times 180, divided by pi, in extended, then rounded half
-// to even to a signed 64-bit integer and held as a single. The polygon makes
-// one full turn exactly when the result's absolute value is 360.
-float turndegrees(double sum);
-// The rounding of that stage alone: degrees to the nearest signed 64-bit
-// integer, half to even, held as a single; NaN when the value is no number
-// or does not fit 64 bits (it then never equals 360).
-float wholedegrees(long double degrees);
-
+// The step's move of one edge, by the default distance.
 void shiftedge(edgerec& edge, bool toright);
 
 // One validated, timed offset step; the window's only entry into the engine.
@@ -143,6 +135,16 @@ const std::string& resulttext();
 // Where the last offset step was refused, in a short English phrase for the user
 // (the message line's tooltip, the stepper's "  at: " line); empty after an OK step.
 std::string refusalwhere();
+// The same words for any code and record.
+std::string refusalwhere(std::uint8_t code, const refusalplace& r);
+
+// The message line's text of a step: the code's message, and for an OK step
+// the time of its timed stretch, ticks of the counter ("OK  time= 37 usecs").
+std::string resulttext(std::uint8_t code, std::int64_t ticks);
+
+// The last offset step's refusal record, and the ticks of its timed stretch.
+const refusalplace& lastrefusal();
+std::uint64_t lastticks();
 
 // After a step refused as a collapse (polystatus 6): the pointcount corners
 // as the step had moved them before it undid the move, and which way it

@@ -45,13 +45,16 @@ inline bool samepolygon(const slotpolygon& a, const slotpolygon& b) {
   return a.count == b.count && std::memcmp(a.slots, b.slots, sizeof a.slots) == 0;
 }
 
-// The engine's working list now, as a value.
-inline slotpolygon currentpolygon() {
+// An engine state's working list, as a value.
+inline slotpolygon polygonof(const enginestate& s) {
   slotpolygon p;
-  p.count = pointcount;
-  std::memcpy(p.slots, pointlist.data(), sizeof p.slots);
+  p.count = s.pointcount;
+  std::memcpy(p.slots, s.pointlist.data(), sizeof p.slots);
   return p;
 }
+
+// The engine's working list now, as a value.
+inline slotpolygon currentpolygon() { return polygonof(windowengine); }
 
 // The engine's working list becomes p, all 40 slots.
 inline void setcurrentpolygon(const slotpolygon& p) {

@@ -1,7 +1,6 @@
 #include "exact/predicates.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "exact/bignum.h"
 #include "exact/steperror.h"
@@ -213,12 +212,9 @@ verdict engineverdict() {
   verdict v;
   v.status = poly_unit::polystatus;
   if (v.status == poly_unit::status_intersectingedges) {
-    // "edge 3 (corner 3 to 4) meets edge 7 (corner 7 to 8)"
-    const std::string where = poly_unit::refusalwhere();
-    int c1 = 0, c2 = 0;
-    if (std::sscanf(where.c_str(), "edge %d (corner %d to %d) meets edge %d", &v.first, &c1, &c2,
-                    &v.second) != 4)
-      v.first = v.second = 0;
+    const poly_unit::refusalplace& r = poly_unit::lastrefusal();
+    v.first = static_cast<int>(r.first);
+    v.second = static_cast<int>(r.second);
   }
   return v;
 }
@@ -245,12 +241,6 @@ std::string turntext(float turn) {
 
 const char* sense(int sign) { return sign > 0 ? "counter-clockwise" : "clockwise"; }
 
-// Edges i and j (0-based) of c are neighbours in the closed polygon.
-bool neighbours(int i, int j, int c) {
-  if ((i == 0 && j == c - 1) || (j == 0 && i == c - 1)) return true;
-  return i - j > -2 && i - j < 2;
-}
-
 meeting meetof(const fpoint* pts, int i, int j) {
   return segmentsmeet(pts[i], pts[i + 1], pts[j], pts[j + 1]);
 }
@@ -264,7 +254,8 @@ std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& 
   if (v.status == poly_unit::status_intersectingedges) {
     for (int i = 0; i + 1 < c; ++i) {
       for (int j = i + 1; j < c; ++j) {
-        if (neighbours(i, j, c)) continue;
+        if (poly_unit::neighbours(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                                  static_cast<std::uint32_t>(c))) continue;
         const meeting m = meetof(pts, i, j);
         if (i + 1 == v.first && j + 1 == v.second) {
           if (m.what == meeting::apart)
@@ -287,7 +278,8 @@ std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& 
   bool anymeet = false;
   for (int i = 0; i + 1 < c; ++i) {
     for (int j = i + 1; j < c; ++j) {
-      if (neighbours(i, j, c)) continue;
+      if (poly_unit::neighbours(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                                  static_cast<std::uint32_t>(c))) continue;
       const meeting m = meetof(pts, i, j);
       if (m.what == meeting::apart) continue;
       anymeet = true;

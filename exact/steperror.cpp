@@ -1,6 +1,7 @@
 #include "exact/steperror.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "exact/bignum.h"
@@ -9,33 +10,12 @@ namespace exact {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "extended is the 80-bit format");
 
-namespace {
-
-using extended = long double;
-
-inline float S(extended v) { return static_cast<float>(v); }
-
-// The check's S(end - start) of one edge component, as the edge table holds it.
-inline float edgecomponent(float start, float end) {
-  return S(static_cast<extended>(end) - static_cast<extended>(start));
-}
-
-}  // namespace
-
 float checkturn(const fpoint* pts, int n) {
   if (n < 2 || n > poly_unit::maxpoints) return std::numeric_limits<float>::quiet_NaN();
-  const int m = n - 1;
-  float angle[poly_unit::maxpoints];
-  for (int i = 0; i < m; ++i)
-    angle[i] = poly_unit::edgeangle(edgecomponent(pts[i].x, pts[i + 1].x),
-                                    edgecomponent(pts[i].y, pts[i + 1].y));
-  double sum = 0;
-  for (int i = 0; i + 1 < m; ++i)
-    sum = static_cast<double>(static_cast<extended>(sum) +
-                              poly_unit::turnangle(angle[i], angle[i + 1]));
-  sum = static_cast<double>(static_cast<extended>(sum) +
-                            poly_unit::turnangle(angle[m - 1], angle[0]));
-  return poly_unit::turndegrees(sum);
+  const std::uint32_t count = static_cast<std::uint32_t>(n);
+  poly_unit::edgerec edges[poly_unit::maxpoints];
+  poly_unit::makeedges(pts, count, edges);
+  return poly_unit::turndegrees(poly_unit::turnsum(edges, count - 1));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "engine/findings.h"
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace stepper {
 
@@ -20,8 +21,8 @@ struct polygon {
   int count = 0;
   std::array<poly_unit::fpoint, poly_unit::maxpoints> points{};
 
-  // The engine's point list now.
-  static polygon ofengine();
+  // The corners of c, at most maxpoints of them.
+  static polygon of(poly_unit::cornerspan c);
 };
 
 // Where a geometry or a refused line is in the input.

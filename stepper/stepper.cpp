@@ -22,16 +22,17 @@
 #include "cases/wkt.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
-#include "exact/predicates.h"
+#include "engine/polygon.h"
+#include "engine/sized.h"
 #include "stepper/linereader.h"
 #include "stepper/reporters.h"
 
 namespace stepper {
 
-polygon polygon::ofengine() {
+polygon polygon::of(poly_unit::cornerspan c) {
   polygon p;
-  p.count = poly_unit::pointcount;
-  std::copy(poly_unit::pointlist.data(), poly_unit::pointlist.data() + p.count, p.points.data());
+  p.count = static_cast<int>(std::min<std::uint32_t>(c.count, poly_unit::maxpoints));
+  std::copy(c.data, c.data + p.count, p.points.data());
   return p;
 }
 
@@ -46,26 +47,10 @@ std::once_flag calibration;
 
 std::string reason(int e) { return e != 0 ? strerrordesc_np(e) : "the stream failed"; }
 
-// What a step leaves that the next one reads: the code and the point list.
-bool sameoutcome(const poly_unit::enginestate& a, const poly_unit::enginestate& b) {
-  return a.polystatus == b.polystatus && a.pointcount == b.pointcount &&
-         std::memcmp(a.pointlist.data(), b.pointlist.data(), sizeof(poly_unit::fpoint) *
-                                                                  poly_unit::maxpoints) == 0;
-}
 
 std::int64_t nanoseconds(std::uint64_t ticks) {
   return std::llrint(static_cast<long double>(ticks) * 1000.0L /
                      static_cast<long double>(clock_unit::ticksperusec));
-}
-
-// The N of an OK step's "OK  time= N usecs".
-long long usecsof(const std::string& text) {
-  const std::size_t at = text.rfind("time= ");
-  if (at == std::string::npos) return -1;
-  long long v = 0;
-  for (std::size_t k = at + 6; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
-    v = v * 10 + (text[k] - '0');
-  return v;
 }
 
 // Exit statuses, worse ones higher.
@@ -147,25 +132,17 @@ struct record {
   }
 };
 
-// The engine a worker steps on. The engine keeps its working polygon in
-// the module's one set of variables, so a worker holds them for a whole
-// geometry (hold); the reading and the writing of the lines run beside it
-// on every worker.
-class instance {
- public:
-  class hold {
-   public:
-    explicit hold(instance&) : held_(engine()) {}
+// The engine a worker steps on: one of its own, whose rows grow to the
+// longest ring it has met and are reused after that.
+using instance = poly_unit::sizedengine;
 
-   private:
-    std::lock_guard<std::mutex> held_;
-  };
-
- private:
-  static std::mutex& engine() {
-    static std::mutex m;
-    return m;
-  }
+// What a worker keeps between steps so that a step allocates nothing: the
+// times of --repeat's runs, and the corners before a step and after its
+// first run.
+struct scratch {
+  std::vector<std::uint64_t> ticks;
+  std::vector<poly_unit::fpoint> before;
+  std::vector<poly_unit::fpoint> first;
 };
 
 // The recorder of the SVG and the report inside a worker: each geometry's
@@ -182,42 +159,50 @@ class capturingrecorder : public runrecorder {
 };
 
 // The step R times from the same start, timed around the timed stretch
-// alone, then once more as offsetpolygon for the text. Every run must
-// leave the same bits.
-bool timedruns(const options& o, std::vector<std::uint64_t>& ticks, stepinfo& s) {
-  const poly_unit::enginestate start = poly_unit::savestate();
-  poly_unit::enginestate first;
-  ticks.assign(static_cast<std::size_t>(o.repeat), 0);
+// alone, then once more as a whole step for the text. Every run must leave
+// the same code and the same bits.
+bool timedruns(instance& e, const options& o, scratch& w, stepinfo& s) {
+  const poly_unit::cornerspan now = e.corners();
+  w.before.assign(now.data, now.data + now.count);
+  const poly_unit::cornerspan before{w.before.data(), static_cast<std::uint32_t>(w.before.size())};
+  w.ticks.assign(static_cast<std::size_t>(o.repeat), 0);
+  std::uint8_t firstcode = 0;
   for (long long r = 0; r < o.repeat; ++r) {
-    poly_unit::restorestate(start);
+    e.load(before);
     const std::uint64_t c0 = clock_unit::readcycles();
-    poly_unit::offsetstep(o.expand);
+    const std::uint8_t code = poly_unit::offsetstep(e, o.expand);
     const std::uint64_t c1 = clock_unit::readcycles();
-    ticks[static_cast<std::size_t>(r)] = c1 - c0;
-    if (r == 0)
-      first = poly_unit::savestate();
-    else if (!sameoutcome(first, poly_unit::savestate()))
+    w.ticks[static_cast<std::size_t>(r)] = c1 - c0;
+    const poly_unit::cornerspan got = e.corners();
+    if (r == 0) {
+      firstcode = code;
+      w.first.assign(got.data, got.data + got.count);
+    } else if (code != firstcode ||
+               !poly_unit::samecorners(got, {w.first.data(), static_cast<std::uint32_t>(w.first.size())})) {
       return false;
+    }
   }
-  poly_unit::restorestate(start);
-  poly_unit::offsetpolygon(o.expand);
-  if (!sameoutcome(first, poly_unit::savestate())) return false;
+  e.load(before);
+  const std::uint8_t code = poly_unit::step(e, o.expand);
+  if (code != firstcode ||
+      !poly_unit::samecorners(e.corners(), {w.first.data(), static_cast<std::uint32_t>(w.first.size())}))
+    return false;
 
-  std::sort(ticks.begin(), ticks.end());
+  std::sort(w.ticks.begin(), w.ticks.end());
   s.timed = true;
-  s.minns = nanoseconds(ticks.front());
-  s.medianns = nanoseconds(ticks[(ticks.size() - 1) / 2]);
-  s.maxns = nanoseconds(ticks.back());
+  s.minns = nanoseconds(w.ticks.front());
+  s.medianns = nanoseconds(w.ticks[(w.ticks.size() - 1) / 2]);
+  s.maxns = nanoseconds(w.ticks.back());
   return true;
 }
 
 // Ends a geometry that an internal error stopped: its polygon is not written.
-void internalerror(const std::vector<observer*>& observers, const place& at, long long k,
-                   const std::string& what, record& r) {
+void internalerror(const instance& engine, const std::vector<observer*>& observers,
+                   const place& at, long long k, const std::string& what, record& r) {
   r.worst(statusinternal);
   if (!observers.empty()) {
     std::string more;  // nothing of it is written: the geometry ends here
-    const polygon final = polygon::ofengine();
+    const polygon final = polygon::of(engine.corners());
     for (observer* w : observers) w->end(at, final, false, more);
   }
   r.err(std::string(program) + ": " + placetext(at) + ": internal error: step " +
@@ -227,76 +212,74 @@ void internalerror(const std::vector<observer*>& observers, const place& at, lon
 // Steps one geometry on the worker's engine from the engine's start state
 // and writes its lines into r: "# PLACE", every step, the final polygon.
 void stepgeometry(instance& engine, const options& o, const std::vector<observer*>& observers,
-                  std::vector<std::uint64_t>& ticks, const place& at,
-                  const std::vector<poly_unit::fpoint>& pts, record& r) {
+                  scratch& w, const place& at, const std::vector<poly_unit::fpoint>& pts,
+                  record& r) {
   std::call_once(calibration, clock_unit::stepperinitialization);
-  const instance::hold held(engine);
-  poly_unit::resetstate();
-  std::copy(pts.begin(), pts.end(), poly_unit::pointlist.data());
-  poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
+  engine.distance = o.distance;
+  engine.load({pts.data(), static_cast<std::uint32_t>(pts.size())});
   r.out("# " + placetext(at) + "\n");
   const bool observed = !observers.empty();
   if (observed) {
-    const polygon start = polygon::ofengine();
-    for (observer* w : observers) w->start(at, start);
+    const polygon start = polygon::of(engine.corners());
+    for (observer* v : observers) v->start(at, start);
   }
   const long long steps = o.untilrefused ? untillimit : o.steps;
-  std::string line, more;
+  std::string line, more, text;
   stepinfo s;
   bool refused = false;
   for (long long k = 1; k <= steps; ++k) {
-    if (observed) s.before = polygon::ofengine();
+    if (observed) s.before = polygon::of(engine.corners());
     s.timed = false;
-    s.ns = -1;
+    std::uint8_t code = 0;
     try {
       if (o.repeat > 0) {
-        if (!timedruns(o, ticks, s)) {
-          internalerror(observers, at, k, "gave different results when repeated", r);
+        if (!timedruns(engine, o, w, s)) {
+          internalerror(engine, observers, at, k, "gave different results when repeated", r);
           return;
         }
-      } else if (observed) {
-        // The step's own cycles, for times the text rounds to 0 usecs.
-        const std::uint64_t c0 = clock_unit::readcycles();
-        poly_unit::offsetpolygon(o.expand);
-        s.ns = nanoseconds(clock_unit::readcycles() - c0);
+        code = engine.polystatus();
       } else {
-        poly_unit::offsetpolygon(o.expand);
+        code = poly_unit::step(engine, o.expand);
       }
+      text = engine.resulttext();
     } catch (const platform::Exception& e) {
-      internalerror(observers, at, k, std::string("raised \"") + e.what() + "\"", r);
+      internalerror(engine, observers, at, k, std::string("raised \"") + e.what() + "\"", r);
       return;
     }
-    const int code = poly_unit::polystatus;
-    if (s.timed) s.ns = s.medianns;
+    // The step's own ticks, for times the text rounds to 0 usecs; the
+    // median of the runs with --repeat.
+    s.ns = s.timed ? s.medianns : nanoseconds(static_cast<std::uint64_t>(engine.ticks()));
     line = std::to_string(k);
     line += ' ';
     line += std::to_string(code);
     line += ' ';
-    line += poly_unit::resulttext();
+    line += text;
     if (s.timed) {
       line += " min=" + std::to_string(s.minns) + " median=" + std::to_string(s.medianns) +
               " max=" + std::to_string(s.maxns) + " ns";
     }
     more.clear();
+    const std::string where = code != poly_unit::status_ok ? engine.where() : std::string();
     if (observed) {
       s.k = k;
       s.code = code;
-      s.text = poly_unit::resulttext();
-      s.where = code != poly_unit::status_ok ? poly_unit::refusalwhere() : std::string();
-      s.usecs = code == poly_unit::status_ok ? usecsof(s.text) : -1;
-      s.after = polygon::ofengine();
-      const exact::verdict v = exact::engineverdict();
-      s.first = v.first;
-      s.second = v.second;
-      s.collapsed = poly_unit::collapsedcorners(s.moved.points.data(), s.expand);
-      s.moved.count = s.collapsed ? s.before.count : 0;
-      if (!s.collapsed) s.expand = o.expand;
-      for (observer* w : observers) w->step(at, s, line, more);
+      s.text = text;
+      s.where = where;
+      // The time the text shows, from the same ticks.
+      s.usecs = code == poly_unit::status_ok ? clock_unit::cyclestousec(engine.ticks()) : -1;
+      s.after = polygon::of(engine.corners());
+      const bool meeting = code == poly_unit::status_intersectingedges;
+      s.first = meeting ? static_cast<int>(engine.refusal().first) : 0;
+      s.second = meeting ? static_cast<int>(engine.refusal().second) : 0;
+      s.collapsed = code == poly_unit::status_collapsed;
+      s.moved = s.collapsed ? polygon::of(engine.collapsed()) : polygon();
+      s.expand = s.collapsed ? engine.refusal().expand : o.expand;
+      for (observer* v : observers) v->step(at, s, line, more);
     }
     line += '\n';
     if (code != poly_unit::status_ok) {
       line += "  at: ";
-      line += observed ? s.where : poly_unit::refusalwhere();
+      line += where;
       line += '\n';
     }
     line += more;
@@ -313,10 +296,11 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
   if (o.untilrefused && !refused)
     more += "  stopped: " + std::to_string(untillimit) + " steps, none refused\n";
   if (observed) {
-    const polygon final = polygon::ofengine();
-    for (observer* w : observers) w->end(at, final, true, more);
+    const polygon final = polygon::of(engine.corners());
+    for (observer* v : observers) v->end(at, final, true, more);
   }
-  more += cases::writewkt(poly_unit::pointlist.data(), poly_unit::pointcount);
+  const poly_unit::cornerspan final = engine.corners();
+  more += cases::writewkt(final.data, static_cast<long long>(final.count));
   more += '\n';
   r.out(more);
 }
@@ -362,7 +346,7 @@ class worker {
         if (got.note.count > 0)
           r.err(std::string(program) + ": " + placetext(j.at) + ":" +
                 std::to_string(got.note.column) + ": note: " + cases::notetext(got.note));
-        stepgeometry(engine_, o_, observers_, ticks_, j.at, got.points, r);
+        stepgeometry(engine_, o_, observers_, scratch_, j.at, got.points, r);
       }
     }
   }
@@ -373,7 +357,7 @@ class worker {
   exactreporter exact_;
   capturingrecorder recorder_;
   std::vector<observer*> observers_;
-  std::vector<std::uint64_t> ticks_;
+  scratch scratch_;
 
   // "FILE:LINE:COLUMN: REASON", or "REASON" for a whole file (line 0).
   void refuse(const place& at, int column, const std::string& why, record& r) {

@@ -3,7 +3,9 @@
 // cycle clock.
 //
 // Ours: the timed stretch of offsetpolygon (validation + offset), one call
-// per iteration, always from the original shape. The plain reference loops (every pair of edges tested in full)
+// per iteration, always from the original shape; sized: the same on a sized
+// engine, as the stepper steps; ring: a sized engine's step on round rings
+// of 1,024 to 16,384 corners. The plain reference loops (every pair of edges tested in full)
 // run alongside to show what the box pre-test saves.
 // Clipper 1: ClipperOffset with mitred joins on coordinates scaled by 1e6.
 // Boost.Geometry: is_valid as its validation, then buffer with mitred joins.
@@ -23,6 +25,7 @@
 
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
+#include "engine/sized.h"
 #include "polyclipping/clipper.hpp"
 #include "tests/engine/reference.h"
 
@@ -101,6 +104,42 @@ void BM_check(benchmark::State& state, const Shape* shape, bool expand) {
     refused += !poly_unit::keepsshape(before.data(), after.data(), n, total);
   }
   if (refused != 0) state.SkipWithError("the check refused a good step");
+}
+
+// The same step on a sized engine, as the stepper runs it (the copy in
+// through load, the timed stretch without counter readings).
+void BM_sized(benchmark::State& state, const Shape* shape, bool expand) {
+  poly_unit::sizedengine e(static_cast<std::uint32_t>(shape->pts.size()));
+  const poly_unit::cornerspan pts{shape->pts.data(),
+                                  static_cast<std::uint32_t>(shape->pts.size())};
+  long refused = 0;
+  for (auto _ : state) {
+    e.load(pts);
+    refused += poly_unit::offsetstep(e, expand) != poly_unit::status_ok;
+    benchmark::DoNotOptimize(e.corners().data);
+  }
+  if (refused != 0) state.SkipWithError("a step was refused");
+}
+
+// A round ring of n corners on a sized engine: the growth of the step with
+// the ring's length while the meeting-edges check compares boxes pairwise.
+void BM_ring(benchmark::State& state) {
+  const auto n = static_cast<std::uint32_t>(state.range(0));
+  points p;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const double a = 6.283185307179586 * i / n;
+    p.push_back({static_cast<float>(1000 * std::cos(a)), static_cast<float>(1000 * std::sin(a))});
+  }
+  p.push_back(p.front());
+  poly_unit::sizedengine e(n + 1);
+  long refused = 0;
+  for (auto _ : state) {
+    e.load({p.data(), n + 1});
+    refused += poly_unit::offsetstep(e, true) != poly_unit::status_ok;
+    benchmark::DoNotOptimize(e.corners().data);
+  }
+  if (refused != 0) state.SkipWithError("a step was refused");
+  state.SetComplexityN(n);
 }
 
 void BM_reference(benchmark::State& state, const Shape* shape, bool expand) {
@@ -239,38 +278,46 @@ void printcalibration() {
 
 int main(int argc, char** argv) {
   clock_unit::initialization();
-  const char* kinds[] = {"ours", "reference", "clipper", "boost", "check"};
-  void (*runs[])(benchmark::State&, const Shape*, bool) = {BM_ours, BM_reference, BM_clipper,
-                                                           BM_boost, BM_check};
+  const char* kinds[] = {"ours", "reference", "clipper", "boost", "check", "sized"};
+  void (*runs[])(benchmark::State&, const Shape*, bool) = {BM_ours,  BM_reference, BM_clipper,
+                                                           BM_boost, BM_check,     BM_sized};
+  constexpr int nkinds = 6;
   for (const Shape& s : shapes())
     for (const char* way : {"out", "in"})
-      for (int k = 0; k < 5; ++k)
+      for (int k = 0; k < nkinds; ++k)
         benchmark::RegisterBenchmark((std::string(kinds[k]) + "/" + s.name + "/" + way).c_str(),
                                      runs[k], &s, way[0] == 'o')
             ->Repetitions(5)
             ->ReportAggregatesOnly(true)
             ->MinTime(0.1)
             ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("ring", BM_ring)
+      ->RangeMultiplier(4)
+      ->Range(1 << 10, 1 << 14)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nMedian per call (ns) and ratio ours / other; the collapse check alone and its"
               " share of ours:\n");
-  std::printf("  %-13s %9s %9s %9s %9s %8s %8s %8s %7s %7s\n", "shape", "ours", "reference",
-              "clipper", "boost", "/ref", "/clipper", "/boost", "check", "share");
+  std::printf("  %-13s %9s %9s %9s %9s %8s %8s %8s %7s %7s %7s %7s\n", "shape", "ours",
+              "reference", "clipper", "boost", "/ref", "/clipper", "/boost", "check", "share",
+              "sized", "/ours");
   for (const Shape& s : shapes()) {
     for (const char* way : {"out", "in"}) {
-      double t[5];
-      for (int k = 0; k < 5; ++k) {
+      double t[nkinds];
+      for (int k = 0; k < nkinds; ++k) {
         const auto it =
             reporter.medians.find(std::string(kinds[k]) + "/" + s.name + "/" + way);
         t[k] = it == reporter.medians.end() ? NAN : it->second;
       }
       const std::string label = std::string(s.name) + " " + way;
-      std::printf("  %-13s %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f %7.1f %7.3f\n",
+      std::printf("  %-13s %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f %7.1f %7.3f %7.0f %7.3f\n",
                   label.c_str(), t[0], t[1], t[2], t[3], t[0] / t[1], t[0] / t[2], t[0] / t[3],
-                  t[4], t[4] / t[0]);
+                  t[4], t[4] / t[0], t[5], t[5] / t[0]);
     }
   }
   printareas();

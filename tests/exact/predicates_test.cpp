@@ -178,6 +178,18 @@ TEST(verdict, read_from_the_engines_last_step) {
   ASSERT_EQ(exacttest::step(true), 0);
   EXPECT_EQ(exact::engineverdict().status, 0);
   EXPECT_EQ(exact::engineverdict().first, 0);
+  // Edge numbers of two digits: a 20-gon with corners 12 and 13 swapped,
+  // so that edges 11 and 13 cross.
+  exacttest::points ring;
+  for (int i = 0; i < 20; ++i)
+    ring.push_back({static_cast<float>(10 * std::cos(0.3141592653589793 * i)),
+                    static_cast<float>(10 * std::sin(0.3141592653589793 * i))});
+  std::swap(ring[11], ring[12]);
+  ring.push_back(ring.front());
+  exacttest::load(ring);
+  ASSERT_EQ(exacttest::step(true), 5);
+  EXPECT_EQ(exact::engineverdict().first, 11);
+  EXPECT_EQ(exact::engineverdict().second, 13);
 }
 
 // Coordinates 2^-80 apart: the products in the check's determinant are

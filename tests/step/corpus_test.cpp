@@ -142,6 +142,48 @@ TEST(step_options, the_help_names_every_new_option) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
+TEST(step_distance, every_edge_moves_by_the_distance_given) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string final;  // the square after two steps
+  };
+  const Case cases[] = {
+      {"the default", {"--steps", "2"},
+       "POLYGON ((0.05000000074505806 0.05000000074505806, 0.9500000476837158 0.05000000074505806, "
+       "0.9500000476837158 0.9500000476837158, 0.05000000074505806 0.9500000476837158, "
+       "0.05000000074505806 0.05000000074505806))"},
+      {"0.025 is the default", {"--steps", "2", "--distance", "0.025"},
+       "POLYGON ((0.05000000074505806 0.05000000074505806, 0.9500000476837158 0.05000000074505806, "
+       "0.9500000476837158 0.9500000476837158, 0.05000000074505806 0.9500000476837158, "
+       "0.05000000074505806 0.05000000074505806))"},
+      {"so is 25e-3", {"--steps", "2", "--distance", "25e-3"},
+       "POLYGON ((0.05000000074505806 0.05000000074505806, 0.9500000476837158 0.05000000074505806, "
+       "0.9500000476837158 0.9500000476837158, 0.05000000074505806 0.9500000476837158, "
+       "0.05000000074505806 0.05000000074505806))"},
+      {"a tenth", {"--steps", "2", "--distance", "0.1"},
+       "POLYGON ((0.20000000298023224 0.20000000298023224, 0.7999999523162842 0.20000000298023224, "
+       "0.7999999523162842 0.7999999523162842, 0.20000000298023224 0.7999999523162842, "
+       "0.20000000298023224 0.20000000298023224))"},
+      {"outwards by 2", {"--steps", "2", "--distance", "2", "--expand"},
+       "POLYGON ((-4 -4, 5 -4, 5 5, -4 5, -4 -4))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const outcome r = step(c.args, square);
+    EXPECT_EQ(notimes(r.out), "# -:1\n1 0 OK  time= T usecs\n2 0 OK  time= T usecs\n" + c.final + "\n");
+    EXPECT_EQ(r.status, 0);
+  }
+  // Shrunk past its middle by a half: collapsed at the first step.
+  const outcome half = step({"--distance", "0.5"}, square);
+  EXPECT_NE(half.out.find("1 6 polygon collapsed"), std::string::npos) << half.out;
+  // The exact check moves by exactly 1/40 only.
+  const outcome exact = step({"--exact", "--distance", "0.1"}, square);
+  EXPECT_EQ(exact.status, 2);
+  EXPECT_EQ(exact.err.substr(0, exact.err.find('\n')),
+            "marendo-step: --exact measures steps of 0.025 only, not of --distance 0.1");
+}
+
 TEST(step_limits, a_geometry_over_max_points_is_refused_with_its_place) {
   const outcome r = step({"--max-points", "4"},
                          std::string(square) + "\nPOLYGON ((0 0, 1 0, 0 1, 0 0))\n");

@@ -1,0 +1,98 @@
+#include "engine/sized.h"
+
+#include <algorithm>
+
+#include "clock/clock_unit.h"
+#include "engine/stages.h"
+
+namespace poly_unit {
+
+namespace {
+
+// Up to this many corners the repeated-corner check compares pairwise, as
+// the window's does; above it, it sorts (the same pair either way).
+constexpr std::uint32_t pairwisecorners = 64;
+
+bool meetingofengine(const stages::work& w, std::uint32_t& first, std::uint32_t& second) {
+  return firstmeetingpair(*static_cast<sizedengine*>(w.owner), w.edges, w.edgecount, first, second);
+}
+
+}  // namespace
+
+void sizedengine::reserve(std::uint32_t corners) {
+  if (corners > maxcorners) platform::raiserange();
+  if (corners <= capacity_) return;
+  const std::size_t padded = static_cast<std::size_t>(corners) + stages::lanes - 1;
+  points_.resize(corners);
+  edges_.resize(corners);
+  before_.resize(corners);
+  moved_.resize(corners);
+  px_.resize(padded);
+  py_.resize(padded);
+  order_.resize(corners);
+  edges_room_.lox.resize(padded);
+  edges_room_.hix.resize(padded);
+  edges_room_.loy.resize(padded);
+  edges_room_.hiy.resize(padded);
+  capacity_ = corners;
+}
+
+void sizedengine::load(cornerspan pts) {
+  if (pts.count > maxcorners) platform::raiserange();
+  reserve(pts.count);
+  std::copy(pts.data, pts.data + pts.count, points_.data());
+  count_ = pts.count;
+  refusal_ = refusalplace{};
+  ticks_ = 0;
+}
+
+cornerspan sizedengine::collapsed() const {
+  if (refusal_.code != status_collapsed) return {};
+  return {moved_.data(), count_};
+}
+
+bool firstmeetingpair(sizedengine& engine, const edgerec* e, std::uint32_t count,
+                      std::uint32_t& first, std::uint32_t& second) {
+  sizedengine::edgerows& r = engine.edgeroom();
+  const stages::scratch room{nullptr,      nullptr,      r.lox.data(), r.hix.data(),
+                             r.loy.data(), r.hiy.data(), nullptr};
+  return stages::pairwisemeeting(e, count, room, stages::meetrefs{r.isect_ok, r.isect_s, r.isect_t},
+                                 first, second);
+}
+
+std::uint8_t offsetstep(sizedengine& e, bool expand) {
+  sizedengine::edgerows& r = e.edges_room_;
+  stages::work w{e.points_.data(),
+                 e.count_,
+                 e.capacity_,
+                 e.edges_.data(),
+                 e.count_ == 0 ? 0 : e.count_ - 1,
+                 e.before_.data(),
+                 e.moved_.data(),
+                 stages::scratch{e.px_.data(), e.py_.data(), r.lox.data(), r.hix.data(),
+                                 r.loy.data(), r.hiy.data(), e.order_.data()},
+                 stages::meetrefs{r.isect_ok, r.isect_s, r.isect_t},
+                 e.refusal_,
+                 e.distance,
+                 pairwisecorners,
+                 meetingofengine,
+                 &e};
+  e.ticks_ = 0;
+  return stages::offsetstep(w, expand);
+}
+
+std::uint8_t step(sizedengine& e, bool expand) {
+  const std::uint64_t start = clock_unit::readcycles();
+  const std::uint8_t code = offsetstep(e, expand);
+  const std::uint64_t end = clock_unit::readcycles();
+  if (code == status_ok) {
+    // An OK step's time goes through the checked subtraction, as the window's does.
+    e.ticks_ = platform::sub64(static_cast<std::int64_t>(end), static_cast<std::int64_t>(start));
+  } else {
+    e.ticks_ = static_cast<std::int64_t>(end - start);
+    if (code == status_intersectingedges) stages::notemeetingpoint(e.edges_.data(), e.refusal_);
+  }
+  return code;
+}
+
+}  // namespace poly_unit
