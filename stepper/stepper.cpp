@@ -334,9 +334,12 @@ class worker {
       refuse(j.at, j.column, j.why, r);
       return;
     }
-    // Blank and comment lines give no entry. The engine takes at most 40
-    // points.
-    const cases::pointlimit limit{std::min<long long>(o_.maxpoints, cases::maxpoints), false};
+    // Blank and comment lines give no entry. The engine steps a ring of
+    // any size; what follows a step (findings, the exact check, pictures)
+    // holds at most 40 points.
+    const long long most = observers_.empty() ? o_.maxpoints
+                                              : std::min<long long>(o_.maxpoints, cases::maxpoints);
+    const cases::pointlimit limit{most, false};
     for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {
       const cases::readresult& got = g.result;
       if (!got.ok) {

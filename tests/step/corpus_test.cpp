@@ -197,6 +197,29 @@ TEST(step_limits, a_geometry_over_max_points_is_refused_with_its_place) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST(step_limits, a_ring_of_more_than_40_corners_is_stepped_without_reporters) {
+  // A regular 100-gon of radius 10, its corners at whole hundredths.
+  std::string ring = "POLYGON ((";
+  char buf[64];
+  for (int k = 0; k <= 100; ++k) {
+    std::snprintf(buf, sizeof buf, "%s%.2f %.2f", k ? ", " : "", 10 * std::cos(2 * M_PI * (k % 100) / 100),
+                  10 * std::sin(2 * M_PI * (k % 100) / 100));
+    ring += buf;
+  }
+  ring += "))";
+  const outcome plain = step({"--steps", "3"}, ring);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(count(notimes(plain.out), " 0 OK  time= T usecs\n"), 3) << plain.out;
+  // The reporters hold at most 40 points: refused at the 41st.
+  const outcome found = step({"--findings"}, ring);
+  EXPECT_EQ(found.status, 2);
+  EXPECT_NE(found.err.find("the geometry holds more than 40 points"), std::string::npos) << found.err;
+  EXPECT_EQ(found.out, "");
+  // --max-points holds in both.
+  EXPECT_NE(step({"--max-points", "100"}, ring).err.find("more than 100 points"), std::string::npos);
+}
+
 TEST(step_limits, findings_past_the_cap_are_counted_in_one_line) {
   // The pentagram: five meeting pairs and the wrong turn.
   const std::string star = "POLYGON ((0 4, 2 -3, -3 1, 3 1, -2 -3, 0 4))";
