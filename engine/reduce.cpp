@@ -1,10 +1,13 @@
 #include "engine/reduce.h"
 
+#include "engine/sized.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace reduce {
@@ -239,6 +242,35 @@ result shrink(const corners& start, const judge& keeps) {
     if (!changed) break;
   }
   return r.finish(true);
+}
+
+bool reducible(std::uint8_t code) {
+  return code >= poly_unit::status_wrongpolygon && code <= poly_unit::status_collapsed;
+}
+
+outcome outcomeof(std::uint8_t code, long long step, bool expand, long double distance) {
+  outcome o;
+  o.code = code;
+  o.okfirst = reducible(code) && code != poly_unit::status_collapsed && step > 1;
+  o.expand = expand;
+  o.distance = distance;
+  return o;
+}
+
+judge enginejudge(const outcome& o) {
+  // One engine for every candidate of this judge, shared by its copies.
+  auto engine = std::make_shared<poly_unit::sizedengine>();
+  engine->distance = o.distance;
+  return [engine, o](const std::vector<fpoint>& list) {
+    engine->load({list.data(), static_cast<std::uint32_t>(list.size())});
+    if (o.okfirst && poly_unit::offsetstep(*engine, o.expand) != poly_unit::status_ok) return false;
+    return poly_unit::offsetstep(*engine, o.expand) == o.code;
+  };
+}
+
+std::string outcometext(const outcome& o) {
+  const std::string refused = poly_unit::polymessages[o.code];
+  return o.okfirst ? "OK, then " + refused : refused;
 }
 
 }  // namespace reduce

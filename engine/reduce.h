@@ -26,9 +26,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/poly_unit.h"
+#include "engine/primitives.h"
 
 namespace reduce {
 
@@ -76,5 +78,29 @@ struct result {
 // Shrinks start. When the start does not keep the outcome itself, nothing
 // is changed (kept is false).
 result shrink(const corners& start, const judge& keeps);
+
+// What the reduction of a refused ring keeps, by its refusal:
+//   code 3, 4 or 5 at step K > 1: it starts from the input of step K - 1
+//     (valid): one step is OK, and the next refuses with the code;
+//   code 6 at step K: from the input of step K: one step refuses with 6;
+//   code 3, 4 or 5 at step 1: from the input: step 1 refuses with the code;
+//   code 1 or 2: nothing; the case is its own smallest.
+struct outcome {
+  std::uint8_t code = 0;
+  bool okfirst = false;  // one OK step comes before the refusing one
+  bool expand = false;
+  long double distance = poly_unit::defaultdistance;
+};
+
+// true iff a refusal with this code is reduced (3 to 6)
+bool reducible(std::uint8_t code);
+// The outcome of a refusal with code at step (1-based) of a run that steps
+// with expand and distance; its start is the input of step - 1 when okfirst.
+outcome outcomeof(std::uint8_t code, long long step, bool expand,
+                  long double distance = poly_unit::defaultdistance);
+// The judge of an outcome: the real engine, on a sized engine of its own.
+judge enginejudge(const outcome& o);
+// The outcome in words: "OK, then intersecting edges", "polygon collapsed".
+std::string outcometext(const outcome& o);
 
 }  // namespace reduce

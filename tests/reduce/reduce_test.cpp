@@ -119,30 +119,30 @@ TEST(reduce_shrink, a_made_up_rule_ends_one_minimal) {
   EXPECT_FALSE(reduce::smaller(reduce::measureof(start), reduce::measureof(r.best)));
 }
 
-// The real engine's outcome on the window's list: step 1 refuses with code.
-reduce::judge refusedwith(std::uint8_t code, bool expand) {
-  return [code, expand](const std::vector<fpoint>& list) {
-    if (list.size() > poly_unit::maxpoints) return false;
-    poly_unit::resetstate();
-    for (std::size_t i = 0; i < list.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = list[i];
-    poly_unit::pointcount = static_cast<std::uint8_t>(list.size());
-    poly_unit::offsetstep(expand);
-    return poly_unit::polystatus == code;
+TEST(reduce_outcome, the_refusal_decides_where_the_reduction_starts_and_what_it_keeps) {
+  struct Case {
+    std::uint8_t code;
+    long long step;
+    bool reducible;
+    bool okfirst;
+    const char* text;
   };
-}
-
-// The real engine's outcome: one step OK, and the next refuses with code.
-reduce::judge okthen(std::uint8_t code, bool expand) {
-  return [code, expand](const std::vector<fpoint>& list) {
-    if (list.size() > poly_unit::maxpoints) return false;
-    poly_unit::resetstate();
-    for (std::size_t i = 0; i < list.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = list[i];
-    poly_unit::pointcount = static_cast<std::uint8_t>(list.size());
-    poly_unit::offsetstep(expand);
-    if (poly_unit::polystatus != poly_unit::status_ok) return false;
-    poly_unit::offsetstep(expand);
-    return poly_unit::polystatus == code;
+  const Case cases[] = {
+      {1, 1, false, false, "insufficient points"},
+      {2, 3, false, false, "polygon not closed"},
+      {3, 1, true, false, "wrong polygon"},
+      {4, 2, true, true, "OK, then duplicate point"},
+      {5, 37, true, true, "OK, then intersecting edges"},
+      {5, 1, true, false, "intersecting edges"},
+      {6, 9, true, false, "polygon collapsed"},
   };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(reduce::reducible(c.code), c.reducible);
+    const reduce::outcome o = reduce::outcomeof(c.code, c.step, true);
+    EXPECT_EQ(o.okfirst, c.okfirst);
+    EXPECT_EQ(reduce::outcometext(o), c.text);
+  }
 }
 
 TEST(reduce_shrink, a_crossing_in_a_long_ring_comes_down_to_a_bow_tie) {
@@ -154,12 +154,12 @@ TEST(reduce_shrink, a_crossing_in_a_long_ring_comes_down_to_a_bow_tie) {
     start.push_back({static_cast<float>(7.3 * std::cos(a)), static_cast<float>(7.3 * std::sin(a))});
   }
   std::swap(start[9], start[10]);
-  const auto keeps = refusedwith(poly_unit::status_intersectingedges, false);
+  const auto keeps = reduce::enginejudge(reduce::outcomeof(poly_unit::status_intersectingedges, 1, false));
   const reduce::result r = reduce::shrink(start, keeps);
   ASSERT_TRUE(r.kept);
   EXPECT_EQ(r.best.size(), 4u);  // two edges that are not neighbours need four corners
+  EXPECT_LT(reduce::measureof(r.best).digits, 8u);
   expectoneminimal(r.best, keeps);
-  poly_unit::resetstate();
 }
 
 TEST(reduce_shrink, a_shrink_that_refuses_at_its_second_step_keeps_one_ok_step_first) {
@@ -167,13 +167,36 @@ TEST(reduce_shrink, a_shrink_that_refuses_at_its_second_step_keeps_one_ok_step_f
   // moves the slot's walls past each other, so the second step refuses.
   const corners start = {{0, 0},        {4, 0},       {4, 3},    {2.02f, 3}, {2.02f, 1.2f},
                          {1.98f, 1.2f}, {1.98f, 3},   {0, 3}};
-  const auto keeps = okthen(poly_unit::status_intersectingedges, true);
+  const auto keeps = reduce::enginejudge(reduce::outcomeof(poly_unit::status_intersectingedges, 2, true));
   ASSERT_TRUE(keeps(reduce::closed(start)));
   const reduce::result r = reduce::shrink(start, keeps);
   ASSERT_TRUE(r.kept);
   EXPECT_LE(r.best.size(), start.size());
   expectoneminimal(r.best, keeps);
-  poly_unit::resetstate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(reduce_shrink, a_ring_beyond_the_window_reduces_on_the_sized_engine) {
+  // 1,000 corners round a circle far from the origin, two neighbours swapped
+  // near the end: one crossing, found at step 1 by a shrink.
+  corners start;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = 2 * M_PI * i / 1000;
+    start.push_back({static_cast<float>(5000.37 + 40.1 * std::cos(a)),
+                     static_cast<float>(-230.11 + 40.1 * std::sin(a))});
+  }
+  std::swap(start[900], start[901]);
+  const reduce::outcome o = reduce::outcomeof(poly_unit::status_intersectingedges, 1, false);
+  const auto keeps = reduce::enginejudge(o);
+  const reduce::result r = reduce::shrink(start, keeps);
+  ASSERT_TRUE(r.kept);
+  EXPECT_EQ(r.best.size(), 4u);
+  expectoneminimal(r.best, keeps);
+  // Moved towards the origin as far as the outcome allows: no corner far out.
+  EXPECT_LT(reduce::measureof(r.best).distance, reduce::measureof(start).distance / 1000);
 }
 
 }  // namespace
