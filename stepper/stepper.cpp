@@ -24,6 +24,7 @@
 #include "engine/poly_unit.h"
 #include "engine/polygon.h"
 #include "engine/sized.h"
+#include "exact/steperror.h"
 #include "stepper/linereader.h"
 #include "stepper/reporters.h"
 
@@ -521,7 +522,11 @@ class parallelpipeline : public pipeline {
   // steps: the most steps a geometry runs, which bounds its lines.
   parallelpipeline(std::vector<std::unique_ptr<worker>>& workers, writer& out, long long steps)
       : out_(out), slots_(workers.size() * inflightperworker), batch_(linesajob(steps)) {
-    for (auto& w : workers) threads_.emplace_back([this, &w] { work(*w); });
+    for (auto& w : workers)
+      threads_.emplace_back([this, &w] {
+        work(*w);
+        exact::releasethreadcaches();
+      });
     writerthread_ = std::thread([this] { writeinorder(); });
   }
   ~parallelpipeline() override { close(); }
