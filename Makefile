@@ -7,13 +7,14 @@ PREFIX ?= /usr/local
 
 # Debian 12 packages the program needs to build and run.
 RUN_PACKAGES = g++ cmake ninja-build make pkg-config \
-  qt6-base-dev libgl-dev libxcb1-dev libmpfr-dev libexpat1-dev fonts-liberation2 fonts-dejavu-core
+  qt6-base-dev libgl-dev libxcb1-dev libmpfr-dev libexpat1-dev libboost-dev \
+  fonts-liberation2 fonts-dejavu-core
 # What the tests and benchmarks add: GoogleTest, Google Benchmark and the
 # libraries it compares with, X servers and tools for the window under X,
 # clang for the fuzz targets, the locales of the locale tests, the checkers
 # and renderers of the pictures (an XML checker, an SVG renderer, a browser,
 # PNG reading), and the package's checkers.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev libboost-dev \
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev \
   xvfb xauth x11-utils xdotool imagemagick openbox desktop-file-utils \
   clang libclang-rt-14-dev \
   locales \

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clock/clock_unit.h"
+#include "engine/edgeindex.h"
 #include "engine/stages.h"
 
 namespace poly_unit {
@@ -12,6 +13,13 @@ namespace {
 // Up to this many corners the repeated-corner check compares pairwise, as
 // the window's does; above it, it sorts (the same pair either way).
 constexpr std::uint32_t pairwisecorners = 64;
+
+// Above this many edges the meeting-edges check finds its pair through the
+// edge index instead of comparing every pair's boxes: the same pair. Measured
+// by bench/scale on valid n-gons (the check, median ns, pairwise / index):
+// 128: 2938 / 5298, 256: 10835 / 11726, 512: 40299 / 25031,
+// 1024: 153876 / 56213.
+constexpr std::uint32_t indexededges = 256;
 
 bool meetingofengine(const stages::work& w, std::uint32_t& first, std::uint32_t& second) {
   return firstmeetingpair(*static_cast<sizedengine*>(w.owner), w.edges, w.edgecount, first, second);
@@ -54,6 +62,18 @@ cornerspan sizedengine::collapsed() const {
 bool firstmeetingpair(sizedengine& engine, const edgerec* e, std::uint32_t count,
                       std::uint32_t& first, std::uint32_t& second) {
   sizedengine::edgerows& r = engine.edgeroom();
+  if (count > indexededges) {
+    // The rule keeps its last answer where the pairwise check keeps it.
+    const auto rule = [&r](const edgerec& a, const edgerec& b) {
+      r.isect_ok = linesmeet(a, b, r.isect_s, r.isect_t) ? 1 : 0;
+      return r.isect_ok == 1 && onbothedges(r.isect_s, r.isect_t);
+    };
+    edgeindex::indexpair found;
+    if (!edgeindex::firstmeeting(e, count, rule, found)) return false;
+    first = found.first;
+    second = found.second;
+    return true;
+  }
   const stages::scratch room{nullptr,      nullptr,      r.lox.data(), r.hix.data(),
                              r.loy.data(), r.hiy.data(), nullptr};
   return stages::pairwisemeeting(e, count, room, stages::meetrefs{r.isect_ok, r.isect_s, r.isect_t},

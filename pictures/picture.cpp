@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cases/wkt.h"
+#include "pictures/shapes.h"
 
 namespace pictures {
 
@@ -197,53 +198,31 @@ void cross(std::string& out, const fpoint& c, double half) {
   out += "\"/>\n";
 }
 
-// Edge k (1-based) of the polygon, from corner k to corner k + 1.
-void edgeline(std::string& out, const polygon& p, int k) {
-  if (k < 1 || k >= p.count) return;
-  line(out, p.pts[static_cast<std::size_t>(k - 1)], p.pts[static_cast<std::size_t>(k)]);
-}
-
+// The findings' shapes: the ring and dot sizes, the squares, the edges at
+// the marks' width, the crosses bolder in a group of their own.
 void marks(std::string& out, const geometryrun& r, double unit) {
   const polygon& p = r.last;  // a refused step leaves its polygon as it was
-  for (const poly_unit::finding& f : r.found) {
-    switch (f.kind) {
-      case poly_unit::findingkind::toofewpoints:
-        for (int i = 0; i < p.count; ++i)
-          circle(out, p.pts[static_cast<std::size_t>(i)], dotradius * unit);
+  const std::vector<shape> shapes =
+      findingshapes(r.found, {p.pts.data(), static_cast<std::uint32_t>(p.count)});
+  bool crossings = false;
+  for (const shape& s : shapes) {
+    switch (s.kind) {
+      case shapekind::dot: circle(out, s.a, dotradius * unit); break;
+      case shapekind::ring: circle(out, s.a, ringradius * unit); break;
+      case shapekind::openend: square(out, s.a, endhalf * unit); break;
+      case shapekind::edge: line(out, s.a, s.b); break;
+      case shapekind::crossing:
+        if (!crossings) {
+          out += "<g stroke-width=\"";
+          num(out, crosswidth * unit);
+          out += "\">\n";
+          crossings = true;
+        }
+        cross(out, s.a, crosshalf * unit);
         break;
-      case poly_unit::findingkind::notclosed:
-        square(out, f.a, endhalf * unit);
-        square(out, f.b, endhalf * unit);
-        break;
-      case poly_unit::findingkind::repeatedcorner:
-        circle(out, f.a, ringradius * unit);
-        break;
-      case poly_unit::findingkind::meetingedges:
-        edgeline(out, p, f.first);
-        edgeline(out, p, f.second);
-        break;
-      case poly_unit::findingkind::turnedround:
-        edgeline(out, p, f.first);
-        break;
-      case poly_unit::findingkind::wrongturn:
-      case poly_unit::findingkind::nonumber:
-      case poly_unit::findingkind::signedarea:
-        break;  // nothing to point at; the caption gives the result
     }
   }
-  // The crosses last, over the edges.
-  bool any = false;
-  for (const poly_unit::finding& f : r.found) {
-    if (f.kind != poly_unit::findingkind::meetingedges) continue;
-    if (!any) {
-      out += "<g stroke-width=\"";
-      num(out, crosswidth * unit);
-      out += "\">\n";
-      any = true;
-    }
-    cross(out, f.a, crosshalf * unit);
-  }
-  if (any) out += "</g>\n";
+  if (crossings) out += "</g>\n";
 }
 
 void caption(std::string& out, const geometryrun& r) {

@@ -10,6 +10,7 @@
 #include "window/filemodel.h"
 #include "window/history.h"
 #include "window/intoview.h"
+#include "window/keys.h"
 #include "window/layout.h"
 #include "window/marks.h"
 #include "window/message.h"
@@ -303,11 +304,7 @@ TForm1::TForm1() {
 
   // The engine's step ends with a full redraw and its text on the message line.
   poly_unit::setwindowhooks(&Unit1::redrawall, &Unit1::stepmsg);
-  Unit1::bindfilekeys(this);
-  Unit1::bindhistorykeys(this);
-  Unit1::bindintoviewkeys(this);
-  Unit1::bindmarks(this);
-  Unit1::bindexportkeys(this);
+  Unit1::bindkeys(this);
 
   // The message line's one owner tells the control and the marks of every
   // change, and makes the tooltip: the whole text when it does not fit, then
@@ -316,14 +313,8 @@ TForm1::TForm1() {
   if (!subscribed) {
     subscribed = true;
     Unit1::msgline().subscribe(&Unit1::showmessage);
-    Unit1::msgline().subscribe([](const Unit1::messageline&, Unit1::messageline::kind what) {
-      if (what == Unit1::messageline::kind::step)
-        Unit1::stepwritten();
-      else
-        Unit1::messagewritten();
-    });
-    Unit1::msgline().settooltipsource(&Unit1::messagetooltip);
   }
+  Unit1::bindmarks(this);
   msgtext->OnHintText = [this](forms::TStaticText*) {
     return Unit1::msgline().tooltip(msgtext->CaptionFits());
   };

@@ -170,8 +170,6 @@ void repeatoffset(bool expand);
 // cases is open (window/caselist.h): Ctrl+S saves to it.
 // (currentfile is a member of the state: window/state.h)
 extern std::string& currentfile;
-// Binds Ctrl+C, Ctrl+V, Ctrl+O, Ctrl+S and Ctrl+Shift+S on the form.
-void bindfilekeys(forms::TForm* form);
 void copycommand();    // Ctrl+C: the point list as WKT text to the clipboard
 void pastecommand();   // Ctrl+V: the clipboard's WKT text becomes the point list
 void opencommand();    // Ctrl+O: asks for a file, then openfile

@@ -69,8 +69,6 @@ void showcase(int place, model::effects& fx);
 // Alt+PageDown, Alt+PageUp: pagecase on the window.
 void nextcase();
 void previouscase();
-// Binds Alt+PageDown and Alt+PageUp on the form.
-void bindcasekeys(forms::TForm* form);
 
 // Ctrl+S while a list is open: the shown case into its line of the file,
 // atomically, every other line as it was; refused, and nothing written,

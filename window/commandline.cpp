@@ -1,10 +1,12 @@
 // Reading the window program's command line.
 #include "window/commandline.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/arguments.h"
 #include "window/Unit1.h"
+#include "window/keys.h"
 
 namespace commandline {
 
@@ -31,19 +33,25 @@ options readoptions(int argc, const char* const* argv) {
 }
 
 std::string usage() {
-  return "Usage: marendo [FILE]\n"
-         "       marendo --help | --version\n"
-         "Draw a closed polygon on a grid and offset it step by step.\n"
-         "FILE, a point list as WKT text, is opened at start.\n"
-         "\n"
-         "Keys: Ctrl+C copies the point list as WKT text, Ctrl+V replaces it\n"
-         "with the clipboard's text, Ctrl+O opens a file, Ctrl+S saves to the\n"
-         "file last opened or saved, Ctrl+Shift+S saves to a file it asks for.\n"
-         "A file of one geometry per line opens as a list of cases: Alt+PageDown\n"
-         "and Alt+PageUp load the next and the previous case.\n"
-         "\n"
-         "  -h, --help  print this text and exit\n"
-         "  --version   print the version and exit\n";
+  std::string u =
+      "Usage: marendo [FILE]\n"
+      "       marendo --help | --version\n"
+      "Draw a closed polygon on a grid and offset it step by step.\n"
+      "FILE, a point list as WKT text (or a list of cases, one per line), is\n"
+      "opened at start.\n"
+      "\n"
+      "  -h, --help  print this text and exit\n"
+      "  --version   print the version and exit\n"
+      "\n"
+      "Keys in the window:\n";
+  for (const Unit1::windowkey& k : Unit1::windowkeys()) {
+    std::string key = k.keys;
+    key.resize(std::max<std::size_t>(key.size() + 1, 14), ' ');
+    u += "  " + key + k.help + "\n";
+    const std::string busy = Unit1::busytext(k.busy);
+    if (!busy.empty()) u += std::string(16, ' ') + "(" + busy + ")\n";
+  }
+  return u;
 }
 
 std::string version() { return std::string("marendo ") + MARENDO_VERSION; }

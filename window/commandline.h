@@ -23,7 +23,8 @@ struct options {
 // so a file name may start with '-'. At most one FILE.
 options readoptions(int argc, const char* const* argv);
 
-// The --help text, several lines, each ending in a newline.
+// The --help text, several lines, each ending in a newline: the usage,
+// the options and every key of the window with its help line.
 std::string usage();
 // "marendo 1.0".
 std::string version();

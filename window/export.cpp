@@ -22,7 +22,6 @@
 namespace Unit1 {
 
 namespace {
-using forms::TObject;
 using graphics::TBitmap;
 using poly_unit::fpoint;
 
@@ -119,10 +118,6 @@ void exportcommand() {
       forms::AskFileName(Form1, forms::TFileDialogKind::fdSavePicture, "save a picture",
                          cases::foldername(lastpicture.empty() ? currentfile : lastpicture));
   if (!path.empty()) exportpicture(path);
-}
-
-void bindexportkeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Ctrl+E", [](TObject*) { exportcommand(); });
 }
 
 void exportreset() { lastpicture.clear(); }

@@ -20,7 +20,6 @@ namespace Unit1 {
 
 namespace {
 
-using forms::TObject;
 using poly_unit::fpoint;
 
 // "1 point", "5 points".
@@ -78,15 +77,6 @@ void saveascommand() {
   const std::string path =
       forms::AskFileName(Form1, forms::TFileDialogKind::fdSave, "save polygon", folderof(currentfile));
   if (!path.empty()) savefile(path);
-}
-
-void bindfilekeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Ctrl+C", [](TObject*) { copycommand(); });
-  forms::AddShortcut(form, "Ctrl+V", [](TObject*) { pastecommand(); });
-  forms::AddShortcut(form, "Ctrl+O", [](TObject*) { opencommand(); });
-  forms::AddShortcut(form, "Ctrl+S", [](TObject*) { savecommand(); });
-  forms::AddShortcut(form, "Ctrl+Shift+S", [](TObject*) { saveascommand(); });
-  bindcasekeys(form);
 }
 
 }  // namespace Unit1

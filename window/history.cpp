@@ -6,21 +6,9 @@
 
 namespace Unit1 {
 
-namespace {
-using forms::TObject;
-}  // namespace
-
 void undocommand() { historyundo(windoweffects()); }
 void redocommand() { historyredo(windoweffects()); }
 void stepbackcommand() { historystepback(windoweffects()); }
 void stepforwardcommand() { historystepforward(windoweffects()); }
-
-void bindhistorykeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Ctrl+Z", [](TObject*) { undocommand(); });
-  forms::AddShortcut(form, "Ctrl+Shift+Z", [](TObject*) { redocommand(); });
-  forms::AddShortcut(form, "Ctrl+Y", [](TObject*) { redocommand(); });
-  forms::AddShortcut(form, "Alt+Left", [](TObject*) { stepbackcommand(); });
-  forms::AddShortcut(form, "Alt+Right", [](TObject*) { stepforwardcommand(); });
-}
 
 }  // namespace Unit1

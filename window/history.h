@@ -109,8 +109,6 @@ void historystepforward(model::effects& fx);
 
 // ---- the keys ----
 
-// Binds Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Alt+Left and Alt+Right on the form.
-void bindhistorykeys(forms::TForm* form);
 void undocommand();         // Ctrl+Z: to the state before the last action
 void redocommand();         // Ctrl+Shift+Z, Ctrl+Y: forward over the next action
 void stepbackcommand();     // Alt+Left: one state back

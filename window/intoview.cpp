@@ -7,18 +7,10 @@
 
 namespace Unit1 {
 
-namespace {
-using forms::TObject;
-}  // namespace
-
 void intoviewcommand() { model::intoviewcommand(windoweffects()); }
 
 std::string outsidenote() {
   return model::outsidenote(poly_unit::currentpolygon().corners(), currentorigin());
-}
-
-void bindintoviewkeys(forms::TForm* form) {
-  forms::AddShortcut(form, "Alt+Home", [](TObject*) { intoviewcommand(); });
 }
 
 }  // namespace Unit1

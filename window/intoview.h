@@ -12,8 +12,6 @@ class TForm;
 
 namespace Unit1 {
 
-// Binds Alt+Home on the form.
-void bindintoviewkeys(forms::TForm* form);
 // Alt+Home: moves the origin and redraws as a ruler drag does, or says why not.
 void intoviewcommand();
 // "" when the point list is empty or a corner shows inside the drawing

@@ -9,6 +9,7 @@
 
 #include "window/Unit1.h"
 #include "window/layout.h"
+#include "window/marks.h"
 
 namespace {
 using forms::TObject;
@@ -290,6 +291,8 @@ void drawpointer() {
   // Both images are transparent: white, their bottom-left colour, lets the
   // drawing show through.
   screen()->Draw(mousex - spritecentre, mousey - spritecentre, *sprite);
+  pointersprite = spriterecord{sprite, mousex - spritecentre, mousey - spritecentre,
+                               Form1->PaintBox1->Surface().LastWrite()};
 }
 
 }  // namespace Unit1

@@ -1,23 +1,27 @@
 // The marks of a refused step over the drawing area, F2, and the message
 // line's tooltip made when it is asked for.
 //
-// The marks are a picture of their own, made when they come on (and again
-// when the origin moves): red where a mark is, white elsewhere. While they
-// show, the paint box's overlay copies its red pixels over every area of
-// the screen that is painted, except where the pointer's sprite is on the
-// screen. The sprite lives on the screen surface only; it is there when
-// every pixel of its picture at the pointer's place is on the surface.
+// The marks are the findings' shapes (the pictures module's list, in world
+// units), drawn through the canvas into a picture of their own, whose red
+// pixels go over what a paint of the paint box is about to show: the
+// screen's pixels of the area, never the screen itself. The pointer's
+// sprite stays on top: drawpointer records where it put it, and while the
+// screen has not been written since, the sprite is drawn again over the
+// marks.
 #include "window/marks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "engine/findings.h"
+#include "engine/polygon.h"
 #include "exact/steperror.h"
+#include "pictures/shapes.h"
 #include "window/layout.h"
+#include "window/mapping.h"
+#include "window/message.h"
 
 using poly_unit::finding;
 using poly_unit::findingkind;
@@ -27,8 +31,9 @@ using poly_unit::pointlist;
 
 namespace Unit1 {
 
+spriterecord pointersprite;
+
 namespace {
-using forms::TObject;
 using graphics::TBitmap;
 using graphics::TRect;
 using poly_unit::fpoint;
@@ -56,6 +61,7 @@ struct Refusal {
   fpoint moved[maxpoints] = {};
   bool foundmade = false;
   std::vector<finding> found;
+  std::vector<pictures::shape> shapes;  // of found, in world units
 };
 Refusal refused;
 
@@ -80,141 +86,116 @@ bool f2 = false;          // F2 has switched the marks on
 bool tipup = false;       // the message line's tooltip is on the screen
 bool overlayset = false;  // PaintBox1's overlay is ours
 
-// ---- the marks' picture ----
+// ---- drawing them ----
 
-// Red marks on white: white is never a mark.
-constexpr std::uint32_t nomark = 0xFFFFFF;
-const std::uint32_t markword = graphics::ColorToWord(graphics::clRed);
+poly_unit::cornerspan cornersof(const fpoint* pts, int count) {
+  return {pts, static_cast<std::uint32_t>(count)};
+}
+
+// The sprite is on the screen as drawpointer left it: nothing has been
+// written on the screen since.
+bool spriteshowing() {
+  return pointersprite.picture != nullptr && Form1 && Form1->PaintBox1 &&
+         Form1->PaintBox1->Surface().LastWrite() == pointersprite.screenwrite;
+}
+
+const graphics::TColor markcolour = graphics::clRed;
 // Sizes in pixels: rings a little larger than the vertex markers, crosses
-// and squares that stand out from a two-pixel edge.
-constexpr double ringinner = 7.5, ringouter = 9.5;
-constexpr double dotinner = 4.5, dotouter = 6.5;
+// and squares that stand out from a two-pixel edge. A ring is every pixel
+// whose centre lies farther than 7.5 and at most 9.5 pixels from its
+// centre pixel's (a dot: 4.5 to 6.5): a disc 19 (13) pixels across with
+// one of 15 (9) taken out.
+constexpr int ringouter = 19, ringinner = 15;
+constexpr int dotouter = 13, dotinner = 9;
 constexpr int crosshalf = 6;
 constexpr int squarehalf = 6;
-// Lines are clipped to the drawing area with this much to spare, so that
-// the rounding of far ends stays in range and a line's ends never show.
-constexpr double spare = 16;
-// Pixel positions farther out than this are not drawn at all.
-constexpr double far = 1e6;
 
-struct Marks {
-  // The marks' own words, nomark where nothing is marked; a plain buffer,
-  // never shown by itself.
-  std::vector<std::uint32_t> picture;
-  std::uint32_t* bits = nullptr;  // the picture's pixels while it is made
-  bool rendered = false;
-  std::int16_t ox = 0, oy = 0;  // the origin it was made for
-  bool any = false;
-  TRect bounds;  // around every red pixel, when any
+// A ring as a transparent picture: red on white, white (its bottom-left
+// colour) left out when it is drawn, so that it only adds red.
+struct Stamp {
+  TBitmap picture;
+  Stamp(int outer, int inner) : picture(outer, outer) {
+    graphics::TCanvas* c = picture.Canvas();
+    c->Brush.Style = graphics::TBrushStyle::bsSolid;
+    c->Brush.Color = graphics::clWhite;
+    c->FillRect(graphics::Rect(0, 0, outer, outer));
+    c->Pen.Color = c->Brush.Color = markcolour;
+    c->Ellipse(0, 0, outer, outer);
+    const int in = (outer - inner) / 2;
+    c->Pen.Color = c->Brush.Color = graphics::clWhite;
+    c->Ellipse(in, in, in + inner, in + inner);
+    picture.Transparent = true;
+  }
 };
-Marks marks;
-
-void plot(int x, int y) {
-  if (x < 0 || y < 0 || x >= areawidth || y >= areaheight) return;
-  marks.bits[static_cast<std::size_t>(y) * areawidth + static_cast<std::size_t>(x)] = markword;
-  if (!marks.any) {
-    marks.bounds = graphics::Rect(x, y, x + 1, y + 1);
-    marks.any = true;
-    return;
-  }
-  marks.bounds.Left = std::min(marks.bounds.Left, x);
-  marks.bounds.Top = std::min(marks.bounds.Top, y);
-  marks.bounds.Right = std::max(marks.bounds.Right, x + 1);
-  marks.bounds.Bottom = std::max(marks.bounds.Bottom, y + 1);
+const TBitmap& ringstamp() {
+  static const Stamp s(ringouter, ringinner);
+  return s.picture;
+}
+const TBitmap& dotstamp() {
+  static const Stamp s(dotouter, dotinner);
+  return s.picture;
 }
 
-// World to the drawing area's pixels, unrounded.
-double pixelx(float x) { return originx + 40.0 * static_cast<double>(x); }
-double pixely(float y) { return originy - 40.0 * static_cast<double>(y); }
-
-bool near(double v) { return std::isfinite(v) && std::fabs(v) < far; }
-
-// A two-pixel line as the layers draw theirs: a 2 x 2 block left of and
-// above each pixel of the path, both ends included. Clipped first.
-void line(double x0, double y0, double x1, double y1) {
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-  // Liang-Barsky against the area with room to spare.
-  const double lo[2] = {-spare, -spare}, hi[2] = {areawidth + spare, areaheight + spare};
-  const double p0[2] = {x0, y0}, d[2] = {x1 - x0, y1 - y0};
-  double t0 = 0, t1 = 1;
-  for (int k = 0; k < 2; ++k) {
-    if (d[k] == 0) {
-      if (p0[k] < lo[k] || p0[k] > hi[k]) return;
-      continue;
-    }
-    double a = (lo[k] - p0[k]) / d[k], b = (hi[k] - p0[k]) / d[k];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return;
-  }
-  int ax = static_cast<int>(std::nearbyint(x0 + t0 * d[0]));
-  int ay = static_cast<int>(std::nearbyint(y0 + t0 * d[1]));
-  const int bx = static_cast<int>(std::nearbyint(x0 + t1 * d[0]));
-  const int by = static_cast<int>(std::nearbyint(y0 + t1 * d[1]));
-  const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
-  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    plot(ax - 1, ay - 1);
-    plot(ax, ay - 1);
-    plot(ax - 1, ay);
-    plot(ax, ay);
-    if (ax == bx && ay == by) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      ax += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      ay += sy;
-    }
-  }
-}
-
-// The pixel nearest to a world point; false when it lies too far out.
-bool centre(const fpoint& p, int& x, int& y) {
-  const double px = pixelx(p.x), py = pixely(p.y);
-  if (!near(px) || !near(py)) return false;
-  x = static_cast<int>(std::nearbyint(px));
-  y = static_cast<int>(std::nearbyint(py));
+// The pixel of a world point at the origin now, where the plot puts a
+// corner there; false for a point the drawing cannot show (no number,
+// beyond the pixels' range).
+bool topixel(const fpoint& p, graphics::TPoint& out) {
+  const origin o = currentorigin();
+  if (!mappable(p, o)) return false;
+  out = pointtopixel(p, o);
   return true;
 }
 
-void ring(const fpoint& p, double inner, double outer) {
-  int cx, cy;
-  if (!centre(p, cx, cy)) return;
-  const int r = static_cast<int>(std::ceil(outer));
-  for (int y = -r; y <= r; ++y)
-    for (int x = -r; x <= r; ++x) {
-      const double d2 = static_cast<double>(x) * x + static_cast<double>(y) * y;
-      if (d2 >= inner * inner && d2 <= outer * outer) plot(cx + x, cy + y);
+bool meets(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// One shape on c, when it reaches area (what it draws beyond is not shown).
+void drawshape(graphics::TCanvas* c, const pictures::shape& s, const TRect& area) {
+  graphics::TPoint p, q;
+  if (!topixel(s.a, p)) return;
+  switch (s.kind) {
+    case pictures::shapekind::dot:
+    case pictures::shapekind::ring: {
+      const TBitmap& stamp = s.kind == pictures::shapekind::ring ? ringstamp() : dotstamp();
+      const int half = stamp.Width() / 2;
+      if (meets(graphics::Rect(p.X - half, p.Y - half, p.X + half + 1, p.Y + half + 1), area))
+        c->Draw(p.X - half, p.Y - half, stamp);
+      return;
     }
-}
-
-// A square frame two pixels thick around p.
-void square(const fpoint& p) {
-  int cx, cy;
-  if (!centre(p, cx, cy)) return;
-  for (int y = -squarehalf; y <= squarehalf; ++y)
-    for (int x = -squarehalf; x <= squarehalf; ++x)
-      if (std::max(std::abs(x), std::abs(y)) >= squarehalf - 1) plot(cx + x, cy + y);
-}
-
-void cross(const fpoint& p) {
-  int cx, cy;
-  if (!centre(p, cx, cy)) return;
-  line(cx - crosshalf, cy - crosshalf, cx + crosshalf, cy + crosshalf);
-  line(cx - crosshalf, cy + crosshalf, cx + crosshalf, cy - crosshalf);
-}
-
-// Edge k (1-based) of the refused polygon, from corner k to corner k + 1.
-void edge(int k) {
-  if (k < 1 || k >= refused.count) return;
-  const fpoint& a = refused.pts[k - 1];
-  const fpoint& b = refused.pts[k];
-  line(pixelx(a.x), pixely(a.y), pixelx(b.x), pixely(b.y));
+    case pictures::shapekind::openend: {
+      const int l = p.X - squarehalf, t = p.Y - squarehalf;
+      const int r = p.X + squarehalf + 1, b = p.Y + squarehalf + 1;
+      if (!meets(graphics::Rect(l, t, r, b), area)) return;
+      // A frame two pixels thick.
+      c->Brush.Style = graphics::TBrushStyle::bsSolid;
+      c->Brush.Color = markcolour;
+      c->FillRect(graphics::Rect(l, t, r, t + 2));
+      c->FillRect(graphics::Rect(l, b - 2, r, b));
+      c->FillRect(graphics::Rect(l, t + 2, l + 2, b - 2));
+      c->FillRect(graphics::Rect(r - 2, t + 2, r, b - 2));
+      return;
+    }
+    case pictures::shapekind::crossing:
+      q = graphics::Point(p.X + crosshalf, p.Y + crosshalf);
+      p = graphics::Point(p.X - crosshalf, p.Y - crosshalf);
+      if (!meets(spanrect(p.X, p.Y, q.X, q.Y), area)) return;
+      c->Pen.Width = 2;
+      c->Pen.Color = markcolour;
+      c->MoveTo(p.X, p.Y);
+      c->LineTo(q.X, q.Y);
+      c->MoveTo(p.X, q.Y);
+      c->LineTo(q.X, p.Y);
+      return;
+    case pictures::shapekind::edge:
+      // Two pixels wide, as the plot draws the polygon's own.
+      if (!topixel(s.b, q) || !meets(spanrect(p.X, p.Y, q.X, q.Y), area)) return;
+      c->Pen.Width = 2;
+      c->Pen.Color = markcolour;
+      c->MoveTo(p.X, p.Y);
+      c->LineTo(q.X, q.Y);
+      return;
+  }
 }
 
 const std::vector<finding>& foundof(Refusal& r) {
@@ -224,75 +205,65 @@ const std::vector<finding>& foundof(Refusal& r) {
       const std::vector<finding> c = poly_unit::collapsefindings(r.pts, r.moved, r.count, r.expand);
       r.found.insert(r.found.end(), c.begin(), c.end());
     }
+    r.shapes = pictures::findingshapes(r.found, cornersof(r.pts, r.count));
     r.foundmade = true;
   }
   return r.found;
 }
 
-void render() {
-  marks.picture.assign(static_cast<std::size_t>(areawidth) * areaheight, nomark);
-  marks.bits = marks.picture.data();
-  marks.any = false;
-  const std::vector<finding>& found = foundof(refused);
-  for (const finding& f : found) {
-    switch (f.kind) {
-      case findingkind::toofewpoints:
-        for (int i = 0; i < refused.count; ++i) ring(refused.pts[i], dotinner, dotouter);
-        break;
-      case findingkind::notclosed:
-        square(f.a);
-        square(f.b);
-        break;
-      case findingkind::repeatedcorner:
-        ring(f.a, ringinner, ringouter);
-        break;
-      case findingkind::meetingedges:
-        edge(f.first);
-        edge(f.second);
-        break;
-      case findingkind::turnedround:
-        edge(f.first);
-        break;
-      case findingkind::wrongturn:
-      case findingkind::nonumber:
-      case findingkind::signedarea:
-        break;  // nothing to point at: the tooltip says it
-    }
-  }
-  // The crosses over the edges they lie on.
-  for (const finding& f : found)
-    if (f.kind == findingkind::meetingedges) cross(f.a);
-  marks.bits = nullptr;
-  marks.ox = originx;
-  marks.oy = originy;
-  marks.rendered = true;
-}
-
-// ---- the pointer's sprite ----
-
-// true iff every pixel of picture that is not its transparent colour,
-// placed with its corner at (left, top), is on the surface, and one at least.
-bool spriteon(const TBitmap& picture, const TBitmap& surface, int left, int top) {
-  const std::uint32_t clear = graphics::ColorToWord(picture.TransparentColor());
+// ---- the marks' picture ----
+//
+// The marks are drawn once into a picture of their own when they come on
+// (and again when the origin moves): red where a mark is, white elsewhere.
+// A paint then only copies its red pixels inside the painted area. Drawing
+// the shapes for every paint instead costs what their lines cost over the
+// whole area, however small the part painted: measured with bench/marks on
+// a 39-point star's 625 findings, the median per paint of the whole area,
+// of a 10 x 10 sprite's area where the edges cross, and of one away from
+// them: kept 272 us, 0.05 us and 0.003 us; drawn afresh 5922 us, 4363 us
+// and 257 us. A moving pointer repaints the sprite's areas at every move.
+struct Marks {
+  TBitmap picture;  // the drawing area's size while rendered
+  bool rendered = false;
+  origin at;  // the origin it was made for
   bool any = false;
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
-      const std::uint32_t c = picture.Bits()[static_cast<std::size_t>(y) * picture.Width() + x];
-      const int sx = left + x, sy = top + y;
-      if (c == clear || sx < 0 || sy < 0 || sx >= surface.Width() || sy >= surface.Height()) continue;
-      if (surface.Bits()[static_cast<std::size_t>(sy) * surface.Width() + sx] != c) return false;
-      any = true;
+  TRect bounds;  // around every red pixel, when any
+};
+Marks marks;
+
+void render() {
+  const TRect all = graphics::Rect(0, 0, areawidth, areaheight);
+  marks.picture.SetSize(areawidth, areaheight);
+  graphics::TCanvas* c = marks.picture.Canvas();
+  c->Brush.Style = graphics::TBrushStyle::bsSolid;
+  c->Brush.Color = graphics::clWhite;
+  c->FillRect(all);
+  marks.any = false;
+  // The canvas reports each drawing's bounds, clipped to the picture.
+  c->OnChange = [](const TRect& r) {
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    if (!marks.any) {
+      marks.bounds = r;
+      marks.any = true;
+      return;
     }
-  return any;
+    marks.bounds.Left = std::min(marks.bounds.Left, r.Left);
+    marks.bounds.Top = std::min(marks.bounds.Top, r.Top);
+    marks.bounds.Right = std::max(marks.bounds.Right, r.Right);
+    marks.bounds.Bottom = std::max(marks.bounds.Bottom, r.Bottom);
+  };
+  drawshapes(c, all);
+  c->OnChange = nullptr;
+  marks.at = currentorigin();
+  marks.rendered = true;
 }
 
 // ---- the polygon ----
 
+// The refused polygon is still the working one, corner for corner.
 bool samepolygon() {
-  if (refused.count != pointcount) return false;
-  for (int i = 1; i <= pointcount; ++i)
-    if (std::memcmp(&refused.pts[i - 1], &pointlist[i], sizeof(fpoint)) != 0) return false;
-  return true;
+  return poly_unit::samecorners(cornersof(refused.pts, refused.count),
+                                cornersof(pointlist.data(), pointcount));
 }
 
 // true when the refused polygon has just been found changed.
@@ -334,10 +305,11 @@ void copypoints(fpoint* to, int count) {
 }
 
 bool samerefusal(const Refusal& a, const Refusal& b) {
-  const std::size_t n = sizeof(fpoint) * static_cast<std::size_t>(a.count);
   return a.held && b.held && !a.stale && !b.stale && a.status == b.status && a.text == b.text &&
-         a.count == b.count && std::memcmp(a.pts, b.pts, n) == 0 && a.collapsed == b.collapsed &&
-         (!a.collapsed || (a.expand == b.expand && std::memcmp(a.moved, b.moved, n) == 0));
+         poly_unit::samecorners(cornersof(a.pts, a.count), cornersof(b.pts, b.count)) &&
+         a.collapsed == b.collapsed &&
+         (!a.collapsed || (a.expand == b.expand && poly_unit::samecorners(cornersof(a.moved, a.count),
+                                                                          cornersof(b.moved, b.count))));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -360,6 +332,8 @@ void keepstepstart(bool expand) {
   copypoints(step.start, pointcount);
 }
 
+namespace {
+
 void messagewritten() {
   online = lineholds::other;
   step.held = false;
@@ -367,7 +341,7 @@ void messagewritten() {
   checkpolygon();
 }
 
-void stepwritten() {
+void stepwritten(const messageline& line) {
   const bool started = step.started;
   step.started = false;
   if (poly_unit::polystatus == poly_unit::status_ok) {
@@ -388,8 +362,8 @@ void stepwritten() {
   Refusal r;
   r.held = true;
   r.status = poly_unit::polystatus;
-  r.text = poly_unit::resulttext();
-  r.where = poly_unit::refusalwhere();
+  r.text = line.text();
+  r.where = line.where();
   r.count = pointcount;
   copypoints(r.pts, pointcount);
   r.collapsed = poly_unit::collapsedcorners(r.moved, r.expand);
@@ -402,6 +376,16 @@ void stepwritten() {
   marks.rendered = false;
   updatemarks();
 }
+
+// The message line changed: a text of no step, or the offset step's result.
+void linechanged(const messageline& line, messageline::kind what) {
+  if (what == messageline::kind::step)
+    stepwritten(line);
+  else
+    messagewritten();
+}
+
+}  // namespace
 
 std::string messagetooltip() {
   if (!Form1 || !Form1->msgtext) return std::string();
@@ -448,53 +432,40 @@ void markscommand() {
   updatemarks();
 }
 
+void drawshapes(graphics::TCanvas* canvas, const TRect& area) {
+  foundof(refused);
+  for (const pictures::shape& s : refused.shapes) drawshape(canvas, s, area);
+}
+
 void drawmarks(TBitmap& picture, const TRect& area, bool sprite) {
-  if (!marks.rendered || marks.ox != originx || marks.oy != originy) render();
-  if (!marks.any) return;
-  const int w = std::min(picture.Width(), areawidth);
-  const int h = std::min(picture.Height(), areaheight);
+  const origin now = currentorigin();
+  if (!marks.rendered || marks.at.x != now.x || marks.at.y != now.y) render();
   const int l = std::max({area.Left, marks.bounds.Left, 0});
   const int t = std::max({area.Top, marks.bounds.Top, 0});
-  const int r = std::min({area.Right, marks.bounds.Right, w});
-  const int b = std::min({area.Bottom, marks.bounds.Bottom, h});
-  if (l >= r || t >= b) return;
-  // The sprite stays on top where it is on the screen.
-  const TBitmap* mask = nullptr;
-  int mx = 0, my = 0;
-  if (sprite && Form1) {
-    const TBitmap& surface = Form1->PaintBox1->Surface();
-    mx = mousex - 4;
-    my = mousey - 4;
-    for (const TBitmap* p : {Form1->crsr2->Picture(), Form1->crsr1->Picture()})
-      if (p && spriteon(*p, surface, mx, my)) {
-        mask = p;
-        break;
+  const int r = std::min({area.Right, marks.bounds.Right, picture.Width(), areawidth});
+  const int b = std::min({area.Bottom, marks.bounds.Bottom, picture.Height(), areaheight});
+  if (marks.any && l < r && t < b) {
+    // The area's words as they are, the red ones put in, then written back
+    // through the bitmap, so that the write is known like any other.
+    const std::uint32_t white = graphics::ColorToWord(graphics::clWhite);
+    const std::uint32_t* was = static_cast<const TBitmap&>(picture).Bits();
+    const std::uint32_t* from = marks.picture.Bits();
+    const std::size_t pw = static_cast<std::size_t>(picture.Width());
+    const std::size_t mw = static_cast<std::size_t>(areawidth);
+    const std::size_t aw = static_cast<std::size_t>(r - l);
+    std::vector<std::uint32_t> words(aw * static_cast<std::size_t>(b - t));
+    for (int y = t; y < b; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y);
+      std::uint32_t* to = words.data() + static_cast<std::size_t>(y - t) * aw;
+      for (int x = l; x < r; ++x) {
+        const std::uint32_t m = from[row * mw + static_cast<std::size_t>(x)];
+        to[x - l] = m != white ? m : was[row * pw + static_cast<std::size_t>(x)];
       }
-  }
-  const std::uint32_t clear = mask ? graphics::ColorToWord(mask->TransparentColor()) : 0;
-  const std::uint32_t* from = marks.picture.data();
-  // The area's words as they are, the marks put in, then written back
-  // through the bitmap, so that the write is known like any other.
-  const std::uint32_t* was = static_cast<const TBitmap&>(picture).Bits();
-  const std::size_t pw = static_cast<std::size_t>(picture.Width());
-  const std::size_t aw = static_cast<std::size_t>(r - l);
-  std::vector<std::uint32_t> words(aw * static_cast<std::size_t>(b - t));
-  for (int y = t; y < b; ++y)
-    std::copy(was + static_cast<std::size_t>(y) * pw + l, was + static_cast<std::size_t>(y) * pw + r,
-              words.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - t) * aw));
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) {
-      const std::uint32_t m = from[static_cast<std::size_t>(y) * areawidth + x];
-      if (m == nomark) continue;
-      if (mask) {
-        const int sx = x - mx, sy = y - my;
-        if (sx >= 0 && sy >= 0 && sx < mask->Width() && sy < mask->Height() &&
-            mask->Bits()[static_cast<std::size_t>(sy) * mask->Width() + sx] != clear)
-          continue;
-      }
-      words[static_cast<std::size_t>(y - t) * aw + static_cast<std::size_t>(x - l)] = m;
     }
-  picture.WriteBits(graphics::Rect(l, t, r, b), words.data());
+    picture.WriteBits(graphics::Rect(l, t, r, b), words.data());
+  }
+  // The sprite stays on top while it is on the screen.
+  if (sprite && spriteshowing()) picture.Canvas()->Draw(pointersprite.left, pointersprite.top, *pointersprite.picture);
 }
 
 std::vector<finding> currentfindings() {
@@ -504,12 +475,19 @@ std::vector<finding> currentfindings() {
 }
 
 void bindmarks(TForm1* form) {
-  form->msgtext->OnHintText = [](forms::TStaticText*) { return messagetooltip(); };
+  // Told of every change of the message line, after the control that shows
+  // it; the tooltip's lines after its text are the marks'. The line lives
+  // for the run, and so do these.
+  static bool subscribed = false;
+  if (!subscribed) {
+    subscribed = true;
+    msgline().subscribe(&linechanged);
+    msgline().settooltipsource(&messagetooltip);
+  }
   form->msgtext->OnHintShown = [](forms::TStaticText*, bool shown) {
     tipup = shown;
     checkpolygon();
   };
-  forms::AddShortcut(form, "F2", [](TObject*) { markscommand(); });
 }
 
 void marksreset() {
@@ -521,6 +499,7 @@ void marksreset() {
   overlayset = false;
   marks.rendered = false;
   marks.any = false;
+  pointersprite = spriterecord{};
 }
 
 void shownpicture(TBitmap& out) {

@@ -15,6 +15,7 @@
 // while a hold runs).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,6 @@ namespace Unit1 {
 
 // ---- the message line (window/marks.cpp) ----
 
-// setmsg's and stepmsg's part: the message line holds a text of no step, or
-// the offset step's result (polystatus, the refusal's place).
-void messagewritten();
-void stepwritten();
 // Before an offset step: the polygon it starts from, kept with its result
 // for the exact error.
 void keepstepstart(bool expand);
@@ -45,22 +42,37 @@ bool marksshowing();
 // marks of that refusal go and never come back.
 void checkpolygon();
 // The marks drawn over picture (the drawing area's size) inside area;
-// with sprite, not over the pointer's sprite where it is on the screen.
+// with sprite, not over the pointer's sprite while it is on the screen.
 void drawmarks(graphics::TBitmap& picture, const graphics::TRect& area, bool sprite);
+// The shapes of the marks that reach area drawn on canvas, in red, at the
+// origin now: what the marks' picture is made of.
+void drawshapes(graphics::TCanvas* canvas, const graphics::TRect& area);
+
+// The pointer's sprite as drawpointer last put it on the screen: its
+// picture (none before the first), its top-left corner, and the screen's
+// last write just after it. While the screen's last write is still that,
+// the sprite is there, whole.
+struct spriterecord {
+  const graphics::TBitmap* picture = nullptr;
+  int left = 0;
+  int top = 0;
+  std::uint64_t screenwrite = 0;
+};
+extern spriterecord pointersprite;
 
 // Every finding of the polygon as it stands, and of the collapse that
 // refused it while it is still the polygon refused.
 std::vector<poly_unit::finding> currentfindings();
 
-// Binds F2 and the message line's tooltip on the window.
+// Makes the marks listen to the message line (a text of no step, or the
+// offset step's result and the refusal's place), adds their lines to its
+// tooltip, and follows whether the tooltip shows.
 void bindmarks(TForm1* form);
 // Back to the start: no refusal held, nothing marked (for tests).
 void marksreset();
 
 // ---- pictures (window/export.cpp) ----
 
-// Binds Ctrl+E on the form.
-void bindexportkeys(forms::TForm* form);
 // Ctrl+E: asks for a file name, then exportpicture.
 void exportcommand();
 // A picture of the drawing into the file at path, atomically, by its

@@ -21,6 +21,7 @@ using testmarks::bowtie;
 using testmarks::MarksTest;
 using testmarks::red;
 using testmarks::twice;
+using testmarks::Points;
 
 class Marks : public MarksTest {};
 
@@ -123,6 +124,102 @@ TEST_F(Marks, a_repeated_corner_gets_a_ring_and_no_refusal_nothing_to_mark) {
     EXPECT_EQ(shown[at(x, y)], red) << x << "," << y;
   for (auto [x, y] : {std::pair{524, 360}, {520, 356}, {531, 360}, {520, 349}})
     EXPECT_EQ(shown[at(x, y)], plain[at(x, y)]) << x << "," << y;
+  EXPECT_TRUE(errors.empty());
+}
+
+// The marks' kept picture against their shapes drawn afresh, bit for bit
+// inside the area painted: refusals of every kind, origins moved between
+// paints, whole and partial areas.
+TEST_F(Marks, the_kept_picture_paints_what_the_shapes_drawn_afresh_paint) {
+  const std::vector<Points> refusals = {
+      bowtie, twice, Points{{0, 0}, {1, 0}}, Points{{-8, 8}, {-7, 8}, {-7, 9}, {-8, 9}},
+      Points{{0, 0}, {20, 2}, {20, 0}, {0, 2}, {0, 0}}};
+  const std::vector<std::pair<int, int>> origins = {{480, 400}, {600, 400}, {300, 200}, {480, 400}};
+  const std::vector<graphics::TRect> areas = {graphics::Rect(0, 0, 961, 801),
+                                              graphics::Rect(510, 350, 530, 370),
+                                              graphics::Rect(270, 30, 290, 90),
+                                              graphics::Rect(955, 795, 961, 801)};
+  int compared = 0;
+  for (const Points& p : refusals) {
+    restart();
+    show(p);
+    onestep(Form1->SpeedButton1);
+    for (auto [ox, oy] : origins) {
+      Unit1::originx = static_cast<std::int16_t>(ox);
+      Unit1::originy = static_cast<std::int16_t>(oy);
+      Unit1::redrawall();
+      for (const graphics::TRect& area : areas) {
+        SCOPED_TRACE(std::to_string(p.size()) + " points at " + std::to_string(ox) + "," +
+                     std::to_string(oy) + " area " + std::to_string(area.Left) + "," +
+                     std::to_string(area.Top));
+        graphics::TBitmap kept(961, 801), fresh(961, 801);
+        const graphics::TRect all = graphics::Rect(0, 0, 961, 801);
+        kept.Canvas()->CopyRect(all, *Unit1::viewbmp->Canvas(), all);
+        fresh.Canvas()->CopyRect(all, *Unit1::viewbmp->Canvas(), all);
+        Unit1::drawmarks(kept, area, false);
+        Unit1::drawshapes(fresh.Canvas(), area);
+        const std::vector<std::uint32_t> a = words(kept), b = words(fresh), v = words(*Unit1::viewbmp);
+        for (int y = 0; y < 801; ++y)
+          for (int x = 0; x < 961; ++x) {
+            const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+            if (inside) {
+              ASSERT_EQ(a[at(x, y)], b[at(x, y)]) << x << "," << y;
+              compared += a[at(x, y)] == red;
+            } else {
+              ASSERT_EQ(a[at(x, y)], v[at(x, y)]) << "written outside the area at " << x << "," << y;
+            }
+          }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A marked edge covers the polygon's own edge pixel for pixel, also when
+// its far corner lies outside the drawing area.
+TEST_F(Marks, a_marked_edge_covers_the_drawn_edge_also_past_the_drawing_area) {
+  // Edges 1 and 3 cross at (10, 1), pixel (880, 360); corners 2 and 3
+  // lie at x 20, pixel 1280, beyond the right side.
+  show(testmarks::Points{{0, 0}, {20, 2}, {20, 0}, {0, 2}, {0, 0}});
+  onestep(Form1->SpeedButton1);
+  ASSERT_EQ(message(), "intersecting edges");
+  keyon(Qt::Key_F2);
+  ASSERT_TRUE(Unit1::marksshowing());
+  const std::vector<std::uint32_t> shown = onscreen();
+  const std::vector<std::uint32_t> base = words(*Unit1::basebmp);
+  int black = 0;
+  for (int y = 0; y < testmarks::height; ++y)
+    for (int x = 484; x < testmarks::width; ++x)  // right of edge 4 and the corners' markers
+      if (base[at(x, y)] == 0x000000) {
+        ++black;
+        EXPECT_EQ(shown[at(x, y)], red) << x << "," << y;
+      }
+  EXPECT_GT(black, 2 * 2 * 470);  // both edges, two pixels wide, to the area's side
+  EXPECT_EQ(shown[at(880, 360)], red);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Marks, each_point_of_a_list_too_short_gets_a_small_ring) {
+  show(testmarks::Points{{0, 0}, {1, 0}});  // pixels (480, 400) and (520, 400)
+  onestep(Form1->SpeedButton1);
+  EXPECT_EQ(message(), "insufficient points");
+  const std::vector<std::uint32_t> plain = words(Form1->PaintBox1->Surface());
+  keyon(Qt::Key_F2);
+  ASSERT_TRUE(Unit1::marksshowing());
+  const std::vector<std::uint32_t> shown = onscreen();
+  for (int cx : {480, 520}) {
+    // 5 and 6 pixels out are on the ring, 4 and 7 are not.
+    for (auto [x, y] : {std::pair{cx + 5, 400}, {cx - 6, 400}, {cx, 395}, {cx, 406}})
+      EXPECT_EQ(shown[at(x, y)], red) << x << "," << y;
+    for (auto [x, y] : {std::pair{cx, 404}, {cx - 7, 400}, {cx, 393}, {cx + 3, 403}})
+      EXPECT_EQ(shown[at(x, y)], plain[at(x, y)]) << x << "," << y;
+  }
+  for (std::size_t i : differ(shown, plain)) {
+    const int x = static_cast<int>(i % 961), y = static_cast<int>(i / 961);
+    EXPECT_TRUE(y >= 393 && y <= 407 && ((x >= 473 && x <= 487) || (x >= 513 && x <= 527)))
+        << x << "," << y;
+  }
   EXPECT_TRUE(errors.empty());
 }
 

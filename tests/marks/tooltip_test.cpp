@@ -69,6 +69,32 @@ TEST_F(Tooltip, after_a_refusal_it_lists_every_finding_and_the_marks_show_while_
   EXPECT_TRUE(errors.empty());
 }
 
+// The marks hear of a new text from the message line itself: whoever
+// writes it, the tooltip about the refusal goes and its marks with it;
+// F2's marks stay.
+TEST_F(Tooltip, a_new_text_on_the_message_line_takes_the_tooltip_and_its_marks_away) {
+  show(bowtie);
+  onestep(Form1->SpeedButton1);
+  const std::vector<std::uint32_t> plain = words(Form1->PaintBox1->Surface());
+  ASSERT_TRUE(hover(Form1->msgtext, 100, 12));
+  ASSERT_TRUE(Unit1::marksshowing());
+  Unit1::msgline().set("a text of no step");
+  pump();
+  EXPECT_EQ(message(), "a text of no step");
+  EXPECT_FALSE(Unit1::marksshowing());
+  EXPECT_FALSE(Form1->msgtext->HintShowing());
+  EXPECT_TRUE(waitfor([&] { return onscreen() == plain; })) << "marks left on the screen";
+
+  onestep(Form1->SpeedButton1);  // refused again, the same polygon
+  keyon(Qt::Key_F2);
+  ASSERT_TRUE(Unit1::marksshowing());
+  Unit1::msgline().set("another text");
+  pump();
+  EXPECT_TRUE(Unit1::marksshowing());
+  EXPECT_TRUE(waitfor([] { return onscreen()[at(520, 360)] == red; }));
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Tooltip, after_the_polygon_changed_it_says_nothing_is_marked) {
   show(Points{{0, 0}, {2, 0}, {2, 2}, {0, 2}});  // open
   onestep(Form1->SpeedButton1);

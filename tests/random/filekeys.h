@@ -1,7 +1,8 @@
-// What the random-input run needs for the clipboard and file keys: random
-// clipboard texts, valid and hostile; the texts those commands and the
-// list of cases put on the message line; and a folder of files to open and
-// save through the file dialog's seam, pictures included.
+// What the random-input run needs for the clipboard and file keys: their
+// names in the window's key table; random clipboard texts, valid and
+// hostile; the texts those commands and the list of cases put on the
+// message line; and a folder of files to open and save through the file
+// dialog's seam, pictures included.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,17 @@
 namespace randomtest {
 
 using poly_unit::fpoint;
+
+// The clipboard and file keys and the case keys, and their rows' names in
+// the window's key table (historykeys.h's productkey finds what they are
+// bound to); what the run expects of each is keyed by these.
+enum FileKey { kcopy, kpaste, kopen, ksave, ksaveas, knext, kprevious };
+constexpr int filekeycount = kprevious + 1;
+inline const char* keyname(FileKey k) {
+  static const char* const names[] = {"Ctrl+C", "Ctrl+V",     "Ctrl+O",  "Ctrl+S",
+                                      "Ctrl+Shift+S", "Alt+PgDown", "Alt+PgUp"};
+  return names[k];
+}
 
 // A single for a corner: mostly on the pointer's grid near the origin, now
 // and then any value, out of the drawing's reach or any bit pattern (NaN and

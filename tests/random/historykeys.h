@@ -1,11 +1,13 @@
-// What the random-input run needs for the window's own keys beyond the
+// What the random-input run expects of the window's own keys beyond the
 // clipboard and file ones: the history keys, Alt+Home, F2 (the marks) and
-// Ctrl+E (a picture) in one table, with every text each may put on the
-// message line, and the point list's whole state (all 40 slots and the
-// count) for comparing bit for bit. A key the window gains is one more
-// entry in windowkeys().
+// Ctrl+E (a picture), keyed by their name in the window's key table, with
+// every text each may put on the message line; the key each name is bound
+// to, looked up in that table; and the point list's whole state (all 40
+// slots and the count) for comparing bit for bit. A key the window gains
+// is one more entry here or in filekeys.h (a test says which is missing).
 #pragma once
 
+#include <QKeySequence>
 #include <Qt>
 #include <array>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/poly_unit.h"
+#include "window/keys.h"
 
 namespace randomtest {
 
@@ -26,10 +29,22 @@ enum class KeyEffect {
   still,    // changes neither the list, the origin, the mode, the snapshot nor the history
 };
 
-struct WindowKey {
-  const char* name;  // as the README lists it
-  Qt::Key key;
+// The key the window's table binds under name, as Qt delivers it; Qt::Key_unknown
+// when the table has no such row.
+struct KeyPress {
+  Qt::Key key = Qt::Key_unknown;
   Qt::KeyboardModifiers mods;
+};
+inline KeyPress productkey(const std::string& name) {
+  const Unit1::windowkey* row = Unit1::findkey(name);
+  if (!row) return {};
+  const QKeySequence s = QKeySequence::fromString(row->keys, QKeySequence::PortableText);
+  if (s.count() != 1) return {};
+  return {s[0].key(), s[0].keyboardModifiers()};
+}
+
+struct WindowKey {
+  const char* name;  // its row in the window's key table
   int weight;  // how often the run presses it, among these keys
   KeyEffect effect;
   bool waitsforholds;   // refused while an offset button is held
@@ -64,11 +79,10 @@ inline const std::string unshowable =
 inline const std::string holding = "an offset button is held";
 inline const std::string dragging = "a drag is under way";
 
-inline WindowKey historykey(const char* name, Qt::Key key, Qt::KeyboardModifiers mods, int weight,
-                            KeyEffect effect, const std::string& word, const std::string& none,
-                            bool back) {
+inline WindowKey historykey(const char* name, int weight, KeyEffect effect, const std::string& word,
+                            const std::string& none, bool back) {
   const std::string went = back ? "back to " : "forward to ";
-  return {name, key, mods, weight, effect, true, true, false, false, word + " refused: ", went,
+  return {name, weight, effect, true, true, false, false, word + " refused: ", went,
           std::regex(none + "|" + went + label + passedover + outsideoptional + "|" + word +
                      " refused: " +
                      unshowable)};
@@ -80,28 +94,23 @@ inline WindowKey historykey(const char* name, Qt::Key key, Qt::KeyboardModifiers
 inline const std::vector<WindowKey>& windowkeys() {
   using namespace keytexts;
   static const std::vector<WindowKey> keys = {
-      historykey("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, 30, KeyEffect::history, "undo",
-                 "nothing to undo", true),
-      historykey("Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 12,
-                 KeyEffect::history, "redo", "nothing to redo", false),
-      historykey("Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, 8, KeyEffect::history, "redo",
-                 "nothing to redo", false),
-      historykey("Alt+Left", Qt::Key_Left, Qt::AltModifier, 20, KeyEffect::step, "step back",
-                 "no earlier state", true),
-      historykey("Alt+Right", Qt::Key_Right, Qt::AltModifier, 12, KeyEffect::step, "step forward",
-                 "no later state", false),
-      {"Alt+Home", Qt::Key_Home, Qt::AltModifier, 18, KeyEffect::view, false, true, false, false,
+      historykey("Ctrl+Z", 30, KeyEffect::history, "undo", "nothing to undo", true),
+      historykey("Ctrl+Shift+Z", 12, KeyEffect::history, "redo", "nothing to redo", false),
+      historykey("Ctrl+Y", 8, KeyEffect::history, "redo", "nothing to redo", false),
+      historykey("Alt+Left", 20, KeyEffect::step, "step back", "no earlier state", true),
+      historykey("Alt+Right", 12, KeyEffect::step, "step forward", "no later state", false),
+      {"Alt+Home", 18, KeyEffect::view, false, true, false, false,
        "Alt+Home refused: ", "origin ",
        std::regex("Alt\\+Home refused: (the polygon is empty|the polygon is (wider|taller) than "
                   "the drawing area|no origin the rulers allow shows every corner)"
                   "|origin (moved to|kept at) \\d+, \\d+: every corner in view")},
       // The marks of the last refusal on or off: silent when it switches,
       // in a hold or a drag too.
-      {"F2", Qt::Key_F2, Qt::NoModifier, 10, KeyEffect::still, false, false, false, true, "", "",
+      {"F2", 10, KeyEffect::still, false, false, false, true, "", "",
        std::regex("no refused step to mark on this polygon")},
       // A picture of the drawing, in a hold or a drag too; refused as the
       // WKT saves are.
-      {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, 7, KeyEffect::still, false, false, true, true, "",
+      {"Ctrl+E", 7, KeyEffect::still, false, false, true, true, "",
        "saved a picture of the drawing to ",
        std::regex("picture not saved: the file name must end in \\.png or \\.svg"
                   "|save failed: .+ is not a regular file"

@@ -587,12 +587,6 @@ class RandomInputTest : public WindowTest {
 
   // ---- the clipboard and file keys ----
 
-  enum FileKey { kcopy, kpaste, kopen, ksave, ksaveas, knext, kprevious };
-  static const char* keyname(FileKey k) {
-    static const char* const names[] = {"Ctrl+C", "Ctrl+V", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S",
-                                        "Alt+PageDown", "Alt+PageUp"};
-    return names[k];
-  }
   FileKey anyfilekey() {
     return static_cast<FileKey>(dice.weighted({12, 30, 16, 8, 8, 14, 12}));
   }
@@ -616,20 +610,20 @@ class RandomInputTest : public WindowTest {
       what << " answer '" << (answer.empty() ? "" : answer.substr(folder.dir.size() + 1)) << "'";
     }
   }
-  void presskey(FileKey k, TControl* focus) {
-    static const Qt::Key keys[] = {Qt::Key_C, Qt::Key_V, Qt::Key_O, Qt::Key_S, Qt::Key_S,
-                                   Qt::Key_PageDown, Qt::Key_PageUp};
-    Qt::KeyboardModifiers m = k >= knext ? Qt::AltModifier : Qt::ControlModifier;
-    if (k == ksaveas) m |= Qt::ShiftModifier;
-    sendkey(focus, keys[k], m);
-  }
-  // A key with its modifiers on focus (nullptr: the form), which gets the
-  // keyboard focus first.
-  static void sendkey(TControl* focus, Qt::Key k, Qt::KeyboardModifiers m) {
+  void presskey(FileKey k, TControl* focus) { sendkey(focus, keyname(k)); }
+  // The key the window's table binds under name on focus (nullptr: the
+  // form), which gets the keyboard focus first; a name the table lacks is
+  // the run's fault.
+  void sendkey(TControl* focus, const std::string& name) {
+    const KeyPress k = productkey(name);
+    if (k.key == Qt::Key_unknown) {
+      if (fault.empty()) fault = "the window's key table has no " + name;
+      return;
+    }
     QWidget* w = focus ? focus->Widget() : Form1->Widget();
     w->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(w, k, m);
+    QTest::keyClick(w, k.key, k.mods);
   }
 
   // One of the keys on a random control, then what it must have done: each
@@ -751,7 +745,7 @@ class RandomInputTest : public WindowTest {
     const bool tipup = Form1->msgtext->HintShowing();
     const std::string said = Form1->msgtext->Caption();
     Form1->msgtext->SetCaption("-");  // so that a key that did nothing shows
-    sendkey(focus, k.key, k.mods);
+    sendkey(focus, k.name);
     answer.clear();  // an answer not asked for is not left for the next dialog
     const std::string m = Form1->msgtext->Caption();
     const std::string name = k.name;
@@ -896,7 +890,7 @@ class RandomInputTest : public WindowTest {
     what << "key " << k.name << " " << (focus ? focus->Name : std::string("form"));
     const std::string why = checkwindowkey(k, focus);
     if (fault.empty()) fault = why;
-    if (!fault.empty() || k.key != Qt::Key_F2 || !Unit1::marksshowing() || !dice.chance(60)) return;
+    if (!fault.empty() || std::string(k.name) != "F2" || !Unit1::marksshowing() || !dice.chance(60)) return;
     for (const WindowKey& e : windowkeys())
       if (e.asks) {
         what << ", then " << e.name;
