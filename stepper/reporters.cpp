@@ -9,12 +9,28 @@
 
 namespace stepper {
 
+std::vector<poly_unit::finding> stepfindings(const stepinfo& s) {
+  if (s.code == poly_unit::status_ok) return {};
+  std::vector<poly_unit::finding> all =
+      poly_unit::polygonfindings(s.before.points.data(), s.before.count);
+  if (s.collapsed) {
+    const std::vector<poly_unit::finding> more = poly_unit::collapsefindings(
+        s.before.points.data(), s.moved.points.data(), s.before.count, s.expand);
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  return all;
+}
+
 void findingsreporter::step(const place& at, const stepinfo& s, std::string& line,
                             std::string& more) {
   (void)at;
   (void)line;
-  // The engine still holds the refused list and the step's outcome.
-  if (s.code != poly_unit::status_ok) more += poly_unit::findinglines(poly_unit::findings());
+  if (s.code == poly_unit::status_ok) return;
+  std::vector<poly_unit::finding> all = stepfindings(s);
+  const long long over = static_cast<long long>(all.size()) - max_;
+  if (over > 0) all.resize(static_cast<std::size_t>(max_));
+  more += poly_unit::findinglines(all);
+  if (over > 0) more += "  finding: " + std::to_string(over) + " more\n";
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
@@ -37,8 +53,11 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
     }
   }
   // The check ran on the list before the step; its verdict is the step's.
-  more += exact::exactlines(
-      exact::disagreements(s.before.points.data(), s.before.count, exact::engineverdict()));
+  exact::verdict v;
+  v.status = s.code;
+  v.first = s.first;
+  v.second = s.second;
+  more += exact::exactlines(exact::disagreements(s.before.points.data(), s.before.count, v));
 }
 
 void exactreporter::end(const place& at, const polygon& final, bool complete, std::string& more) {
@@ -60,9 +79,12 @@ void runrecorder::step(const place& at, const stepinfo& s, std::string& line, st
   (void)at;
   (void)line;
   (void)more;
-  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(), s.after.count);
+  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(),
+            s.after.count, s.ns);
   result_ = s.text;
   where_ = s.where;
+  // The last step's findings are drawn when it was refused.
+  last_ = s;
 }
 
 void runrecorder::end(const place& at, const polygon& final, bool complete, std::string& more) {
@@ -72,11 +94,9 @@ void runrecorder::end(const place& at, const polygon& final, bool complete, std:
   // A geometry that an internal error ended has no final polygon, in the
   // text as in the pictures; standard error says what happened.
   if (!complete) return;
-  // The engine still holds the last step's outcome: its findings when it
-  // was refused.
   const bool refused = run_.steps > 0 && run_.lastcode != poly_unit::status_ok;
   run_.finish(result_, refused ? where_ : std::string(),
-              refused ? poly_unit::findings() : std::vector<poly_unit::finding>());
+              refused ? stepfindings(last_) : std::vector<poly_unit::finding>());
   if (exact_ && exact_->worst()) run_.setexact(exact_->worst()->ulps, exact_->worst()->text);
   written(run_);
 }
