@@ -6,6 +6,8 @@
 #include "engine/findings.h"
 #include "exact/predicates.h"
 #include "exact/steperror.h"
+#include "exact/stepreach.h"
+#include "exact/turnround.h"
 
 namespace stepper {
 
@@ -37,6 +39,7 @@ void exactreporter::start(const place& at, const polygon& start) {
   (void)at;
   start_ = start;
   ok_ = 0;
+  stucksaid_ = false;
   worst_.reset();
 }
 
@@ -58,6 +61,17 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   v.first = s.first;
   v.second = s.second;
   more += exact::exactlines(exact::disagreements(s.before.points.data(), s.before.count, v));
+  if (s.code != poly_unit::status_ok) return;
+  const std::uint32_t n = static_cast<std::uint32_t>(s.before.count);
+  if (!stucksaid_) {
+    const exact::stuckcorner stuck =
+        exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, distance_);
+    if (stuck.corner > 0) {
+      stucksaid_ = true;
+      more += exact::stucktext(distancetext_, stuck) + "\n";
+    }
+  }
+  more += exact::turnedlines(exact::turnededges(s.before.points.data(), s.after.points.data(), n));
 }
 
 void exactreporter::end(const place& at, const polygon& final, bool complete, std::string& more) {

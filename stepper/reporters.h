@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "exact/steperror.h"
 #include "pictures/picture.h"
@@ -30,10 +31,16 @@ class findingsreporter : public observer {
 // --exact: every OK step's line ends with " exact=U@I"; "  exact: TEXT"
 // after each step where the exact predicates decide otherwise than the
 // check; after the last step of a geometry with K >= 1 OK steps,
-// "  drift: U@I after K steps" (before its final WKT).
+// "  drift: U@I after K steps" (before its final WKT). After an OK step
+// also, once a geometry, the first corner the step could not move (it is
+// under half the single spacing there), and every edge that turned round.
 class exactreporter : public observer {
  public:
-  explicit exactreporter(bool expand) : expand_(expand) {}
+  explicit exactreporter(bool expand, std::string distancetext = "0.025",
+                         long double distance = 0.025L)
+      : expand_(expand), distancetext_(std::move(distancetext)), distance_(distance) {}
+  // The way the geometries that follow are stepped (a "#!" line sets it).
+  void setexpand(bool expand) { expand_ = expand; }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -44,6 +51,9 @@ class exactreporter : public observer {
 
  private:
   bool expand_;
+  std::string distancetext_;
+  long double distance_;
+  bool stucksaid_ = false;  // the geometry's stuck corner is said
   polygon start_;
   long long ok_ = 0;
   std::optional<exact::measure> worst_;
@@ -58,6 +68,7 @@ class runrecorder : public observer {
   // place; exact: the worst step error to record, or nullptr.
   runrecorder(bool expand, bool several, const exactreporter* exact)
       : expand_(expand), several_(several), exact_(exact) {}
+  void setexpand(bool expand) { expand_ = expand; }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;

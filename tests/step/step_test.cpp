@@ -364,7 +364,8 @@ TEST_F(marendo_step, answers_usage_help_and_version) {
             "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
             "                    [--distance D] [--jobs N] [--max-points N] [--findings]\n"
             "                    [--max-findings N] [--exact] [--svg FILE]\n"
-            "                    [--report FILE.html] [--report-all] [FILE ... | -]\n"
+            "                    [--report FILE.html] [--report-all] [--format F] [--rings]\n"
+            "                    [--reduce] [--reduce-out FILE] [FILE ... | -]\n"
             "Try 'marendo-step --help' for more.\n");
   EXPECT_EQ(bad.out, "") << "nothing is stepped";
   const run_result version = step({"--version"});
