@@ -270,7 +270,9 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
   }
   parsed p;
   if (!o.rings) {
-    const cases::readresult r = cases::readwkt(wkt);
+    // The stepper's limit: any size up to o.maxpoints, refused at the
+    // first point past it.
+    const cases::readresult r = cases::readwkt(wkt, cases::stepperlimit(o.maxpoints));
     if (!r.ok) {
       // Only a text too large has no position: it is the text's start.
       const textat at = r.line > 0 ? shift({r.line, r.column}, start) : start;
@@ -278,6 +280,12 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
     }
     p.ok = true;
     p.parts.push_back(r.points);
+    p.note = r.note;
+    if (p.note.count > 0) {
+      const textat n = shift({p.note.line, p.note.column}, start);
+      p.note.line = static_cast<int>(n.line);
+      p.note.column = static_cast<int>(n.column);
+    }
     const std::vector<fpoint>& pts = r.points;
     p.ring = pts.size() >= 4 && cases::samebits(pts.front().x, pts.back().x) &&
              cases::samebits(pts.front().y, pts.back().y);

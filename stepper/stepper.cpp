@@ -30,6 +30,8 @@
 #include "engine/sized.h"
 #include "exact/steperror.h"
 #include "stepper/linereader.h"
+#include "stepper/readerbase.h"
+#include "stepper/rings.h"
 #include "stepper/reporters.h"
 #include "stepper/sources.h"
 
@@ -85,6 +87,7 @@ struct inputline {
   std::vector<poly_unit::fpoint> points;
   std::string desc;
   std::optional<long long> srid;
+  cases::roundingnote note;
   // A "#!" line before it: the geometry's own way, steps and distance.
   bool directed = false;
   directive d;
@@ -447,6 +450,7 @@ class worker {
                                    " points", r);
         return;
       }
+      if (j.note.count > 0) note(j.at.name, j.note.line, j.note.column, j.note, r);
       std::string header;
       if (!j.desc.empty()) header += "#   desc: " + j.desc + "\n";
       if (j.srid) header += "#   SRID=" + std::to_string(*j.srid) + "\n";
@@ -459,6 +463,20 @@ class worker {
     const long long most = observers_.empty() ? o_.maxpoints
                                               : std::min<long long>(o_.maxpoints, cases::maxpoints);
     const cases::pointlimit limit{most, false};
+    if (hassrid(j.text)) {
+      // EWKT: the SRID read and kept, the WKT as on any other line.
+      sourceoptions so;
+      so.maxpoints = most;
+      readers::parsed got = readers::readwkttext(j.text, {j.at.line, 1}, so);
+      if (!got.ok) {
+        refuse(j.at, static_cast<int>(got.at.column), got.reason, r);
+        return;
+      }
+      if (got.note.count > 0) note(j.at.name, j.at.line, got.note.column, got.note, r);
+      const std::string header = "#   SRID=" + std::to_string(*got.srid) + "\n";
+      stepgeometry(engine_, o, observers_, scratch_, j.at, got.parts.front(), r, header);
+      return;
+    }
     for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {
       const cases::readresult& got = g.result;
       if (!got.ok) {
@@ -480,6 +498,22 @@ class worker {
   capturingrecorder recorder_;
   std::vector<observer*> observers_;
   scratch scratch_;
+
+  // "FILE:LINE:COLUMN: note: TEXT": a number single precision changes.
+  static void note(const std::string& file, long long line, int column,
+                   const cases::roundingnote& n, record& r) {
+    r.err(std::string(program) + ": " + file + ":" + std::to_string(line) + ":" +
+          std::to_string(column) + ": note: " + cases::notetext(n));
+  }
+
+  // True when the line starts with EWKT's "SRID=".
+  static bool hassrid(const std::string& text) {
+    const std::size_t k = text.find_first_not_of(" \t\r\v\f");
+    if (k == std::string::npos || text.size() - k < 5 || text[k + 4] != '=') return false;
+    std::string w = text.substr(k, 4);
+    for (char& c : w) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return w == "SRID";
+  }
 
   // "FILE:LINE:COLUMN: REASON", or "REASON" for a whole file (line 0).
   void refuse(const place& at, int column, const std::string& why, record& r) {
@@ -877,6 +911,7 @@ long long readsource(pipeline& p, source& from, const place& file, job& j) {
     l.points = std::move(item.points);
     l.desc = std::move(item.desc);
     l.srid = item.srid;
+    l.note = std::move(item.note);
     added(p, j, l.points.size() * sizeof(poly_unit::fpoint));
   }
   return lastline;
