@@ -198,16 +198,7 @@ class ringparser {
   }
 };
 
-// EWKT's "SRID=n;" at the start of a text: its SRID and the bytes it takes
-// [from, to), or a refusal; no SRID when the text has none.
-struct ewktprefix {
-  std::size_t from = 0;
-  std::size_t to = 0;
-  std::optional<long long> srid;
-  bool ok = true;
-  std::string reason;
-  std::size_t at = 0;  // the byte of the text the refusal is at
-};
+}  // namespace
 
 ewktprefix sridof(std::string_view text) {
   ewktprefix u;
@@ -253,8 +244,6 @@ ewktprefix sridof(std::string_view text) {
   u.srid = v;
   return u;
 }
-
-}  // namespace
 
 parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) {
   const ewktprefix u = sridof(text);

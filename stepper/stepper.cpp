@@ -805,10 +805,6 @@ class parallelpipeline : public pipeline {
   }
 };
 
-// Editors on some systems start a UTF-8 file with a byte order mark; the
-// reader skips it and counts columns from after it.
-constexpr std::size_t bombytes = 3;
-bool startswithbom(const std::string& line) { return line.compare(0, bombytes, "\xEF\xBB\xBF") == 0; }
 
 // A line added to the job; the job goes to the pipeline when it is full.
 void added(pipeline& p, job& j, std::size_t bytes) {
@@ -817,8 +813,97 @@ void added(pipeline& p, job& j, std::size_t bytes) {
 }
 
 // Hands every line of one input to the pipeline; returns the lines read.
-long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
-  linereader lines(in, maxlinebytes);
+// The rest of a line the line reader stopped in: the start it holds, then
+// the stream's bytes up to and including the line's '\n', then the end.
+class restofline : public std::streambuf {
+ public:
+  restofline(std::string start, std::streambuf* rest) : start_(std::move(start)), rest_(rest) {}
+
+ protected:
+  int_type underflow() override {
+    if (!served_) {
+      served_ = true;
+      if (!start_.empty()) {
+        setg(start_.data(), start_.data(), start_.data() + start_.size());
+        return traits_type::to_int_type(*gptr());
+      }
+    }
+    std::size_t n = 0;
+    while (!done_ && rest_ && n < sizeof buffer_) {
+      const int_type c = rest_->sbumpc();
+      if (traits_type::eq_int_type(c, traits_type::eof())) {
+        done_ = true;
+        break;
+      }
+      buffer_[n++] = traits_type::to_char_type(c);
+      if (buffer_[n - 1] == '\n') done_ = true;
+    }
+    if (n == 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string start_;
+  std::streambuf* rest_;
+  bool served_ = false;
+  bool done_ = false;
+  char buffer_[64 * 1024];
+};
+
+// A line longer than what a worker takes as text: read on from in by the
+// streaming reader, which holds its points and never the whole line. l
+// becomes its geometry or its refusal; false for a blank or comment line.
+bool longline(inputline& l, std::string start, std::istream& in, long long most) {
+  std::optional<long long> srid;
+  // EWKT: the SRID read, its text blanked so that columns stay.
+  const readers::ewktprefix u = readers::sridof(start);
+  std::string refused;
+  int column = 0;
+  if (!u.ok) {
+    refused = u.reason;
+    column = static_cast<int>(u.at) + 1;
+  } else if (u.srid) {
+    srid = u.srid;
+    for (std::size_t b = u.from; b < u.to; ++b) start[b] = ' ';
+  }
+  restofline buf(std::move(start), in.rdbuf());
+  std::istream s(&buf);
+  cases::wktlinereader reader(s, cases::pointlimit{most, false});
+  cases::wktline g;
+  const bool any = refused.empty() && reader.next(g);
+  // The line's end is read whatever the reader made of it.
+  while (s.get() != std::char_traits<char>::eof()) {
+  }
+  if (refused.empty() && reader.failed()) {
+    refused = "cannot read the line: " + reason(reader.error());
+    column = 1;
+  }
+  if (!refused.empty()) {
+    l.prepared = true;
+    l.column = column;
+    l.why = refused;
+    return true;
+  }
+  if (!any) return false;
+  if (!g.result.ok) {
+    l.prepared = true;
+    l.column = g.result.column;
+    l.why = g.result.reason;
+    return true;
+  }
+  l.geometry = true;
+  l.points = std::move(g.result.points);
+  l.srid = srid;
+  l.note = std::move(g.result.note);
+  l.note.line = static_cast<int>(l.at.line);
+  return true;
+}
+
+long long readinput(pipeline& p, std::istream& in, const place& file, job& j, long long most) {
+  // A line of up to 1 MiB goes to a worker as text; a longer one is read
+  // on here, without being held whole.
+  linereader lines(in, maxlinebytes, true);
   directive pending;
   bool directed = false;
   for (;;) {
@@ -840,13 +925,18 @@ long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
       return lines.number();
     }
     if (got == linereader::toolong) {
-      // The column of the first byte past the limit, as the reader counts
-      // columns (after a byte order mark on the first line).
-      const bool bom = l.at.line == 1 && startswithbom(lines.text());
-      l.prepared = true;
-      l.column = static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0));
-      l.why = "the line is longer than 1 MB";
-      added(p, j, 0);
+      std::string start;
+      lines.taketext(start);
+      if (!longline(l, std::move(start), in, most)) {
+        --j.count;  // blank or a comment
+        continue;
+      }
+      if (directed && !l.prepared) {
+        l.directed = true;
+        l.d = pending;
+      }
+      directed = false;
+      added(p, j, l.points.size() * sizeof(poly_unit::fpoint));
       continue;
     }
     lines.taketext(l.text);
@@ -958,13 +1048,14 @@ class prefixedbuf : public std::streambuf {
 
 // One input: its format from --format or its first bytes, read as WKT
 // lines or through the format's reader.
-long long readfile(pipeline& p, std::istream& in, const place& file, job& j, const options& o) {
+long long readfile(pipeline& p, std::istream& in, const place& file, job& j, const options& o,
+                   long long most) {
   std::string first = sniff(in);
   const inputformat f = o.format ? *o.format : detectformat(first);
   if (f == inputformat::wkt && !o.rings) {
     prefixedbuf buf(std::move(first), in.rdbuf());
     std::istream whole(&buf);
-    return readinput(p, whole, file, j);
+    return readinput(p, whole, file, j, most);
   }
   sourceoptions so;
   so.rings = o.rings;
@@ -1046,6 +1137,10 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
   if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) sinks.push_back(&svg);
   if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o))) sinks.push_back(&report);
   const bool pictured = !sinks.empty();
+  // What follows a step (findings, the exact check, pictures, a caller's
+  // observers) holds at most 40 points.
+  const bool followed = o.findings || o.exact || pictured || !observers.empty();
+  const long long most = followed ? std::min<long long>(o.maxpoints, cases::maxpoints) : o.maxpoints;
   reducesink reduced;
   if (!o.reduceout.empty() && notinput(o.reduceout) && opened(reduced.open(o.reduceout)))
     sinks.push_back(&reduced);
@@ -1074,7 +1169,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     file.file = static_cast<int>(k) + 1;
     file.name = o.files[k];
     if (file.name == "-") {
-      linesread[k] = readfile(*p, in, file, j, o);
+      linesread[k] = readfile(*p, in, file, j, o, most);
       continue;
     }
     // A folder opens as a file would, and fails only when read: ask first.
@@ -1092,7 +1187,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
       added(*p, j, 0);
       continue;
     }
-    linesread[k] = readfile(*p, f, file, j, o);
+    linesread[k] = readfile(*p, f, file, j, o, most);
   }
   if (j.count > 0) p->submit(j);
   p->close();
