@@ -452,7 +452,7 @@ class worker {
       }
       if (j.note.count > 0) note(j.at.name, j.note.line, j.note.column, j.note, r);
       std::string header;
-      if (!j.desc.empty()) header += "#   desc: " + j.desc + "\n";
+      if (!j.desc.empty()) header += "#   desc: " + oneline(j.desc) + "\n";
       if (j.srid) header += "#   SRID=" + std::to_string(*j.srid) + "\n";
       stepgeometry(engine_, o, observers_, scratch_, j.at, j.points, r, header);
       return;
@@ -504,6 +504,23 @@ class worker {
                    const cases::roundingnote& n, record& r) {
     r.err(std::string(program) + ": " + file + ":" + std::to_string(line) + ":" +
           std::to_string(column) + ": note: " + cases::notetext(n));
+  }
+
+  // A description on one comment line: its runs of white space (line
+  // ends included) one blank each, none at either end.
+  static std::string oneline(const std::string& text) {
+    std::string t;
+    bool blank = false;
+    for (char c : text) {
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+        blank = !t.empty();
+        continue;
+      }
+      if (blank) t += ' ';
+      blank = false;
+      t += c;
+    }
+    return t;
   }
 
   // True when the line starts with EWKT's "SRID=".

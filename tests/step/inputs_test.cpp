@@ -63,7 +63,7 @@ TEST_F(step_inputs, every_format_is_read_with_its_places) {
     std::string out, err;
   };
   const std::string xml =
-      "<run>\n  <case>\n    <desc>a square and a bow tie</desc>\n"
+      "<run>\n  <case>\n    <desc>\n      a square and\n      a bow tie </desc>\n"
       "    <a>POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))</a>\n"
       "    <b>POLYGON ((0 0, 4 4, 4 0, 0 4, 0 0))</b>\n  </case>\n"
       "  <case>\n    <desc>hex WKB</desc>\n"
