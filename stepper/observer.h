@@ -33,6 +33,9 @@ struct place {
   // The PLACE when it is not FILE:LINE ("a.xml:case 3 a", "a.wkt:2#ring 1"),
   // as the reader named it; "" for a WKT line.
   std::string label;
+  // What the reader knew of the geometry besides: "desc: TEXT", "SRID=n",
+  // both with "; " between; "" when nothing.
+  std::string about;
 };
 
 struct stepinfo {

@@ -6,6 +6,7 @@
 #include "engine/findings.h"
 #include "exact/predicates.h"
 #include "exact/steperror.h"
+#include "stepper/placeid.h"
 #include "exact/stepreach.h"
 #include "exact/turnround.h"
 
@@ -85,6 +86,14 @@ void exactreporter::end(const place& at, const polygon& final, bool complete, st
 void runrecorder::start(const place& at, const polygon& start) {
   const int line = static_cast<int>(std::min<long long>(at.line, INT_MAX));
   run_.start(several_ ? at.file : 0, line, expand_, start.points.data(), start.count);
+  if (!at.label.empty() || !at.about.empty()) {
+    run_.place = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+    // A line's id stays line-N (with its file's place when several are given).
+    std::string id = at.label.empty() ? std::string() : placeid(at.label);
+    if (!id.empty() && several_ && id.compare(0, 5, "line-") == 0) id = "f" + std::to_string(at.file) + "-" + id;
+    run_.anchor = id;
+    run_.about = at.about;
+  }
   result_.clear();
   where_.clear();
 }

@@ -452,9 +452,16 @@ class worker {
       }
       if (j.note.count > 0) note(j.at.name, j.note.line, j.note.column, j.note, r);
       std::string header;
-      if (!j.desc.empty()) header += "#   desc: " + oneline(j.desc) + "\n";
-      if (j.srid) header += "#   SRID=" + std::to_string(*j.srid) + "\n";
-      stepgeometry(engine_, o, observers_, scratch_, j.at, j.points, r, header);
+      place at = j.at;
+      if (!j.desc.empty()) {
+        header += "#   desc: " + oneline(j.desc) + "\n";
+        at.about = "desc: " + oneline(j.desc);
+      }
+      if (j.srid) {
+        header += "#   SRID=" + std::to_string(*j.srid) + "\n";
+        at.about += (at.about.empty() ? "" : "; ") + std::string("SRID=") + std::to_string(*j.srid);
+      }
+      stepgeometry(engine_, o, observers_, scratch_, at, j.points, r, header);
       return;
     }
     // Blank and comment lines give no entry. The engine steps a ring of
@@ -474,7 +481,9 @@ class worker {
       }
       if (got.note.count > 0) note(j.at.name, j.at.line, got.note.column, got.note, r);
       const std::string header = "#   SRID=" + std::to_string(*got.srid) + "\n";
-      stepgeometry(engine_, o, observers_, scratch_, j.at, got.parts.front(), r, header);
+      place at = j.at;
+      at.about = "SRID=" + std::to_string(*got.srid);
+      stepgeometry(engine_, o, observers_, scratch_, at, got.parts.front(), r, header);
       return;
     }
     for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {

@@ -12,6 +12,7 @@
 #include "cases/wkt.h"
 #include "engine/reduce.h"
 #include "stepper/options.h"
+#include "stepper/placeid.h"
 #include "stepper/stepper.h"
 #include "tests/support/tempfolder.h"
 
@@ -186,6 +187,33 @@ TEST_F(step_inputs, every_format_is_read_with_its_places) {
       EXPECT_EQ(r.err, c.err);
     }
   }
+}
+
+TEST_F(step_inputs, pictures_and_report_rows_take_their_ids_from_the_place) {
+  const std::string xml = file("my cases.xml",
+                               "<run><case><desc>a\n square</desc>\n"
+                               "<a>POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))</a></case></run>\n");
+  const std::string ewkt = file("e.wkt", "\nSRID=4326;POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n");
+  const std::string rings = file("r.wkt", "POLYGON ((0 0, 9 0, 9 9, 0 9, 0 0), (1 1, 1 2, 2 2, 1 1))\n");
+  const std::string svg = dir + "/p.svg", html = dir + "/r.html";
+  const outcome r = step({"--rings", "--svg", svg, "--report", html, xml, ewkt, rings}, "", dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string picture = testsupport::slurp(svg), report = testsupport::slurp(html);
+  // The file's name is in the id, escaped: the folder's path and "my_20cases-xml".
+  const std::string xmlid = stepper::placeid(xml + ":case 1 a");
+  EXPECT_EQ(xmlid.substr(xmlid.size() - 23), "my_20cases-xml-case-1-a");
+  for (const std::string& id : {xmlid, std::string("f2-line-2"), std::string("f3-line-1-ring-1"),
+                                std::string("f3-line-1-ring-2")}) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(picture.find(std::string("<g id=\"") + id + "\""), std::string::npos);
+    EXPECT_NE(report.find(std::string("<tr id=\"row-") + id + "\""), std::string::npos);
+  }
+  EXPECT_NE(report.find("my cases.xml:case 1 a (desc: a square)</td>"), std::string::npos);
+  EXPECT_NE(report.find("e.wkt:2 (SRID=4326)</td>"), std::string::npos);
+  EXPECT_NE(report.find("r.wkt:1#ring 2</td>"), std::string::npos);
+  // A plain line keeps its row as before.
+  const outcome plain = step({"--report", html, ewkt, rings}, "", dir);
+  EXPECT_EQ(testsupport::slurp(html).find("#ring"), std::string::npos);
 }
 
 TEST_F(step_inputs, a_number_single_precision_changes_is_noted_in_every_decimal_format) {
