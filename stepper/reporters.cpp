@@ -14,7 +14,8 @@ void findingsreporter::step(const place& at, const stepinfo& s, std::string& lin
   (void)at;
   (void)line;
   // The engine still holds the refused list and the step's outcome.
-  if (s.code != poly_unit::status_ok) more += poly_unit::findinglistlines(poly_unit::findings(poly_unit::defaultmaxfindings));
+  if (s.code != poly_unit::status_ok)
+    more += poly_unit::findinglistlines(poly_unit::findings(poly_unit::defaultmaxfindings));
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
