@@ -38,8 +38,9 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
     }
   }
   // The check ran on the list before the step; its verdict is the step's.
-  more += exact::exactlines(
-      exact::disagreements(s.before.points.data(), s.before.count, exact::engineverdict()));
+  more += exact::exactlistlines(exact::disagreements(
+      {s.before.points.data(), static_cast<std::uint32_t>(s.before.count)},
+      exact::engineverdict(), poly_unit::defaultmaxfindings));
 }
 
 void exactreporter::end(const place& at, const polygon& final, bool complete, std::string& more) {
