@@ -104,8 +104,9 @@ struct disagreementlist {
 // index of the segments' exact boxes, which holds every pair that shares a
 // point; the exact predicates decide each of them, in the check's order.
 // On a ring whose edges are short against it (an outline, a spiral, a comb)
-// the cost grows as n log n (bench/exact). For up to maxpoints points the
-// listed lines are those above.
+// the cost grows as n log n: 2 to 3 ms at 10^4 corners, 18 to 29 ms at 10^5
+// (bench/exact, exact_scale_bench), where comparing every pair takes 157 ms
+// at 10^4. For up to maxpoints points the listed lines are those above.
 disagreementlist disagreements(cornerspan pts, const verdict& v, std::uint64_t cap);
 
 // exactlines of the listed ones, then "  exact: K more\n" when K > 0.
