@@ -51,8 +51,12 @@ pixelgrid gridof(const geometryrun& r);
 // Up to this many corners a polygon is drawn corner by corner, with its WKT.
 constexpr std::uint32_t exactcorners = 10000;
 // A larger polygon drawn as a path of more corners than this, after merging,
-// is drawn as the pixels it covers.
-constexpr std::size_t mostdrawncorners = 20000;
+// is drawn as the pixels it covers. So its element is at most about 80 KB as
+// merged corners (20 bytes a corner), and as pixels at most one run of
+// about 12 bytes for every two pixels of the grid: 520 KB for a picture's
+// 361 x 241, whatever the corner count (bench/pictures, large_bench: 15 to
+// 45 KB for rings of 10^6 corners, where every corner would take 20 MB).
+constexpr std::size_t mostdrawncorners = 4000;
 
 // How a polygon is drawn: its class ("" for none), its colour (nullptr: the
 // group's) and its stroke in pixels.
