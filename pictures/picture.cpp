@@ -212,9 +212,8 @@ void styleattributes(std::string& out, const polygonstyle& style, double unit) {
 // The covered pixels as horizontal runs through the pixels' centres, in
 // pixel units under a transform that undoes the picture's (so the stroke is
 // in pixels too).
-void drawpixels(std::string& out, poly_unit::cornerspan pts, const pixelgrid& g,
+void drawpixels(std::string& out, const std::vector<std::uint8_t>& px, const pixelgrid& g,
                 const polygonstyle& style, const std::string& place) {
-  const std::vector<std::uint8_t> px = coveredpixels(pts, g);
   out += "<path";
   if (style.classname[0] != 0) {
     out += " class=\"";
@@ -276,6 +275,25 @@ std::vector<std::uint8_t> coveredpixels(poly_unit::cornerspan pts, const pixelgr
   return px;
 }
 
+void drawpolygons(std::string& out, const std::vector<poly_unit::cornerspan>& all,
+                  const pixelgrid& grid, const polygonstyle& style, const std::string& place) {
+  std::vector<poly_unit::cornerspan> large;
+  for (const poly_unit::cornerspan& p : all) {
+    if (p.count > exactcorners && drawable(p))
+      large.push_back(p);
+    else
+      drawpolygon(out, p, grid, style, place);
+  }
+  if (large.size() == 1) drawpolygon(out, large[0], grid, style, place);
+  if (large.size() < 2) return;
+  std::vector<std::uint8_t> px(std::size_t{grid.width} * grid.height, 0);
+  for (const poly_unit::cornerspan& p : large) {
+    const std::vector<std::uint8_t> one = coveredpixels(p, grid);
+    for (std::size_t k = 0; k < px.size(); ++k) px[k] |= one[k];
+  }
+  drawpixels(out, px, grid, style, place);
+}
+
 std::vector<std::uint32_t> mergedcorners(poly_unit::cornerspan pts, const pixelgrid& g) {
   std::vector<std::uint32_t> kept;
   const std::uint32_t n = pts.count;
@@ -306,7 +324,7 @@ void drawpolygon(std::string& out, poly_unit::cornerspan pts, const pixelgrid& g
   }
   const std::vector<std::uint32_t> kept = mergedcorners(pts, grid);
   if (kept.size() > mostdrawncorners) {
-    drawpixels(out, pts, grid, style, place);
+    drawpixels(out, coveredpixels(pts, grid), grid, style, place);
     return;
   }
   out += "<polyline";
@@ -505,8 +523,9 @@ void drawpanel(std::string& out, const geometryrun& r, const std::string& place)
     out += "<g";
     stroke(out, stepcolour, stepwidth, unit);
     out += ">\n";
-    for (const polygon& p : r.drawn)
-      drawpolygon(out, spanof(p), grid, polygonstyle{"", nullptr, stepwidth}, source);
+    std::vector<poly_unit::cornerspan> steps;
+    for (const polygon& p : r.drawn) steps.push_back(spanof(p));
+    drawpolygons(out, steps, grid, polygonstyle{"", nullptr, stepwidth}, source);
     out += "</g>\n";
   }
   drawpolygon(out, spanof(r.first), grid, polygonstyle{"start", startcolour, startwidth}, source);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cases/files.h"
 #include "engine/polygon.h"
@@ -78,6 +79,13 @@ struct polygonstyle {
 //    (its size bounded by the grid's area, not the corner count).
 void drawpolygon(std::string& out, poly_unit::cornerspan pts, const pixelgrid& grid,
                  const polygonstyle& style, const std::string& place);
+
+// Appends polygons drawn alike (a run's kept steps): each of up to
+// exactcorners corners by drawpolygon, in order; the larger ones, when
+// there are several, as one <path> of the pixels any of them covers, after
+// the others. So the steps of a large polygon take no more room than one.
+void drawpolygons(std::string& out, const std::vector<poly_unit::cornerspan>& all,
+                  const pixelgrid& grid, const polygonstyle& style, const std::string& place);
 
 // The corners drawpolygon keeps of a polygon of more than exactcorners
 // corners (its indices, ascending, the first and the last among them).

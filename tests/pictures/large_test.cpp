@@ -150,6 +150,42 @@ TEST(large_polygons, keep_every_corner_and_the_wkt_up_to_ten_thousand) {
   EXPECT_EQ(odd, "");
 }
 
+TEST(large_polygons, the_steps_of_a_large_polygon_take_the_room_of_one) {
+  const pictures::pixelgrid g = gridfor(1);
+  // 200 kept steps of a spiral of 20,000 corners, each a little larger,
+  // between two small polygons.
+  std::vector<std::vector<fpoint>> rings;
+  rings.push_back({{1, 1}, {3, 1}, {3, 3}, {1, 1}});
+  for (int k = 0; k < 200; ++k) {
+    std::vector<fpoint> p = shape("spiral", 20000, 1);
+    for (fpoint& q : p) q = {q.x * (0.5f + k / 400.0f), q.y * (0.5f + k / 400.0f)};
+    rings.push_back(p);
+  }
+  rings.push_back({{5, 5}, {7, 5}, {7, 7}, {5, 5}});
+  std::vector<cornerspan> spans;
+  for (const auto& r : rings) spans.push_back(spanof(r));
+  std::string out;
+  pictures::drawpolygons(out, spans, g, {"", nullptr, 0.6}, "many:3");
+  // The small ones first, each as ever; then one path of every large one's pixels.
+  std::string first, last;
+  pictures::drawpolygon(first, spans.front(), g, {"", nullptr, 0.6}, "many:3");
+  pictures::drawpolygon(last, spans.back(), g, {"", nullptr, 0.6}, "many:3");
+  EXPECT_EQ(out.rfind(first + last + "<path", 0), 0u);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3);
+  EXPECT_LE(out.size(), 600000u);
+  std::vector<std::uint8_t> all(std::size_t{g.width} * g.height, 0);
+  for (std::size_t k = 1; k + 1 < spans.size(); ++k) {
+    const std::vector<std::uint8_t> one = pictures::coveredpixels(spans[k], g);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] |= one[i];
+  }
+  EXPECT_TRUE(runsof(out, g) == all);
+  // One large polygon alone is drawn as drawpolygon draws it.
+  std::string one, alone;
+  pictures::drawpolygons(one, {spans[1]}, g, {"", nullptr, 0.6}, "x");
+  pictures::drawpolygon(alone, spans[1], g, {"", nullptr, 0.6}, "x");
+  EXPECT_EQ(one, alone);
+}
+
 TEST(large_polygons, covered_pixels_are_those_each_segment_passes_through) {
   const pictures::pixelgrid g = gridfor(1);  // one world unit a pixel, y down from 240
   struct Case {
