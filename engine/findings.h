@@ -80,7 +80,8 @@ struct findinglist {
 // repeated corners are found by sorting and the meeting edges through the
 // edge index (engine/edgeindex.h), which lists the same pairs in the same
 // order as comparing every pair; the count of the rest is exact. For a list
-// of up to maxpoints points the listed findings are those above.
+// of up to maxpoints points the listed findings are those above. A ring of
+// 10^5 corners takes 24 to 39 ms (bench/exact, exact_scale_bench).
 findinglist polygonfindings(cornerspan pts, std::uint64_t cap);
 // before and after hold the same count of points; the range error otherwise.
 findinglist collapsefindings(cornerspan before, cornerspan after, bool expand, std::uint64_t cap);

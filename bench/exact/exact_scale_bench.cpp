@@ -4,14 +4,18 @@
 // units), each stepped once by the sized engine: the step's exact error
 // (the true offset at 256 bits) and the disagreements through the index of
 // exact boxes, and beside them comparing every pair with the exact
-// predicates (up to 10^4). Prints the median of 5 runs of each, and the
-// growth t(10^5) / t(10^4) against n log n's 12.5.
+// predicates (up to 10^4); and the findings (--findings, capped at 1,000)
+// of the same ring with a late crossing. Prints the median of 5 runs of
+// each, and the growth t(10^5) / t(10^4) against n log n's 12.5.
 // Measured (median of 5, seconds, 10^3 / 10^4 / 10^5 corners):
 //   step error:    country 0.0013 / 0.0130 / 0.131,  spiral 0.0014 / 0.0125 / 0.130,
 //                  comb 0.0009 / 0.0092 / 0.101,     projected 0.0012 / 0.0121 / 0.129;
 //   disagreements: country 0.0001 / 0.0016 / 0.0188, spiral 0.0004 / 0.0030 / 0.0235,
 //                  comb 0.0003 / 0.0028 / 0.0293,    projected 0.0001 / 0.0016 / 0.0176;
-//   every pair:    0.0016 / 0.157 at 10^3 / 10^4 on each shape.
+//   every pair:    0.0016 / 0.157 at 10^3 / 10^4 on each shape;
+//   findings:      country 0.0002 / 0.0022 / 0.026, spiral 0.0005 / 0.0037 / 0.030,
+//                  comb 0.0003 / 0.0038 / 0.039 (50,466 found at 10^5), projected
+//                  0.0002 / 0.0020 / 0.024.
 // Growth 10^4 -> 10^5: step error x10.1 to x11.0, disagreements x7.9 to x11.6.
 // Usage: exact_scale_bench [largest n] (default 100000).
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/findings.h"
 #include "engine/sized.h"
 #include "exact/predicates.h"
 #include "exact/steperror.h"
@@ -131,8 +136,8 @@ int main(int argc, char** argv) {
   const int runs = 5;
   const char* kinds[] = {"country", "spiral", "comb", "projected"};
   std::printf("exact check, one expand step, median of %d runs (seconds)\n", runs);
-  std::printf("%-10s %8s %12s %12s %12s %8s\n", "shape", "n", "step error", "disagree",
-              "pairwise", "lines");
+  std::printf("%-10s %8s %12s %12s %12s %8s %12s\n", "shape", "n", "step error", "disagree",
+              "pairwise", "lines", "findings");
   for (const char* kind : kinds) {
     double last[2] = {0, 0};
     for (int n = 1000; n <= largest; n *= 10) {
@@ -157,14 +162,30 @@ int main(int argc, char** argv) {
             lines = d.listed.size() + d.more;
           },
           runs);
+      // The findings of the ring with a late crossing: its last corner but
+      // one moved a little beyond the far side, so that its two edges cross
+      // the ring.
+      ring crossed = p;
+      const std::size_t far = crossed.size() / 2;
+      crossed[crossed.size() - 2] = {crossed[far].x * 1.01f + crossed[far + 1].x * 0.01f,
+                                     crossed[far].y * 1.01f + crossed[far + 1].y * 0.01f};
+      std::size_t found = 0;
+      const double tfind = median(
+          [&] {
+            const poly_unit::findinglist f = poly_unit::polygonfindings(
+                {crossed.data(), static_cast<std::uint32_t>(crossed.size())}, 1000);
+            found = f.listed.size() + f.more;
+          },
+          runs);
       std::string pair = "-";
       if (n <= 10000) {
         char b[32];
         std::snprintf(b, sizeof b, "%.4f", median([&] { pairwisemeetings(p); }, n <= 1000 ? runs : 1));
         pair = b;
       }
-      std::printf("%-10s %8d %12.4f %12.4f %12s %8zu   (code %d, exact=%s)\n", kind, n, terr,
-                  tdis, pair.c_str(), lines, code, code == 0 ? m.text.c_str() : "-");
+      std::printf("%-10s %8d %12.4f %12.4f %12s %8zu %12.4f   (code %d, exact=%s, %zu found)\n",
+                  kind, n, terr, tdis, pair.c_str(), lines, tfind, code,
+                  code == 0 ? m.text.c_str() : "-", found);
       if (n == 100000 && last[0] > 0)
         std::printf("%-10s growth 10^4 -> 10^5: step error x%.1f, disagreements x%.1f "
                     "(n log n: x12.5)\n",
