@@ -312,4 +312,6 @@ std::string drifttext(const measure& m, long long steps) {
          std::to_string(steps) + (steps == 1 ? " step\n" : " steps\n");
 }
 
+void releasethreadcaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+
 }  // namespace exact

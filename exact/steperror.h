@@ -103,4 +103,9 @@ std::string steptext(const measure& m);
 // "  drift: 1.25@7 after 1000 steps\n" ("after 1 step" for one).
 std::string drifttext(const measure& m, long long steps);
 
+// MPFR keeps constants it has computed in caches of the thread that asked
+// for them; a thread of its own that ran the exact check gives them back
+// with this before it ends (the process's own thread need not).
+void releasethreadcaches();
+
 }  // namespace exact

@@ -17,6 +17,11 @@ constexpr std::size_t chunkbytes = 64 * 1024;
 linereader::linereader(std::istream& in, std::size_t limit)
     : in_(in), limit_(limit), chunk_(chunkbytes) {}
 
+bool linereader::ready() const {
+  std::streambuf* b = in_.rdbuf();
+  return b != nullptr && b->in_avail() > 0;
+}
+
 linereader::status linereader::next() {
   text_.clear();
   if (in_.eof()) return end;

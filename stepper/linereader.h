@@ -24,7 +24,18 @@ class linereader {
   // soon as the line's '\n' has arrived: nothing past it is waited for.
   status next();
 
+  // True when the stream holds bytes already that next() can take without
+  // waiting for more input (at the end of a file too: next() then answers
+  // at once). False when it may wait, as on a pipe or a terminal.
+  bool ready() const;
+
   const std::string& text() const { return text_; }
+  // Hands the line's text over to into without copying it (into's old
+  // storage becomes the reader's, for the next line); text() is then empty.
+  void taketext(std::string& into) {
+    into.swap(text_);
+    text_.clear();
+  }
   // The number of the line last returned, 1-based.
   long long number() const { return number_; }
   int error() const { return error_; }

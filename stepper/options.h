@@ -11,6 +11,18 @@ namespace stepper {
 // The most steps --until-refused runs on one geometry.
 constexpr long long untillimit = 100000;
 
+// The most points a geometry may have by default (--max-points): 2^24.
+constexpr long long defaultmaxpoints = 1LL << 24;
+// The most "  finding:" lines a step lists by default (--max-findings).
+constexpr long long defaultmaxfindings = 1000;
+// The most jobs --jobs takes; every core is --jobs 0.
+constexpr long long maxjobs = 1024;
+// The step distance when --distance is not given: one pixel, 1/40 of a
+// world unit, as the decimal the exact check reads and the engine's own
+// nearest extended to it.
+constexpr const char* defaultdistancetext = "0.025";
+constexpr long double defaultdistance = 0.025L;
+
 struct options {
   bool expand = false;       // --expand; the default is --shrink
   long long steps = 1;       // --steps N
@@ -25,7 +37,18 @@ struct options {
   bool exact = false;           // --exact: each OK step against the true offset
   std::string svg = "";         // --svg FILE; "" when not asked for
   std::string report = "";      // --report FILE; "" when not asked for
+  long long jobs = 1;           // --jobs N; 0 asks for every core
+  // --distance D: the text as given, which the exact check reads as the
+  // exact decimal, and the engine's distance, the nearest extended to it.
+  std::string distancetext = defaultdistancetext;
+  long double distance = defaultdistance;
+  long long maxpoints = defaultmaxpoints;      // --max-points N
+  long long maxfindings = defaultmaxfindings;  // --max-findings N
+  bool reportall = false;       // --report-all: every geometry gets its picture row
 };
+
+// The jobs a run uses: o.jobs, or for 0 the cores this process may run on.
+int jobsof(const options& o);
 
 struct commandline {
   enum Action {

@@ -3,14 +3,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
 #include <fstream>
 #include <istream>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cases/files.h"
@@ -18,15 +23,17 @@
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
 #include "engine/polygon.h"
+#include "engine/sized.h"
+#include "exact/steperror.h"
 #include "stepper/linereader.h"
 #include "stepper/reporters.h"
 
 namespace stepper {
 
-polygon polygon::ofengine() {
+polygon polygon::of(poly_unit::cornerspan c) {
   polygon p;
-  p.count = poly_unit::pointcount;
-  std::copy(poly_unit::pointlist.data(), poly_unit::pointlist.data() + p.count, p.points.data());
+  p.count = static_cast<int>(std::min<std::uint32_t>(c.count, poly_unit::maxpoints));
+  std::copy(c.data, c.data + p.count, p.points.data());
   return p;
 }
 
@@ -34,25 +41,17 @@ namespace {
 
 const char* const program = "marendo-step";
 
-// The clock calibrates once a process (half a second), before the first
-// step, so that options and input errors answer at once.
-bool calibrated = false;
+// The clock calibrates once a process, before the first step, so that
+// options and input errors answer at once; the stepper's own calibration
+// takes at most 50 ms. Any worker may be the first to step.
+std::once_flag calibration;
 
 std::string reason(int e) { return e != 0 ? strerrordesc_np(e) : "the stream failed"; }
 
-// What a step leaves that the next one reads: the code and the point list.
-bool sameoutcome(const poly_unit::enginestate& a, const poly_unit::enginestate& b) {
-  return a.polystatus == b.polystatus && poly_unit::samepolygon(poly_unit::polygonof(a), poly_unit::polygonof(b));
-}
 
 std::int64_t nanoseconds(std::uint64_t ticks) {
   return std::llrint(static_cast<long double>(ticks) * 1000.0L /
                      static_cast<long double>(clock_unit::ticksperusec));
-}
-
-// The N of an OK step's "OK  time= N usecs", from the step's ticks.
-long long usecsoflaststep() {
-  return clock_unit::cyclestousec(static_cast<std::int64_t>(poly_unit::lastticks()));
 }
 
 // Exit statuses, worse ones higher.
@@ -61,124 +60,373 @@ constexpr int statusrefused = 1;
 constexpr int statusbad = 2;
 constexpr int statusinternal = 3;
 
-class runner {
+// "-:3", "a.wkt:12": where a geometry came from, as its "# PLACE" line
+// and the error lines name it.
+std::string placetext(const place& at) { return at.name + ":" + std::to_string(at.line); }
+
+// One line of input for a worker: a line to read and step, or a refusal the
+// reading already decided (a line too long, a file that cannot be read).
+struct inputline {
+  place at;
+  bool prepared = false;  // a refusal: column and why
+  std::string text;       // the line, without its '\n'
+  int column = 0;
+  std::string why;
+};
+
+// What a worker takes at once: a few lines in input order. Its storage is
+// kept from one use to the next.
+struct job {
+  std::vector<inputline> lines;
+  std::size_t count = 0;  // of lines, the ones in use
+  std::size_t bytes = 0;  // their text
+
+  inputline& add() {
+    if (count == lines.size()) lines.emplace_back();
+    inputline& l = lines[count++];
+    l.prepared = false;
+    return l;
+  }
+  void clear() {
+    count = 0;
+    bytes = 0;
+  }
+};
+
+// What one job leaves for the output, in order: pieces of standard output
+// and of standard error, the worst status, and for the files that follow
+// the run (the SVG, the report) each geometry's run and each refused line.
+struct record {
+  struct piece {
+    bool err = false;
+    std::string text;
+  };
+  struct refusal {
+    place at;
+    int column = 0;
+    std::string why;
+  };
+  std::vector<piece> pieces;
+  int status = statusok;
+  std::vector<pictures::geometryrun> runs;
+  std::size_t runcount = 0;  // of runs, the ones this job filled (storage is kept)
+  std::vector<refusal> refused;
+
+  void clear() {
+    for (piece& p : pieces) p.text.clear();
+    pieces.clear();
+    status = statusok;
+    runcount = 0;
+    refused.clear();
+  }
+  void out(const std::string& text) {
+    if (!pieces.empty() && !pieces.back().err)
+      pieces.back().text += text;
+    else
+      pieces.push_back({false, text});
+  }
+  void err(const std::string& text) { pieces.push_back({true, text + "\n"}); }
+  void worst(int s) { status = std::max(status, s); }
+  pictures::geometryrun& nextrun() {
+    if (runcount == runs.size()) runs.emplace_back();
+    return runs[runcount++];
+  }
+};
+
+// The engine a worker steps on: one of its own, whose rows grow to the
+// longest ring it has met and are reused after that.
+using instance = poly_unit::sizedengine;
+
+// What a worker keeps between steps so that a step allocates nothing: the
+// times of --repeat's runs, and the corners before a step and after its
+// first run.
+struct scratch {
+  std::vector<std::uint64_t> ticks;
+  std::vector<poly_unit::fpoint> before;
+  std::vector<poly_unit::fpoint> first;
+};
+
+// The recorder of the SVG and the report inside a worker: each geometry's
+// run goes into the job's record, for the output's order.
+class capturingrecorder : public runrecorder {
  public:
-  runner(const options& o, std::ostream& out, std::ostream& err,
-         const std::vector<observer*>& observers)
-      : o_(o), out_(out), err_(err), observers_(observers) {}
+  using runrecorder::runrecorder;
+  record* target = nullptr;
+
+ protected:
+  void written(const pictures::geometryrun& r) override {
+    if (target) target->nextrun() = r;
+  }
+};
+
+// The step R times from the same start, timed around the timed stretch
+// alone, then once more as a whole step for the text. Every run must leave
+// the same code and the same bits.
+bool timedruns(instance& e, const options& o, scratch& w, stepinfo& s) {
+  const poly_unit::cornerspan now = e.corners();
+  w.before.assign(now.data, now.data + now.count);
+  const poly_unit::cornerspan before{w.before.data(), static_cast<std::uint32_t>(w.before.size())};
+  w.ticks.assign(static_cast<std::size_t>(o.repeat), 0);
+  std::uint8_t firstcode = 0;
+  for (long long r = 0; r < o.repeat; ++r) {
+    e.load(before);
+    const std::uint64_t c0 = clock_unit::readcycles();
+    const std::uint8_t code = poly_unit::offsetstep(e, o.expand);
+    const std::uint64_t c1 = clock_unit::readcycles();
+    w.ticks[static_cast<std::size_t>(r)] = c1 - c0;
+    const poly_unit::cornerspan got = e.corners();
+    if (r == 0) {
+      firstcode = code;
+      w.first.assign(got.data, got.data + got.count);
+    } else if (code != firstcode ||
+               !poly_unit::samecorners(got, {w.first.data(), static_cast<std::uint32_t>(w.first.size())})) {
+      return false;
+    }
+  }
+  e.load(before);
+  const std::uint8_t code = poly_unit::step(e, o.expand);
+  if (code != firstcode ||
+      !poly_unit::samecorners(e.corners(), {w.first.data(), static_cast<std::uint32_t>(w.first.size())}))
+    return false;
+
+  std::sort(w.ticks.begin(), w.ticks.end());
+  s.timed = true;
+  s.minns = nanoseconds(w.ticks.front());
+  s.medianns = nanoseconds(w.ticks[(w.ticks.size() - 1) / 2]);
+  s.maxns = nanoseconds(w.ticks.back());
+  return true;
+}
+
+// Ends a geometry that an internal error stopped: its polygon is not written.
+void internalerror(const instance& engine, const std::vector<observer*>& observers,
+                   const place& at, long long k, const std::string& what, record& r) {
+  r.worst(statusinternal);
+  if (!observers.empty()) {
+    std::string more;  // nothing of it is written: the geometry ends here
+    const polygon final = polygon::of(engine.corners());
+    for (observer* w : observers) w->end(at, final, false, more);
+  }
+  r.err(std::string(program) + ": " + placetext(at) + ": internal error: step " +
+        std::to_string(k) + " " + what);
+}
+
+// Steps one geometry on the worker's engine from the engine's start state
+// and writes its lines into r: "# PLACE", every step, the final polygon.
+void stepgeometry(instance& engine, const options& o, const std::vector<observer*>& observers,
+                  scratch& w, const place& at, const std::vector<poly_unit::fpoint>& pts,
+                  record& r) {
+  std::call_once(calibration, clock_unit::stepperinitialization);
+  engine.distance = o.distance;
+  engine.load({pts.data(), static_cast<std::uint32_t>(pts.size())});
+  r.out("# " + placetext(at) + "\n");
+  const bool observed = !observers.empty();
+  if (observed) {
+    const polygon start = polygon::of(engine.corners());
+    for (observer* v : observers) v->start(at, start);
+  }
+  const long long steps = o.untilrefused ? untillimit : o.steps;
+  std::string line, more, text;
+  stepinfo s;
+  bool refused = false;
+  for (long long k = 1; k <= steps; ++k) {
+    if (observed) s.before = polygon::of(engine.corners());
+    s.timed = false;
+    std::uint8_t code = 0;
+    try {
+      if (o.repeat > 0) {
+        if (!timedruns(engine, o, w, s)) {
+          internalerror(engine, observers, at, k, "gave different results when repeated", r);
+          return;
+        }
+        code = engine.polystatus();
+      } else {
+        code = poly_unit::step(engine, o.expand);
+      }
+      text = engine.resulttext();
+    } catch (const platform::Exception& e) {
+      internalerror(engine, observers, at, k, std::string("raised \"") + e.what() + "\"", r);
+      return;
+    }
+    // The step's own ticks, for times the text rounds to 0 usecs; the
+    // median of the runs with --repeat.
+    s.ns = s.timed ? s.medianns : nanoseconds(static_cast<std::uint64_t>(engine.ticks()));
+    line = std::to_string(k);
+    line += ' ';
+    line += std::to_string(code);
+    line += ' ';
+    line += text;
+    if (s.timed) {
+      line += " min=" + std::to_string(s.minns) + " median=" + std::to_string(s.medianns) +
+              " max=" + std::to_string(s.maxns) + " ns";
+    }
+    more.clear();
+    const std::string where = code != poly_unit::status_ok ? engine.where() : std::string();
+    if (observed) {
+      s.k = k;
+      s.code = code;
+      s.text = text;
+      s.where = where;
+      // The time the text shows, from the same ticks.
+      s.usecs = code == poly_unit::status_ok ? clock_unit::cyclestousec(engine.ticks()) : -1;
+      s.after = polygon::of(engine.corners());
+      const bool meeting = code == poly_unit::status_intersectingedges;
+      s.first = meeting ? static_cast<int>(engine.refusal().first) : 0;
+      s.second = meeting ? static_cast<int>(engine.refusal().second) : 0;
+      s.collapsed = code == poly_unit::status_collapsed;
+      s.moved = s.collapsed ? polygon::of(engine.collapsed()) : polygon();
+      s.expand = s.collapsed ? engine.refusal().expand : o.expand;
+      for (observer* v : observers) v->step(at, s, line, more);
+    }
+    line += '\n';
+    if (code != poly_unit::status_ok) {
+      line += "  at: ";
+      line += where;
+      line += '\n';
+    }
+    line += more;
+    r.out(line);
+    if (code != poly_unit::status_ok) {
+      r.worst(statusrefused);
+      refused = true;
+      if (o.untilrefused) break;
+    }
+  }
+  more.clear();
+  // The cap of --until-refused reached: said, so that nobody takes it for a
+  // step the output lost.
+  if (o.untilrefused && !refused)
+    more += "  stopped: " + std::to_string(untillimit) + " steps, none refused\n";
+  if (observed) {
+    const polygon final = polygon::of(engine.corners());
+    for (observer* v : observers) v->end(at, final, true, more);
+  }
+  const poly_unit::cornerspan final = engine.corners();
+  more += cases::writewkt(final.data, static_cast<long long>(final.count));
+  more += '\n';
+  r.out(more);
+}
+
+// A worker: its engine, its own observers of the options (findings, exact
+// errors, the runs for the SVG and the report) and the caller's, and what
+// it keeps between geometries.
+class worker {
+ public:
+  worker(const options& o, bool recordruns, const std::vector<observer*>& extra)
+      : o_(o),
+        findings_(o.maxfindings),
+        exact_(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext),
+        recorder_(o.expand, o.files.size() > 1, o.exact ? &exact_ : nullptr) {
+    if (o.findings) observers_.push_back(&findings_);
+    if (o.exact) observers_.push_back(&exact_);
+    if (recordruns) observers_.push_back(&recorder_);
+    observers_.insert(observers_.end(), extra.begin(), extra.end());
+  }
+
+  // Reads the job's lines and steps what they hold, into r.
+  void process(const job& j, record& r) {
+    r.clear();
+    recorder_.target = &r;
+    for (std::size_t k = 0; k < j.count; ++k) process(j.lines[k], r);
+  }
+
+ private:
+  void process(const inputline& j, record& r) {
+    if (j.prepared) {
+      refuse(j.at, j.column, j.why, r);
+      return;
+    }
+    // Blank and comment lines give no entry. The engine steps a ring of
+    // any size; what follows a step (findings, the exact check, pictures)
+    // holds at most 40 points.
+    const long long most = observers_.empty() ? o_.maxpoints
+                                              : std::min<long long>(o_.maxpoints, cases::maxpoints);
+    const cases::pointlimit limit{most, false};
+    for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {
+      const cases::readresult& got = g.result;
+      if (!got.ok) {
+        refuse(j.at, got.column, got.reason, r);
+      } else {
+        // A number single precision changes is said once, where it stands.
+        if (got.note.count > 0)
+          r.err(std::string(program) + ": " + placetext(j.at) + ":" +
+                std::to_string(got.note.column) + ": note: " + cases::notetext(got.note));
+        stepgeometry(engine_, o_, observers_, scratch_, j.at, got.points, r);
+      }
+    }
+  }
+
+  const options& o_;
+  instance engine_;
+  findingsreporter findings_;
+  exactreporter exact_;
+  capturingrecorder recorder_;
+  std::vector<observer*> observers_;
+  scratch scratch_;
+
+  // "FILE:LINE:COLUMN: REASON", or "REASON" for a whole file (line 0).
+  void refuse(const place& at, int column, const std::string& why, record& r) {
+    r.worst(statusbad);
+    for (observer* w : observers_) w->refused(at, column, why);
+    r.refused.push_back({at, column, why});
+    r.err(std::string(program) + ": " +
+          (at.line > 0 ? placetext(at) + ":" + std::to_string(column) + ": " + why : why));
+  }
+};
+
+// What follows the run in input order beside the text: the SVG file and
+// the report, each geometry's run and each refused line.
+class sink {
+ public:
+  virtual ~sink() = default;
+  virtual void refused(const place& at, int column, const std::string& reason) {
+    (void)at;
+    (void)column;
+    (void)reason;
+  }
+  virtual void written(const pictures::geometryrun& r) = 0;
+  // "" or why the file could not be saved.
+  virtual std::string finish() = 0;
+};
+
+// The output side: writes each record in input order, hands the runs and
+// refusals to the files that follow the run, and keeps the exit status.
+class writer {
+ public:
+  writer(const options& o, std::ostream& out, std::ostream& err,
+         const std::vector<sink*>& sinks)
+      : o_(o), out_(out), err_(err), sinks_(sinks) {}
 
   int status = statusok;  // the worst seen so far
 
-  // Steps one geometry from a fresh engine and reports it.
-  void geometry(const place& at, const std::vector<poly_unit::fpoint>& pts) {
-    if (!calibrated) {
-      clock_unit::initialization();
-      calibrated = true;
+  void emit(const record& r) {
+    worst(r.status);
+    for (const record::piece& p : r.pieces) {
+      if (p.err)
+        errorline(p.text);
+      else
+        write(p.text);
     }
-    poly_unit::resetstate();
-    std::copy(pts.begin(), pts.end(), poly_unit::pointlist.data());
-    poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
-    const bool observed = !observers_.empty();
-    if (observed) {
-      const polygon start = polygon::ofengine();
-      for (observer* w : observers_) w->start(at, start);
-    }
-    const long long steps = o_.untilrefused ? untillimit : o_.steps;
-    std::string line, more;
-    stepinfo s;
-    for (long long k = 1; k <= steps; ++k) {
-      if (observed) s.before = polygon::ofengine();
-      s.timed = false;
-      try {
-        if (o_.repeat > 0) {
-          if (!timedruns(s)) {
-            internalerror(at, k, "gave different results when repeated");
-            return;
-          }
-        } else {
-          poly_unit::offsetpolygon(o_.expand);
-        }
-      } catch (const platform::Exception& e) {
-        internalerror(at, k, std::string("raised \"") + e.what() + "\"");
-        return;
-      }
-      const int code = poly_unit::polystatus;
-      line = std::to_string(k);
-      line += ' ';
-      line += std::to_string(code);
-      line += ' ';
-      line += poly_unit::resulttext();
-      if (s.timed) {
-        line += " min=" + std::to_string(s.minns) + " median=" + std::to_string(s.medianns) +
-                " max=" + std::to_string(s.maxns) + " ns";
-      }
-      more.clear();
-      if (observed) {
-        s.k = k;
-        s.code = code;
-        s.text = poly_unit::resulttext();
-        s.where = code != poly_unit::status_ok ? poly_unit::refusalwhere() : std::string();
-        s.usecs = code == poly_unit::status_ok ? usecsoflaststep() : -1;
-        s.after = polygon::ofengine();
-        for (observer* w : observers_) w->step(at, s, line, more);
-      }
-      line += '\n';
-      if (code != poly_unit::status_ok) {
-        line += "  at: ";
-        line += observed ? s.where : poly_unit::refusalwhere();
-        line += '\n';
-      }
-      line += more;
-      write(line);
-      if (code != poly_unit::status_ok) {
-        worst(statusrefused);
-        if (o_.untilrefused) break;
-      }
-    }
-    more.clear();
-    if (observed) {
-      const polygon final = polygon::ofengine();
-      for (observer* w : observers_) w->end(at, final, true, more);
-    }
-    more += cases::writewkt(poly_unit::pointlist.data(), poly_unit::pointcount);
-    more += '\n';
-    write(more);
-  }
-
-  // A line or a file that is not stepped: "FILE:LINE:COLUMN: REASON", or
-  // "FILE: REASON" for a whole file (line 0).
-  void badinput(const place& at, int column, const std::string& why) {
-    worst(statusbad);
-    for (observer* w : observers_) w->refused(at, column, why);
-    error(at.line > 0 ? at.name + ":" + std::to_string(at.line) + ":" + std::to_string(column) +
-                            ": " + why
-                      : why);
+    for (const record::refusal& f : r.refused)
+      for (sink* w : sinks_) w->refused(f.at, f.column, f.why);
+    for (std::size_t k = 0; k < r.runcount; ++k)
+      for (sink* w : sinks_) w->written(r.runs[k]);
+    handover();
   }
 
   // A line on err, after everything out has so far.
-  void error(const std::string& text) {
-    errno = 0;
-    out_.flush();
-    noteoutput();
-    err_ << program << ": " << text << '\n' << std::flush;
-  }
-
-  // Before the next line is read: out gets what the last geometry wrote,
-  // unless it may be held.
-  void handover() {
-    if (o_.holdoutput || !writing()) return;
-    errno = 0;
-    out_.flush();
-    noteoutput();
-  }
+  void error(const std::string& text) { errorline(std::string(program) + ": " + text + "\n"); }
 
   // True while out takes what is written.
   bool writing() const { return writeerror_ < 0; }
 
-  // The end: the observers finish, and the output's last piece is written.
-  int finish() {
-    for (observer* w : observers_) {
-      const std::string failure = w->finish();
+  void worst(int s) { status = std::max(status, s); }
+
+  // The end: the files finish, and the output's last piece is written.
+  int finish(const std::vector<observer*>& observers) {
+    std::vector<std::string> failures;
+    for (sink* w : sinks_) failures.push_back(w->finish());
+    for (observer* w : observers) failures.push_back(w->finish());
+    for (const std::string& failure : failures) {
       if (!failure.empty()) {
         error(failure);
         worst(statusbad);
@@ -199,11 +447,23 @@ class runner {
   const options& o_;
   std::ostream& out_;
   std::ostream& err_;
-  const std::vector<observer*>& observers_;
+  const std::vector<sink*>& sinks_;
   int writeerror_ = -1;  // the errno of the first write out refused; -1 while none
-  std::vector<std::uint64_t> ticks_;
 
-  void worst(int s) { status = std::max(status, s); }
+  void errorline(const std::string& text) {
+    errno = 0;
+    out_.flush();
+    noteoutput();
+    err_ << text << std::flush;
+  }
+
+  // After each record: out gets what it wrote, unless it may be held.
+  void handover() {
+    if (o_.holdoutput || !writing()) return;
+    errno = 0;
+    out_.flush();
+    noteoutput();
+  }
 
   void write(const std::string& text) {
     if (!writing()) return;
@@ -215,46 +475,177 @@ class runner {
   void noteoutput() {
     if (writing() && !out_) writeerror_ = errno;
   }
+};
 
-  void internalerror(const place& at, long long k, const std::string& what) {
-    worst(statusinternal);
-    if (!observers_.empty()) {
-      std::string more;  // nothing of it is written: the geometry ends here
-      const polygon final = polygon::ofengine();
-      for (observer* w : observers_) w->end(at, final, false, more);
+// Where the jobs go: straight through one worker, or through N workers
+// with a bounded number of jobs in flight and the records written in input
+// order by a thread of their own (so that a finished geometry is written
+// while the reading waits for the next line).
+class pipeline {
+ public:
+  virtual ~pipeline() = default;
+  // The most lines a job takes, and the most bytes of text.
+  virtual std::size_t batch() const = 0;
+  static constexpr std::size_t batchbytes = 256 * 1024;
+  // Takes the job (j is left empty, to be filled again).
+  virtual void submit(job& j) = 0;
+  // Every job submitted is written when this returns.
+  virtual void close() = 0;
+  virtual bool writing() = 0;
+};
+
+class serialpipeline : public pipeline {
+ public:
+  serialpipeline(worker& w, writer& out) : worker_(w), out_(out) {}
+  // Each line is answered before the next is read.
+  std::size_t batch() const override { return 1; }
+  void submit(job& j) override {
+    worker_.process(j, record_);
+    out_.emit(record_);
+    j.clear();
+  }
+  void close() override {}
+  bool writing() override { return out_.writing(); }
+
+ private:
+  worker& worker_;
+  writer& out_;
+  record record_;
+};
+
+class parallelpipeline : public pipeline {
+ public:
+  // Four jobs in flight a worker: enough that no worker waits for the
+  // writing, few enough that memory stays a few hundred geometries' worth.
+  static constexpr std::size_t inflightperworker = 4;
+
+  // steps: the most steps a geometry runs, which bounds its lines.
+  parallelpipeline(std::vector<std::unique_ptr<worker>>& workers, writer& out, long long steps)
+      : out_(out), slots_(workers.size() * inflightperworker), batch_(linesajob(steps)) {
+    for (auto& w : workers)
+      threads_.emplace_back([this, &w] {
+        work(*w);
+        exact::releasethreadcaches();
+      });
+    writerthread_ = std::thread([this] { writeinorder(); });
+  }
+  ~parallelpipeline() override { close(); }
+
+  std::size_t batch() const override { return batch_; }
+
+  void submit(job& j) override {
+    std::unique_lock<std::mutex> l(m_);
+    if (submitted_ - written_ >= slots_.size()) {
+      readerwaits_ = true;
+      free_.wait(l, [&] { return submitted_ - written_ < slots_.size(); });
+      readerwaits_ = false;
     }
-    error(at.name + ":" + std::to_string(at.line) + ": internal error: step " +
-          std::to_string(k) + " " + what);
+    slot& s = slots_[submitted_ % slots_.size()];
+    std::swap(s.j, j);
+    j.clear();
+    s.ready = false;
+    ++submitted_;
+    // Waking a thread is a system call: only one that sleeps.
+    if (idle_ > 0) work_.notify_one();
   }
 
-  // The step R times from the same start, timed around the timed stretch
-  // alone, then once more as offsetpolygon for the text. Every run must
-  // leave the same bits.
-  bool timedruns(stepinfo& s) {
-    const poly_unit::enginestate start = poly_unit::savestate();
-    poly_unit::enginestate first;
-    ticks_.assign(static_cast<std::size_t>(o_.repeat), 0);
-    for (long long r = 0; r < o_.repeat; ++r) {
-      poly_unit::restorestate(start);
-      const std::uint64_t c0 = clock_unit::readcycles();
-      poly_unit::offsetstep(o_.expand);
-      const std::uint64_t c1 = clock_unit::readcycles();
-      ticks_[static_cast<std::size_t>(r)] = c1 - c0;
-      if (r == 0)
-        first = poly_unit::savestate();
-      else if (!sameoutcome(first, poly_unit::savestate()))
-        return false;
+  void close() override {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (closed_) return;
+      closed_ = true;
     }
-    poly_unit::restorestate(start);
-    poly_unit::offsetpolygon(o_.expand);
-    if (!sameoutcome(first, poly_unit::savestate())) return false;
+    work_.notify_all();
+    done_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    writerthread_.join();
+  }
 
-    std::sort(ticks_.begin(), ticks_.end());
-    s.timed = true;
-    s.minns = nanoseconds(ticks_.front());
-    s.medianns = nanoseconds(ticks_[(ticks_.size() - 1) / 2]);
-    s.maxns = nanoseconds(ticks_.back());
-    return true;
+  bool writing() override { return !stopped_.load(); }
+
+ private:
+  struct slot {
+    job j;
+    record r;
+    bool ready = false;
+  };
+  writer& out_;
+  std::vector<slot> slots_;
+  std::size_t batch_;
+  std::vector<std::thread> threads_;
+  std::thread writerthread_;
+  std::mutex m_;
+  std::condition_variable work_, done_, free_;
+  std::size_t submitted_ = 0, taken_ = 0, written_ = 0;
+  int idle_ = 0;             // workers waiting for a job
+  bool writerwaits_ = false;  // for the job at written_
+  bool readerwaits_ = false;  // for a free slot
+  bool closed_ = false;
+  std::atomic<bool> stopped_{false};
+
+  // Lines a job: the workers, the reading and the writing meet once a job,
+  // not once a line (on 1,000,000 small geometries, a line a job spends
+  // more time waking each other than stepping), and a job's lines stay a
+  // few thousand steps' worth, so that memory stays bounded when each
+  // geometry runs many steps.
+  static std::size_t linesajob(long long steps) {
+    constexpr long long stepsajob = 4096;
+    constexpr long long mostlines = 256;
+    return static_cast<std::size_t>(std::clamp(stepsajob / std::max(steps, 1LL), 1LL, mostlines));
+  }
+
+  void work(worker& w) {
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        if (taken_ == submitted_ && !closed_) {
+          ++idle_;
+          work_.wait(l, [&] { return taken_ < submitted_ || closed_; });
+          --idle_;
+        }
+        if (taken_ == submitted_) return;
+        k = taken_++;
+      }
+      slot& s = slots_[k % slots_.size()];
+      w.process(s.j, s.r);
+      bool wake;
+      {
+        std::lock_guard<std::mutex> l(m_);
+        s.ready = true;
+        wake = writerwaits_ && k == written_;
+      }
+      if (wake) done_.notify_one();
+    }
+  }
+
+  void writeinorder() {
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        const auto going = [&] {
+          return (written_ < submitted_ && slots_[written_ % slots_.size()].ready) ||
+                 (closed_ && written_ == submitted_);
+        };
+        if (!going()) {
+          writerwaits_ = true;
+          done_.wait(l, going);
+          writerwaits_ = false;
+        }
+        if (written_ == submitted_) return;
+        k = written_;
+      }
+      out_.emit(slots_[k % slots_.size()].r);
+      if (!out_.writing()) stopped_ = true;
+      bool wake;
+      {
+        std::lock_guard<std::mutex> l(m_);
+        ++written_;
+        wake = readerwaits_;
+      }
+      if (wake) free_.notify_one();
+    }
   }
 };
 
@@ -263,42 +654,45 @@ class runner {
 constexpr std::size_t bombytes = 3;
 bool startswithbom(const std::string& line) { return line.compare(0, bombytes, "\xEF\xBB\xBF") == 0; }
 
-// Steps every geometry of one input, line by line.
-void stepinput(runner& s, std::istream& in, const place& file) {
+// A line added to the job; the job goes to the pipeline when it is full.
+void added(pipeline& p, job& j, std::size_t bytes) {
+  j.bytes += bytes;
+  if (j.count >= p.batch() || j.bytes >= pipeline::batchbytes) p.submit(j);
+}
+
+// Hands every line of one input to the pipeline; returns the lines read.
+long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
   linereader lines(in, maxlinebytes);
-  place at = file;
   for (;;) {
-    s.handover();
-    if (!s.writing()) return;
+    if (!p.writing()) return lines.number();
+    // Before a read that may wait (a pipe, a terminal), the lines so far go
+    // to the workers, so that each is answered as it comes.
+    if (j.count > 0 && !lines.ready()) p.submit(j);
     const linereader::status got = lines.next();
-    at.line = lines.number();
-    if (got == linereader::end) return;
+    if (got == linereader::end) return lines.number();
+    inputline& l = j.add();
+    l.at = file;
+    l.at.line = lines.number();
     if (got == linereader::failed) {
-      at.line = 0;
-      s.badinput(at, 0, "cannot read " + file.name + ": " + reason(lines.error()));
-      return;
+      l.at.line = 0;
+      l.prepared = true;
+      l.column = 0;
+      l.why = "cannot read " + file.name + ": " + reason(lines.error());
+      added(p, j, 0);
+      return lines.number();
     }
     if (got == linereader::toolong) {
       // The column of the first byte past the limit, as the reader counts
       // columns (after a byte order mark on the first line).
-      const bool bom = at.line == 1 && startswithbom(lines.text());
-      s.badinput(at, static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0)),
-                 "the line is longer than 1 MB");
+      const bool bom = l.at.line == 1 && startswithbom(lines.text());
+      l.prepared = true;
+      l.column = static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0));
+      l.why = "the line is longer than 1 MB";
+      added(p, j, 0);
       continue;
     }
-    // Blank and comment lines give no entry.
-    for (const cases::wktline& g : cases::readwktlines(lines.text(), cases::pointlimit{cases::maxpoints, false})) {
-      const cases::readresult& r = g.result;
-      if (!r.ok) {
-        s.badinput(at, r.column, r.reason);
-        continue;
-      }
-      // A number single precision changes is said once, where it stands.
-      if (r.note.count > 0)
-        s.error(at.name + ":" + std::to_string(at.line) + ":" + std::to_string(r.note.column) +
-                ": note: " + cases::notetext(r.note));
-      s.geometry(at, r.points);
-    }
+    lines.taketext(l.text);
+    added(p, j, l.text.size());
   }
 }
 
@@ -308,20 +702,42 @@ bool isinput(const options& o, const std::string& path) {
   return cases::examinetarget(path, o.files).refused == cases::savetarget::input;
 }
 
+// The SVG file and the report take each geometry's run from the writer,
+// in input order.
+class svgsink : public sink {
+ public:
+  std::string open(const std::string& path) { return file_.open(path); }
+  void written(const pictures::geometryrun& r) override { file_.add(r); }
+  std::string finish() override { return file_.close(); }
+
+ private:
+  pictures::svgfile file_;
+};
+
+class reportsink : public sink {
+ public:
+  std::string open(const std::string& path, const options& o) {
+    pictures::reportfile::settings s;
+    s.exact = o.exact;
+    s.all = o.reportall;
+    s.files = o.files;
+    return file_.open(path, s);
+  }
+  void refused(const place& at, int column, const std::string& reason) override {
+    file_.unreadable(at.file, at.name, at.line, column, reason);
+  }
+  void written(const pictures::geometryrun& r) override { file_.add(r); }
+  std::string finish() override { return file_.close(); }
+  void linesread(int file, long long lines) { file_.linesread(file, lines); }
+
+ private:
+  pictures::reportfile file_;
+};
+
 }  // namespace
 
 int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
         const std::vector<observer*>& observers) {
-  // The options' own observers first, in the order their lines come, then
-  // the caller's.
-  findingsreporter findings;
-  exactreporter exact(o.expand);
-  const bool several = o.files.size() > 1;
-  svgreporter svg(o.expand, several, nullptr);
-  htmlreporter report(o.expand, several, o.exact ? &exact : nullptr);
-  std::vector<observer*> all;
-  if (o.findings) all.push_back(&findings);
-  if (o.exact) all.push_back(&exact);
   // A file that cannot be made is said at once; the text goes on.
   std::vector<std::string> failures;
   const auto opened = [&](const std::string& why) {
@@ -334,22 +750,37 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     failures.push_back("cannot write " + path + ": it is one of the input files");
     return false;
   };
-  if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) all.push_back(&svg);
-  if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o.exact)))
-    all.push_back(&report);
-  all.insert(all.end(), observers.begin(), observers.end());
+  svgsink svg;
+  reportsink report;
+  std::vector<sink*> sinks;
+  if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) sinks.push_back(&svg);
+  if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o))) sinks.push_back(&report);
 
-  runner s(o, out, err, all);
+  writer w(o, out, err, sinks);
   for (const std::string& why : failures) {
-    s.error(why);
-    s.status = std::max(s.status, statusbad);
+    w.error(why);
+    w.worst(statusbad);
   }
-  for (std::size_t k = 0; k < o.files.size() && s.writing(); ++k) {
+  // The caller's observers follow a geometry's steps on the one engine:
+  // with them, one job.
+  const int jobs = observers.empty() ? jobsof(o) : 1;
+  std::vector<std::unique_ptr<worker>> workers;
+  for (int k = 0; k < jobs; ++k)
+    workers.push_back(std::make_unique<worker>(o, !sinks.empty(), observers));
+  std::unique_ptr<pipeline> p;
+  if (jobs == 1)
+    p = std::make_unique<serialpipeline>(*workers[0], w);
+  else
+    p = std::make_unique<parallelpipeline>(workers, w, o.untilrefused ? untillimit : o.steps);
+
+  job j;
+  std::vector<long long> linesread(o.files.size(), 0);
+  for (std::size_t k = 0; k < o.files.size() && p->writing(); ++k) {
     place file;
     file.file = static_cast<int>(k) + 1;
     file.name = o.files[k];
     if (file.name == "-") {
-      stepinput(s, in, file);
+      linesread[k] = readinput(*p, in, file, j);
       continue;
     }
     // A folder opens as a file would, and fails only when read: ask first.
@@ -359,12 +790,22 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     std::ifstream f;
     if (errno == 0) f.open(file.name, std::ios::binary);
     if (errno != 0 || !f.is_open()) {
-      s.badinput(file, 0, "cannot read " + file.name + ": " + reason(errno));
+      inputline& l = j.add();
+      l.at = file;
+      l.prepared = true;
+      l.column = 0;
+      l.why = "cannot read " + file.name + ": " + reason(errno);
+      added(*p, j, 0);
       continue;
     }
-    stepinput(s, f, file);
+    linesread[k] = readinput(*p, f, file, j);
   }
-  return s.finish();
+  if (j.count > 0) p->submit(j);
+  p->close();
+  // The report names the lines read once the writing is done.
+  for (std::size_t k = 0; k < linesread.size(); ++k)
+    report.linesread(static_cast<int>(k) + 1, linesread[k]);
+  return w.finish(observers);
 }
 
 }  // namespace stepper
