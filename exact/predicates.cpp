@@ -282,9 +282,10 @@ class segmentfilter {
  public:
   segmentfilter(cornerspan pts, std::uint32_t count) : count_(count) {
     scan_ = count <= scanlimit;
+    if (scan_) return;  // every later segment is a candidate
     wide_.assign(count, 0);
     std::vector<value> boxes;
-    if (!scan_) boxes_.resize(count);
+    boxes_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const fpoint a = pts[i], b = pts[i + 1];
       if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) {
@@ -292,7 +293,6 @@ class segmentfilter {
         loose_.push_back(i);
         continue;
       }
-      if (scan_) continue;
       boxes_[i] = bbox(bpoint(std::min(a.x, b.x), std::min(a.y, b.y)),
                        bpoint(std::max(a.x, b.x), std::max(a.y, b.y)));
       boxes.push_back({boxes_[i], i});
@@ -357,6 +357,7 @@ disagreementlist disagreements(cornerspan pts, const verdict& v, std::uint64_t c
   const std::uint32_t c = pts.count - 1;
   const segmentfilter filter(pts, c);
   std::vector<std::uint32_t> later;
+  later.reserve(c);
   auto apartline = [](std::uint32_t i, std::uint32_t j, const meeting& m) {
     return "the check found edges " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
            " apart; exactly, " + meetingtext(static_cast<int>(i) + 1, static_cast<int>(j) + 1, m);

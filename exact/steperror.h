@@ -85,7 +85,8 @@ bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, me
                const std::string& distance = "");
 // The same for lists of any length (before and after of one count), by
 // distance when it is given; false too for a distance that is not an exact
-// decimal. The cost grows with the corner count alone (bench/exact).
+// decimal. The cost grows as the corner count: about 13 ms for 10^4
+// corners, 0.13 s for 10^5 (bench/exact, exact_scale_bench).
 bool steperror(cornerspan before, cornerspan after, bool expand, measure& out,
                const std::string& distance = "");
 
