@@ -67,7 +67,7 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   v.second = s.second;
   more += exact::exactlistlines(exact::disagreements(
       {s.before.points.data(), static_cast<std::uint32_t>(s.before.count)}, v,
-      poly_unit::defaultmaxfindings));
+      max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
 }
 
 void exactreporter::end(const place& at, const polygon& final, bool complete, std::string& more) {
