@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "exact/steperror.h"
 #include "pictures/picture.h"
@@ -33,7 +34,12 @@ class findingsreporter : public observer {
 // "  drift: U@I after K steps" (before its final WKT).
 class exactreporter : public observer {
  public:
-  explicit exactreporter(bool expand) : expand_(expand) {}
+  // distance: the step's distance as the user wrote it, which the exact
+  // check takes as that decimal exactly; "" for the default 1/40. max: the
+  // most "  exact:" lines a step lists (--max-findings), then "  exact: K more".
+  explicit exactreporter(bool expand, std::string distance = "",
+                         long long max = poly_unit::defaultmaxfindings)
+      : expand_(expand), distance_(std::move(distance)), max_(max) {}
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -44,6 +50,8 @@ class exactreporter : public observer {
 
  private:
   bool expand_;
+  std::string distance_;
+  long long max_;
   polygon start_;
   long long ok_ = 0;
   std::optional<exact::measure> worst_;

@@ -314,7 +314,8 @@ class worker {
   worker(const options& o, bool recordruns, const std::vector<observer*>& extra)
       : o_(o),
         findings_(o.maxfindings),
-        exact_(o.expand),
+        exact_(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext,
+               o.maxfindings),
         recorder_(o.expand, o.files.size() > 1, o.exact ? &exact_ : nullptr) {
     if (o.findings) observers_.push_back(&findings_);
     if (o.exact) observers_.push_back(&exact_);
