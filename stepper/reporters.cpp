@@ -29,11 +29,19 @@ void findingsreporter::step(const place& at, const stepinfo& s, std::string& lin
   (void)at;
   (void)line;
   if (s.code == poly_unit::status_ok) return;
-  std::vector<poly_unit::finding> all = stepfindings(s);
-  const long long over = static_cast<long long>(all.size()) - max_;
-  if (over > 0) all.resize(static_cast<std::size_t>(max_));
-  more += poly_unit::findinglines(all);
-  if (over > 0) more += "  finding: " + std::to_string(over) + " more\n";
+  // At most max_ listed, the rest counted (through the edge index).
+  const std::uint64_t cap = max_ > 0 ? static_cast<std::uint64_t>(max_) : 0;
+  const poly_unit::cornerspan before{s.before.points.data(),
+                                     static_cast<std::uint32_t>(s.before.count)};
+  poly_unit::findinglist all = poly_unit::polygonfindings(before, cap);
+  if (s.collapsed)
+    poly_unit::appendfindings(
+        all,
+        poly_unit::collapsefindings(
+            before, {s.moved.points.data(), static_cast<std::uint32_t>(s.before.count)},
+            s.expand, cap),
+        cap);
+  more += poly_unit::findinglistlines(all);
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
@@ -51,7 +59,7 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
     ++ok_;
     exact::measure m;
     if (exact::steperror(s.before.points.data(), s.after.points.data(), s.before.count, expand_,
-                         m)) {
+                         m, distance_)) {
       line += exact::steptext(m);
       if (!worst_ || m.ulps > worst_->ulps) worst_ = m;
     }
@@ -61,15 +69,17 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   v.status = s.code;
   v.first = s.first;
   v.second = s.second;
-  more += exact::exactlines(exact::disagreements(s.before.points.data(), s.before.count, v));
+  more += exact::exactlistlines(exact::disagreements(
+      {s.before.points.data(), static_cast<std::uint32_t>(s.before.count)}, v,
+      max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
   if (s.code != poly_unit::status_ok) return;
   const std::uint32_t n = static_cast<std::uint32_t>(s.before.count);
   if (!stucksaid_) {
     const exact::stuckcorner stuck =
-        exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, distance_);
+        exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, value_);
     if (stuck.corner > 0) {
       stucksaid_ = true;
-      more += exact::stucktext(distancetext_, stuck) + "\n";
+      more += exact::stucktext(distance_.empty() ? "0.025" : distance_, stuck) + "\n";
     }
   }
   more += exact::turnedlines(exact::turnededges(s.before.points.data(), s.after.points.data(), n));
@@ -79,7 +89,8 @@ void exactreporter::end(const place& at, const polygon& final, bool complete, st
   (void)at;
   if (!complete || ok_ < 1) return;
   exact::measure m;
-  if (exact::drift(start_.points.data(), final.points.data(), start_.count, expand_, ok_, m))
+  if (exact::drift(start_.points.data(), final.points.data(), start_.count, expand_, ok_, m,
+                   distance_))
     more += exact::drifttext(m, ok_);
 }
 

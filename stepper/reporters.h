@@ -36,11 +36,19 @@ class findingsreporter : public observer {
 // under half the single spacing there), and every edge that turned round.
 class exactreporter : public observer {
  public:
-  explicit exactreporter(bool expand, std::string distancetext = "0.025",
-                         long double distance = 0.025L)
-      : expand_(expand), distancetext_(std::move(distancetext)), distance_(distance) {}
-  // The way the geometries that follow are stepped (a "#!" line sets it).
-  void setexpand(bool expand) { expand_ = expand; }
+  // distance: the step's distance as the user wrote it, which the exact
+  // check takes as that decimal exactly; "" for the default 1/40. max: the
+  // most "  exact:" lines a step lists (--max-findings), then "  exact: K more".
+  explicit exactreporter(bool expand, std::string distance = "",
+                         long long max = poly_unit::defaultmaxfindings)
+      : expand_(expand), distance_(std::move(distance)), max_(max) {}
+  // The way and the distance of the geometries that follow (a "#!" line
+  // sets them): distance as for the constructor, value the engine's.
+  void setway(bool expand, std::string distance, long double value) {
+    expand_ = expand;
+    distance_ = std::move(distance);
+    value_ = value;
+  }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -51,9 +59,10 @@ class exactreporter : public observer {
 
  private:
   bool expand_;
-  std::string distancetext_;
-  long double distance_;
-  bool stucksaid_ = false;  // the geometry's stuck corner is said
+  std::string distance_;
+  long long max_;
+  long double value_ = 0.025L;  // the engine's distance, for the stuck corner
+  bool stucksaid_ = false;      // the geometry's stuck corner is said
   polygon start_;
   long long ok_ = 0;
   std::optional<exact::measure> worst_;

@@ -407,7 +407,8 @@ class worker {
   worker(const options& o, bool recordruns, const std::vector<observer*>& extra)
       : o_(o),
         findings_(o.maxfindings),
-        exact_(o.expand, o.distancetext, o.distance),
+        exact_(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext,
+               o.maxfindings),
         recorder_(o.expand, o.files.size() > 1, o.exact ? &exact_ : nullptr) {
     if (o.findings) observers_.push_back(&findings_);
     if (o.exact) observers_.push_back(&exact_);
@@ -432,7 +433,7 @@ class worker {
     options directed;
     if (j.directed) {
       directed = applied(o_, j.d);
-      // The exact check moves each edge by exactly 1/40.
+      // As on the command line: the exact check takes steps of 0.025 only.
       if (o_.exact && directed.distance != defaultdistance) {
         refuse(j.at, 1, "--exact measures steps of 0.025 only, not of --distance " +
                             directed.distancetext, r);
@@ -440,7 +441,7 @@ class worker {
       }
     }
     const options& o = j.directed ? directed : o_;
-    exact_.setexpand(o.expand);
+    exact_.setway(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext, o.distance);
     recorder_.setexpand(o.expand);
     if (j.geometry) {
       // What follows a step (findings, the exact check, pictures) holds
