@@ -226,6 +226,12 @@ TEST_F(step_inputs, a_number_single_precision_changes_is_noted_in_every_decimal_
             "of this geometry changed)\n"
             "marendo-step: n.wkt:1:26: note: 4000000.1 is held as 4000000 (single precision; 1 number "
             "of this geometry changed)\n");
+  // Ring by ring: once for the whole geometry, every ring counted.
+  const outcome rings =
+      step({"--rings"}, "MULTIPOLYGON (((0 0, 4 0, 4000000.1 4, 0 0)), ((0 0, 1 0, 0.123456789 1, 0 0)))\n");
+  EXPECT_EQ(rings.err,
+            "marendo-step: -:1:27: note: 4000000.1 is held as 4000000 (single precision; 2 numbers of "
+            "this geometry changed)\n");
 }
 
 TEST(step_exact, an_ok_step_names_its_stuck_corner_once_and_every_turned_edge) {
