@@ -104,7 +104,13 @@ struct job {
     if (count == lines.size()) lines.emplace_back();
     inputline& l = lines[count++];
     l.prepared = false;
+    // What a geometry of another reader left: its points are given back,
+    // so that one large ring does not stay held by a slot.
+    if (l.geometry) std::vector<poly_unit::fpoint>().swap(l.points);
     l.geometry = false;
+    l.desc.clear();
+    l.srid.reset();
+    l.note = cases::roundingnote{};
     l.directed = false;
     l.at.label.clear();
     return l;
@@ -241,8 +247,9 @@ bool isclosed(const std::vector<poly_unit::fpoint>& pts) {
   return pts.size() >= 4 && poly_unit::samecorners({pts.data(), 1}, {pts.data() + pts.size() - 1, 1});
 }
 
-// "-0.5 0" style texts of a distance for the regression file's "#!" line:
-// the text as given, when it is not the default.
+// The regression file's "#!" line that replays a reduced case: the way,
+// the steps (2 when an OK step comes before the refusal) and the distance
+// as given, when it is not the default.
 std::string replayline(const options& o, bool okfirst) {
   std::string d = o.expand ? "#! --expand" : "#! --shrink";
   d += okfirst ? " --steps 2" : " --steps 1";
