@@ -1,7 +1,9 @@
 // How long reduce::shrink takes on refused rings of about 1,000 corners,
 // each judged by the real engine (reduce::enginejudge): a country-like
 // random walk, a comb and a spiral band, each with two neighbouring corners
-// near its end swapped so that two edges cross late in the check. Prints,
+// near its end swapped so that two edges cross late in the check, and a
+// comb and a spiral grown until their teeth or arms meet (an OK step, then
+// the refusal, from the input of the step before it). Prints,
 // per case, the corners before and after, the candidates judged and the
 // median of five runs; the goal is at most 2 s for 1,000 corners.
 //
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   // A comb whose gaps of 1 close as it grows: OK steps, then crossing teeth.
   const refusal grown = expanduntilrefused(comb(1000));
+  // A spiral band whose arms, 0.4 apart, meet as it grows.
+  const refusal wound = expanduntilrefused(spiral(1000));
   struct shape {
     const char* name;
     ring pts;
@@ -141,6 +145,7 @@ int main(int argc, char** argv) {
       {"comb", latecrossing(comb(1000))},
       {"spiral", latecrossing(spiral(1000))},
       {"grown", grown.before, grown.step, true, grown.code},
+      {"wound", wound.before, wound.step, true, wound.code},
   };
   std::printf("%-8s %8s %8s %8s %10s %10s\n", "shape", "corners", "reduced", "judged", "median s", "max s");
   bool within = true;
