@@ -208,8 +208,11 @@ void reportfile::add(const geometryrun& r) {
   b += pictured ? "<tr id=\"row-" : "<tr class=\"compact\" id=\"row-";
   b += r.id();
   b += "\">";
-  cell(b, r.file > 0 ? std::to_string(r.file) + ":" + std::to_string(r.line)
-                     : std::to_string(r.line), "n");
+  if (!r.place.empty())
+    cell(b, r.about.empty() ? r.place : r.place + " (" + r.about + ")");
+  else
+    cell(b, r.file > 0 ? std::to_string(r.file) + ":" + std::to_string(r.line)
+                       : std::to_string(r.line), "n");
   cell(b, std::to_string(r.first.count), "n");
   cell(b, std::to_string(r.steps), "n");
   cell(b, r.result);

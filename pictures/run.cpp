@@ -40,6 +40,9 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   file = f;
   line = l;
   expand = e;
+  place.clear();
+  anchor.clear();
+  about.clear();
   first.set(pts, count);
   last = first;
   steps = okcount = 0;
@@ -95,6 +98,7 @@ void geometryrun::finish(const std::string& res, const std::string& w,
 }
 
 std::string geometryrun::id() const {
+  if (!anchor.empty()) return anchor;
   std::string s = file > 0 ? "f" + std::to_string(file) + "-" : std::string();
   return s + "line-" + std::to_string(line);
 }

@@ -88,6 +88,13 @@ class geometryrun {
   // A caption of its own instead of the line's (the window's pictures);
   // start() clears it.
   std::string title;
+  // For a geometry that is not a plain WKT line: its PLACE as the stepper
+  // prints it, the id its picture and report row take instead of the
+  // line's, and what its reader knew of it (a case's description, an
+  // SRID). start() clears them; a plain line leaves them empty.
+  std::string place;
+  std::string anchor;
+  std::string about;
   std::string exacttext;       // "" when not given
   timehistogram times;         // the OK steps' times in microseconds
   timehistogram nanos;         // the same in nanoseconds, where measured

@@ -13,6 +13,11 @@ namespace stepper {
 class linereader {
  public:
   linereader(std::istream& in, std::size_t limit);
+  // With stop, a line longer than limit is not read on: next() gives
+  // toolong with text() its first limit bytes or a little more (up to a
+  // piece of 64 KiB), and the rest of the line is still in the stream. A
+  // line that ends in the piece that passes the limit is a line.
+  linereader(std::istream& in, std::size_t limit, bool stop);
 
   enum status {
     line,     // text() is the next line, without its '\n'
@@ -43,6 +48,7 @@ class linereader {
  private:
   std::istream& in_;
   std::size_t limit_;
+  bool stop_ = false;
   std::string text_;
   std::vector<char> chunk_;
   long long number_ = 0;

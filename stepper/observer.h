@@ -30,6 +30,12 @@ struct place {
   int file = 0;          // the file's place among the FILEs, 1-based
   std::string name;      // the file as given; "-" is standard input
   long long line = 0;    // 1-based
+  // The PLACE when it is not FILE:LINE ("a.xml:case 3 a", "a.wkt:2#ring 1"),
+  // as the reader named it; "" for a WKT line.
+  std::string label;
+  // What the reader knew of the geometry besides: "desc: TEXT", "SRID=n",
+  // both with "; " between; "" when nothing.
+  std::string about;
 };
 
 struct stepinfo {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sched.h>
 
@@ -18,16 +20,18 @@ const char* const usagetext =
     "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
     "                    [--distance D] [--jobs N] [--max-points N] [--findings]\n"
     "                    [--max-findings N] [--exact] [--svg FILE]\n"
-    "                    [--report FILE.html] [--report-all] [FILE ... | -]\n";
+    "                    [--report FILE.html] [--report-all] [--format F] [--rings]\n"
+    "                    [--reduce] [--reduce-out FILE] [FILE ... | -]\n";
 
 const char* const descriptiontext =
     "Runs the polygon offset step on point lists given as WKT text, one geometry\n"
-    "per line (blank lines and lines starting with '#' are skipped), read from the\n"
-    "FILEs in turn, or from standard input when there is none or for '-'. Input is\n"
-    "read line by line, any number of lines; a line may hold at most 1 MB\n"
-    "(1048576 bytes). Each geometry's lines are written before the next line is\n"
-    "read, so the stepper can follow a growing file ('tail -f log | marendo-step');\n"
-    "into a regular file they are written in large pieces.\n"
+    "per line (blank lines and lines starting with '#' are skipped), or in the\n"
+    "other formats of --format, read from the FILEs in turn, or from standard\n"
+    "input when there is none or for '-'. Input is read line by line, any number\n"
+    "of lines of any length (a line over 1 MB is read on without being held\n"
+    "whole). Each geometry's lines are written before the next line is read, so\n"
+    "the stepper can follow a growing file ('tail -f log | marendo-step'); into a\n"
+    "regular file they are written in large pieces.\n"
     "\n"
     "  --shrink          move every edge inwards (the default)\n"
     "  --expand          move every edge outwards\n"
@@ -50,6 +54,17 @@ const char* const descriptiontext =
     "  --report FILE     write an HTML page of every geometry, its picture and WKT\n"
     "  --report-all      give every geometry of the report its picture, not only\n"
     "                    the first 1000 refused and the first 100 OK ones\n"
+    "  --format F        read every FILE as F: wkt (WKT or EWKT lines), wkb (hex\n"
+    "                    WKB or EWKB lines), xml (test files of <case> elements\n"
+    "                    with <a> and <b>) or caption (CAPTION: blocks of\n"
+    "                    SUBJECTS, CLIPS and SUBJECTS_OPEN paths); without it\n"
+    "                    each file's first bytes tell\n"
+    "  --rings           step a polygon with holes, and each polygon of a\n"
+    "                    multipolygon, ring by ring (PLACE ends '#ring K')\n"
+    "  --reduce          shrink every refused geometry to a smallest case with the\n"
+    "                    same outcome: '  reduced: N to M corners: WKT'\n"
+    "  --reduce-out FILE write the reduced cases to FILE, each with a comment and\n"
+    "                    a '#! OPTIONS' line that replays it\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -68,9 +83,18 @@ const char* const descriptiontext =
     "at corner I; a line '  exact: TEXT' says where exact predicates decide the\n"
     "checks otherwise, and after the last step '  drift: U@I after K steps' gives\n"
     "the final polygon against the start moved by K exact steps. The SVG file and\n"
-    "the report are saved when the input is done, whole or not at all.\n"
+    "the report are saved when the input is done, whole or not at all. With\n"
+    "--exact an OK step also says once a geometry that it is under half the single\n"
+    "spacing at a corner (that corner cannot move), and names every edge that\n"
+    "turned round in the step.\n"
     "\n"
-    "A line that cannot be read (malformed, unsupported, longer than 1 MB) is said\n"
+    "PLACE is FILE:LINE for a line, FILE:case N a (or b) for an XML case,\n"
+    "FILE:case N subject K (or clip K, open K) for a CAPTION path, each with\n"
+    "'#ring K' after it with --rings. An XML case's description and an SRID\n"
+    "show in the report. A line '#! OPTIONS' in a WKT file sets --expand or\n"
+    "--shrink, --steps N and --distance D for the next geometry alone.\n"
+    "\n"
+    "A line that cannot be read (malformed, unsupported, over --max-points) is said\n"
     "on standard error as FILE:LINE:COLUMN: REASON, a file that cannot be read as\n"
     "'cannot read FILE: REASON', and the stepper goes on with the next line.\n"
     "\n"
@@ -178,6 +202,16 @@ std::string take(const arguments::given& g, options& o, bool& shrink, bool& expa
   } else if (g.name == "--max-findings") {
     if (!parsecount(g.value, 0, maxsteps, o.maxfindings))
       return "--max-findings needs a whole number from 0 to 1000000000, not '" + g.value + "'";
+  } else if (g.name == "--format") {
+    o.format = formatnamed(g.value);
+    if (!o.format) return "--format needs wkt, wkb, xml or caption, not '" + g.value + "'";
+  } else if (g.name == "--rings") {
+    o.rings = true;
+  } else if (g.name == "--reduce") {
+    o.reduce = true;
+  } else if (g.name == "--reduce-out") {
+    if (g.value.empty()) return g.name + " needs a file name, not ''";
+    o.reduceout = g.value;
   } else if (g.name == "--repeat") {
     if (!parsecount(g.value, 1, maxrepeat, o.repeat))
       return "--repeat needs a whole number from 1 to 1000000, not '" + g.value + "'";
@@ -196,6 +230,8 @@ commandline readoptions(int argc, const char* const* argv) {
       {"--report-all", nullptr},   {"--distance", "a number"},
       {"--jobs", "a number"},      {"--max-points", "a number"},
       {"--max-findings", "a number"},
+      {"--format", "a format"},    {"--rings", nullptr},
+      {"--reduce", nullptr},       {"--reduce-out", "a file name"},
   };
   const arguments::commandline a = arguments::read(argc, argv, known);
   commandline c;
@@ -219,6 +255,11 @@ commandline readoptions(int argc, const char* const* argv) {
     error = "--exact measures steps of 0.025 only, not of --distance " + c.o.distancetext;
   if (error.empty() && !c.o.svg.empty() && c.o.svg == c.o.report)
     error = "--svg and --report name the same file '" + c.o.svg + "'";
+  if (error.empty() && !c.o.reduceout.empty() && !c.o.reduce)
+    error = "--reduce-out needs --reduce";
+  if (error.empty() && !c.o.reduceout.empty() &&
+      (c.o.reduceout == c.o.svg || c.o.reduceout == c.o.report))
+    error = "--reduce-out names the same file as --svg or --report '" + c.o.reduceout + "'";
   if (!error.empty()) {
     c.action = commandline::bad;
     c.error = error;
@@ -228,6 +269,65 @@ commandline readoptions(int argc, const char* const* argv) {
   c.o.files = a.operands;
   if (c.o.files.empty()) c.o.files.push_back("-");
   return c;
+}
+
+std::string readdirective(std::string_view text, directive& d, int& column) {
+  d = directive{};
+  std::size_t k = 0;
+  while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+  k += 2;  // "#!"
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  // The words and where each starts.
+  std::vector<std::pair<std::string, int>> words;
+  while (k < text.size()) {
+    while (k < text.size() && blank(text[k])) ++k;
+    if (k == text.size()) break;
+    const std::size_t start = k;
+    while (k < text.size() && !blank(text[k])) ++k;
+    words.emplace_back(std::string(text.substr(start, k - start)), static_cast<int>(start) + 1);
+  }
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::string& word = words[w].first;
+    column = words[w].second;
+    if (word == "--expand" || word == "--shrink") {
+      if (d.expand && *d.expand != (word == "--expand"))
+        return "--shrink and --expand exclude each other";
+      d.expand = word == "--expand";
+      continue;
+    }
+    if (word != "--steps" && word != "--distance")
+      return "a '#!' line takes --expand, --shrink, --steps N and --distance D only, not '" +
+             word + "'";
+    if (w + 1 == words.size()) return word + " needs a value";
+    const std::string& value = words[++w].first;
+    column = words[w].second;
+    if (word == "--steps") {
+      long long n = 0;
+      if (!parsecount(value, 0, maxsteps, n))
+        return "--steps needs a whole number from 0 to 1000000000, not '" + value + "'";
+      d.steps = n;
+    } else {
+      if (!parsedistance(value, d.distance))
+        return "--distance needs a positive decimal number up to 1000000, not '" + value + "'";
+      d.distancetext = value;
+    }
+  }
+  column = 0;
+  return "";
+}
+
+options applied(const options& o, const directive& d) {
+  options a = o;
+  if (d.expand) a.expand = *d.expand;
+  if (d.steps) {
+    a.steps = *d.steps;
+    a.untilrefused = false;
+  }
+  if (d.distancetext) {
+    a.distancetext = *d.distancetext;
+    a.distance = d.distance;
+  }
+  return a;
 }
 
 int jobsof(const options& o) {

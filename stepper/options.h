@@ -3,8 +3,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "stepper/sources.h"
 
 namespace stepper {
 
@@ -45,7 +49,29 @@ struct options {
   long long maxpoints = defaultmaxpoints;      // --max-points N
   long long maxfindings = defaultmaxfindings;  // --max-findings N
   bool reportall = false;       // --report-all: every geometry gets its picture row
+  // --format F: every file read as F; unset, each file's first bytes tell.
+  std::optional<inputformat> format = std::nullopt;
+  bool rings = false;           // --rings: polygons with holes and multipolygons ring by ring
+  bool reduce = false;          // --reduce: every refused geometry shrunk to a smallest case
+  std::string reduceout = "";   // --reduce-out FILE: the reduced cases as a file that replays them
 };
+
+// What a "#! OPTIONS" line of a WKT file sets for the geometry after it:
+// the way, the steps and the distance, each only when given.
+struct directive {
+  std::optional<bool> expand;
+  std::optional<long long> steps;
+  std::optional<std::string> distancetext;
+  long double distance = defaultdistance;
+};
+
+// The options of a "#!" line (text is the whole line, "#!" included).
+// Only --expand, --shrink, --steps N and --distance D are allowed. "" when
+// good, else why, and column (1-based, in text) is where the bad word starts.
+std::string readdirective(std::string_view text, directive& d, int& column);
+
+// o with d's settings in place of its own.
+options applied(const options& o, const directive& d);
 
 // The jobs a run uses: o.jobs, or for 0 the cores this process may run on.
 int jobsof(const options& o);

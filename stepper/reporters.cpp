@@ -6,6 +6,9 @@
 #include "engine/findings.h"
 #include "exact/predicates.h"
 #include "exact/steperror.h"
+#include "stepper/placeid.h"
+#include "exact/stepreach.h"
+#include "exact/turnround.h"
 
 namespace stepper {
 
@@ -45,6 +48,7 @@ void exactreporter::start(const place& at, const polygon& start) {
   (void)at;
   start_ = start;
   ok_ = 0;
+  stucksaid_ = false;
   worst_.reset();
 }
 
@@ -68,6 +72,17 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   more += exact::exactlistlines(exact::disagreements(
       {s.before.points.data(), static_cast<std::uint32_t>(s.before.count)}, v,
       max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
+  if (s.code != poly_unit::status_ok) return;
+  const std::uint32_t n = static_cast<std::uint32_t>(s.before.count);
+  if (!stucksaid_) {
+    const exact::stuckcorner stuck =
+        exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, value_);
+    if (stuck.corner > 0) {
+      stucksaid_ = true;
+      more += exact::stucktext(distance_.empty() ? "0.025" : distance_, stuck) + "\n";
+    }
+  }
+  more += exact::turnedlines(exact::turnededges(s.before.points.data(), s.after.points.data(), n));
 }
 
 void exactreporter::end(const place& at, const polygon& final, bool complete, std::string& more) {
@@ -82,6 +97,14 @@ void exactreporter::end(const place& at, const polygon& final, bool complete, st
 void runrecorder::start(const place& at, const polygon& start) {
   const int line = static_cast<int>(std::min<long long>(at.line, INT_MAX));
   run_.start(several_ ? at.file : 0, line, expand_, start.points.data(), start.count);
+  if (!at.label.empty() || !at.about.empty()) {
+    run_.place = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+    // A line's id stays line-N (with its file's place when several are given).
+    std::string id = at.label.empty() ? std::string() : placeid(at.label);
+    if (!id.empty() && several_ && id.compare(0, 5, "line-") == 0) id = "f" + std::to_string(at.file) + "-" + id;
+    run_.anchor = id;
+    run_.about = at.about;
+  }
   result_.clear();
   where_.clear();
 }

@@ -31,7 +31,9 @@ class findingsreporter : public observer {
 // --exact: every OK step's line ends with " exact=U@I"; "  exact: TEXT"
 // after each step where the exact predicates decide otherwise than the
 // check; after the last step of a geometry with K >= 1 OK steps,
-// "  drift: U@I after K steps" (before its final WKT).
+// "  drift: U@I after K steps" (before its final WKT). After an OK step
+// also, once a geometry, the first corner the step could not move (it is
+// under half the single spacing there), and every edge that turned round.
 class exactreporter : public observer {
  public:
   // distance: the step's distance as the user wrote it, which the exact
@@ -40,6 +42,13 @@ class exactreporter : public observer {
   explicit exactreporter(bool expand, std::string distance = "",
                          long long max = poly_unit::defaultmaxfindings)
       : expand_(expand), distance_(std::move(distance)), max_(max) {}
+  // The way and the distance of the geometries that follow (a "#!" line
+  // sets them): distance as for the constructor, value the engine's.
+  void setway(bool expand, std::string distance, long double value) {
+    expand_ = expand;
+    distance_ = std::move(distance);
+    value_ = value;
+  }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -52,6 +61,8 @@ class exactreporter : public observer {
   bool expand_;
   std::string distance_;
   long long max_;
+  long double value_ = 0.025L;  // the engine's distance, for the stuck corner
+  bool stucksaid_ = false;      // the geometry's stuck corner is said
   polygon start_;
   long long ok_ = 0;
   std::optional<exact::measure> worst_;
@@ -66,6 +77,7 @@ class runrecorder : public observer {
   // place; exact: the worst step error to record, or nullptr.
   runrecorder(bool expand, bool several, const exactreporter* exact)
       : expand_(expand), several_(several), exact_(exact) {}
+  void setexpand(bool expand) { expand_ = expand; }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;

@@ -13,6 +13,9 @@
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <streambuf>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -23,10 +26,14 @@
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
 #include "engine/polygon.h"
+#include "engine/reduce.h"
 #include "engine/sized.h"
 #include "exact/steperror.h"
 #include "stepper/linereader.h"
+#include "stepper/readerbase.h"
+#include "stepper/rings.h"
 #include "stepper/reporters.h"
+#include "stepper/sources.h"
 
 namespace stepper {
 
@@ -62,7 +69,9 @@ constexpr int statusinternal = 3;
 
 // "-:3", "a.wkt:12": where a geometry came from, as its "# PLACE" line
 // and the error lines name it.
-std::string placetext(const place& at) { return at.name + ":" + std::to_string(at.line); }
+std::string placetext(const place& at) {
+  return at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+}
 
 // One line of input for a worker: a line to read and step, or a refusal the
 // reading already decided (a line too long, a file that cannot be read).
@@ -72,6 +81,16 @@ struct inputline {
   std::string text;       // the line, without its '\n'
   int column = 0;
   std::string why;
+  // A geometry a reader of another format read already: its points, and
+  // what the reader knows of it (at.label is its PLACE).
+  bool geometry = false;
+  std::vector<poly_unit::fpoint> points;
+  std::string desc;
+  std::optional<long long> srid;
+  cases::roundingnote note;
+  // A "#!" line before it: the geometry's own way, steps and distance.
+  bool directed = false;
+  directive d;
 };
 
 // What a worker takes at once: a few lines in input order. Its storage is
@@ -85,6 +104,15 @@ struct job {
     if (count == lines.size()) lines.emplace_back();
     inputline& l = lines[count++];
     l.prepared = false;
+    // What a geometry of another reader left: its points are given back,
+    // so that one large ring does not stay held by a slot.
+    if (l.geometry) std::vector<poly_unit::fpoint>().swap(l.points);
+    l.geometry = false;
+    l.desc.clear();
+    l.srid.reset();
+    l.note = cases::roundingnote{};
+    l.directed = false;
+    l.at.label.clear();
     return l;
   }
   void clear() {
@@ -111,6 +139,7 @@ struct record {
   std::vector<pictures::geometryrun> runs;
   std::size_t runcount = 0;  // of runs, the ones this job filled (storage is kept)
   std::vector<refusal> refused;
+  std::vector<std::string> reduced;  // --reduce-out's entries, each whole lines
 
   void clear() {
     for (piece& p : pieces) p.text.clear();
@@ -118,6 +147,7 @@ struct record {
     status = statusok;
     runcount = 0;
     refused.clear();
+    reduced.clear();
   }
   void out(const std::string& text) {
     if (!pieces.empty() && !pieces.back().err)
@@ -144,6 +174,9 @@ struct scratch {
   std::vector<std::uint64_t> ticks;
   std::vector<poly_unit::fpoint> before;
   std::vector<poly_unit::fpoint> first;
+  // With --reduce: the inputs of the step before and of this step.
+  std::vector<poly_unit::fpoint> inputbefore;
+  std::vector<poly_unit::fpoint> input;
 };
 
 // The recorder of the SVG and the report inside a worker: each geometry's
@@ -210,15 +243,66 @@ void internalerror(const instance& engine, const std::vector<observer*>& observe
         std::to_string(k) + " " + what);
 }
 
+bool isclosed(const std::vector<poly_unit::fpoint>& pts) {
+  return pts.size() >= 4 && poly_unit::samecorners({pts.data(), 1}, {pts.data() + pts.size() - 1, 1});
+}
+
+// The regression file's "#!" line that replays a reduced case: the way,
+// the steps (2 when an OK step comes before the refusal) and the distance
+// as given, when it is not the default.
+std::string replayline(const options& o, bool okfirst) {
+  std::string d = o.expand ? "#! --expand" : "#! --shrink";
+  d += okfirst ? " --steps 2" : " --steps 1";
+  if (o.distancetext != defaultdistancetext) d += " --distance " + o.distancetext;
+  return d + "\n";
+}
+
+// --reduce: the refusal with code at step k shrunk to a smallest case with
+// its outcome, on an engine of the judge's own; inputbefore and input are
+// the inputs of steps k - 1 and k. Writes "  reduced: N to M corners: WKT"
+// to line and --reduce-out's entry to r.
+void reduceone(const options& o, const place& at, std::uint8_t code, long long k,
+               const std::string& text, const std::vector<poly_unit::fpoint>& inputbefore,
+               const std::vector<poly_unit::fpoint>& input, std::string& line, record& r) {
+  const reduce::outcome want = reduce::outcomeof(code, k, o.expand, o.distance);
+  const std::vector<poly_unit::fpoint>& from = want.okfirst ? inputbefore : input;
+  std::string wkt;
+  std::size_t n = 0, m = 0;
+  if (!reduce::reducible(code) || !isclosed(from)) {
+    // Its own smallest: nothing smaller gives "insufficient points" or an
+    // open ring in the same way.
+    n = m = isclosed(from) ? from.size() - 1 : from.size();
+    wkt = cases::writewkt(from);
+  } else {
+    const reduce::corners start = reduce::opened(from);
+    const reduce::result got = reduce::shrink(start, reduce::enginejudge(want));
+    if (!got.kept) {
+      line += "  reduced: the refusal did not come again on an engine of its own\n";
+      return;
+    }
+    n = start.size();
+    m = got.best.size();
+    wkt = cases::writewkt(reduce::closed(got.best));
+  }
+  line += "  reduced: " + std::to_string(n) + " to " + std::to_string(m) + " corners: " + wkt + "\n";
+  if (o.reduceout.empty()) return;
+  std::string entry = "# " + placetext(at) + (o.expand ? " expand" : " shrink") + " step " +
+                      std::to_string(k) + " " + text + ", reduced from " + std::to_string(n) +
+                      " to " + std::to_string(m) + " corners\n";
+  entry += replayline(o, want.okfirst);
+  entry += wkt + "\n";
+  r.reduced.push_back(std::move(entry));
+}
+
 // Steps one geometry on the worker's engine from the engine's start state
 // and writes its lines into r: "# PLACE", every step, the final polygon.
 void stepgeometry(instance& engine, const options& o, const std::vector<observer*>& observers,
                   scratch& w, const place& at, const std::vector<poly_unit::fpoint>& pts,
-                  record& r) {
+                  record& r, const std::string& header = "") {
   std::call_once(calibration, clock_unit::stepperinitialization);
   engine.distance = o.distance;
   engine.load({pts.data(), static_cast<std::uint32_t>(pts.size())});
-  r.out("# " + placetext(at) + "\n");
+  r.out("# " + placetext(at) + "\n" + header);
   const bool observed = !observers.empty();
   if (observed) {
     const polygon start = polygon::of(engine.corners());
@@ -228,8 +312,18 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
   std::string line, more, text;
   stepinfo s;
   bool refused = false;
+  // --reduce: the first refusal, its code, step and text.
+  std::uint8_t firstcode = poly_unit::status_ok;
+  long long firstk = 0;
+  std::string firsttext;
+  std::string reduced;
   for (long long k = 1; k <= steps; ++k) {
     if (observed) s.before = polygon::of(engine.corners());
+    if (o.reduce && firstk == 0) {
+      const poly_unit::cornerspan now = engine.corners();
+      w.inputbefore.swap(w.input);
+      w.input.assign(now.data, now.data + now.count);
+    }
     s.timed = false;
     std::uint8_t code = 0;
     try {
@@ -288,6 +382,11 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
     if (code != poly_unit::status_ok) {
       r.worst(statusrefused);
       refused = true;
+      if (o.reduce && firstk == 0) {
+        firstk = k;
+        firstcode = code;
+        firsttext = text;
+      }
       if (o.untilrefused) break;
     }
   }
@@ -303,6 +402,7 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
   const poly_unit::cornerspan final = engine.corners();
   more += cases::writewkt(final.data, static_cast<long long>(final.count));
   more += '\n';
+  if (firstk > 0) reduceone(o, at, firstcode, firstk, firsttext, w.inputbefore, w.input, more, r);
   r.out(more);
 }
 
@@ -336,12 +436,64 @@ class worker {
       refuse(j.at, j.column, j.why, r);
       return;
     }
+    // A "#!" line's options hold for this geometry alone.
+    options directed;
+    if (j.directed) {
+      directed = applied(o_, j.d);
+      // As on the command line: the exact check takes steps of 0.025 only.
+      if (o_.exact && directed.distance != defaultdistance) {
+        refuse(j.at, 1, "--exact measures steps of 0.025 only, not of --distance " +
+                            directed.distancetext, r);
+        return;
+      }
+    }
+    const options& o = j.directed ? directed : o_;
+    exact_.setway(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext, o.distance);
+    recorder_.setexpand(o.expand);
+    if (j.geometry) {
+      // What follows a step (findings, the exact check, pictures) holds
+      // at most 40 points, as for a WKT line.
+      if (!observers_.empty() && j.points.size() > static_cast<std::size_t>(cases::maxpoints)) {
+        refuse(j.at, j.column, "the geometry holds more than " + std::to_string(cases::maxpoints) +
+                                   " points", r);
+        return;
+      }
+      if (j.note.count > 0) note(j.at.name, j.note.line, j.note.column, j.note, r);
+      std::string header;
+      place at = j.at;
+      if (!j.desc.empty()) {
+        header += "#   desc: " + oneline(j.desc) + "\n";
+        at.about = "desc: " + oneline(j.desc);
+      }
+      if (j.srid) {
+        header += "#   SRID=" + std::to_string(*j.srid) + "\n";
+        at.about += (at.about.empty() ? "" : "; ") + std::string("SRID=") + std::to_string(*j.srid);
+      }
+      stepgeometry(engine_, o, observers_, scratch_, at, j.points, r, header);
+      return;
+    }
     // Blank and comment lines give no entry. The engine steps a ring of
     // any size; what follows a step (findings, the exact check, pictures)
     // holds at most 40 points.
     const long long most = observers_.empty() ? o_.maxpoints
                                               : std::min<long long>(o_.maxpoints, cases::maxpoints);
     const cases::pointlimit limit{most, false};
+    if (hassrid(j.text)) {
+      // EWKT: the SRID read and kept, the WKT as on any other line.
+      sourceoptions so;
+      so.maxpoints = most;
+      readers::parsed got = readers::readwkttext(j.text, {j.at.line, 1}, so);
+      if (!got.ok) {
+        refuse(j.at, static_cast<int>(got.at.column), got.reason, r);
+        return;
+      }
+      if (got.note.count > 0) note(j.at.name, j.at.line, got.note.column, got.note, r);
+      const std::string header = "#   SRID=" + std::to_string(*got.srid) + "\n";
+      place at = j.at;
+      at.about = "SRID=" + std::to_string(*got.srid);
+      stepgeometry(engine_, o, observers_, scratch_, at, got.parts.front(), r, header);
+      return;
+    }
     for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {
       const cases::readresult& got = g.result;
       if (!got.ok) {
@@ -351,7 +503,7 @@ class worker {
         if (got.note.count > 0)
           r.err(std::string(program) + ": " + placetext(j.at) + ":" +
                 std::to_string(got.note.column) + ": note: " + cases::notetext(got.note));
-        stepgeometry(engine_, o_, observers_, scratch_, j.at, got.points, r);
+        stepgeometry(engine_, o, observers_, scratch_, j.at, got.points, r);
       }
     }
   }
@@ -363,6 +515,39 @@ class worker {
   capturingrecorder recorder_;
   std::vector<observer*> observers_;
   scratch scratch_;
+
+  // "FILE:LINE:COLUMN: note: TEXT": a number single precision changes.
+  static void note(const std::string& file, long long line, int column,
+                   const cases::roundingnote& n, record& r) {
+    r.err(std::string(program) + ": " + file + ":" + std::to_string(line) + ":" +
+          std::to_string(column) + ": note: " + cases::notetext(n));
+  }
+
+  // A description on one comment line: its runs of white space (line
+  // ends included) one blank each, none at either end.
+  static std::string oneline(const std::string& text) {
+    std::string t;
+    bool blank = false;
+    for (char c : text) {
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+        blank = !t.empty();
+        continue;
+      }
+      if (blank) t += ' ';
+      blank = false;
+      t += c;
+    }
+    return t;
+  }
+
+  // True when the line starts with EWKT's "SRID=".
+  static bool hassrid(const std::string& text) {
+    const std::size_t k = text.find_first_not_of(" \t\r\v\f");
+    if (k == std::string::npos || text.size() - k < 5 || text[k + 4] != '=') return false;
+    std::string w = text.substr(k, 4);
+    for (char& c : w) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return w == "SRID";
+  }
 
   // "FILE:LINE:COLUMN: REASON", or "REASON" for a whole file (line 0).
   void refuse(const place& at, int column, const std::string& why, record& r) {
@@ -385,6 +570,8 @@ class sink {
     (void)reason;
   }
   virtual void written(const pictures::geometryrun& r) = 0;
+  // A reduced case's entry for --reduce-out.
+  virtual void reduced(const std::string& entry) { (void)entry; }
   // "" or why the file could not be saved.
   virtual std::string finish() = 0;
 };
@@ -411,6 +598,8 @@ class writer {
       for (sink* w : sinks_) w->refused(f.at, f.column, f.why);
     for (std::size_t k = 0; k < r.runcount; ++k)
       for (sink* w : sinks_) w->written(r.runs[k]);
+    for (const std::string& e : r.reduced)
+      for (sink* w : sinks_) w->reduced(e);
     handover();
   }
 
@@ -650,10 +839,6 @@ class parallelpipeline : public pipeline {
   }
 };
 
-// Editors on some systems start a UTF-8 file with a byte order mark; the
-// reader skips it and counts columns from after it.
-constexpr std::size_t bombytes = 3;
-bool startswithbom(const std::string& line) { return line.compare(0, bombytes, "\xEF\xBB\xBF") == 0; }
 
 // A line added to the job; the job goes to the pipeline when it is full.
 void added(pipeline& p, job& j, std::size_t bytes) {
@@ -662,8 +847,99 @@ void added(pipeline& p, job& j, std::size_t bytes) {
 }
 
 // Hands every line of one input to the pipeline; returns the lines read.
-long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
-  linereader lines(in, maxlinebytes);
+// The rest of a line the line reader stopped in: the start it holds, then
+// the stream's bytes up to and including the line's '\n', then the end.
+class restofline : public std::streambuf {
+ public:
+  restofline(std::string start, std::streambuf* rest) : start_(std::move(start)), rest_(rest) {}
+
+ protected:
+  int_type underflow() override {
+    if (!served_) {
+      served_ = true;
+      if (!start_.empty()) {
+        setg(start_.data(), start_.data(), start_.data() + start_.size());
+        return traits_type::to_int_type(*gptr());
+      }
+    }
+    std::size_t n = 0;
+    while (!done_ && rest_ && n < sizeof buffer_) {
+      const int_type c = rest_->sbumpc();
+      if (traits_type::eq_int_type(c, traits_type::eof())) {
+        done_ = true;
+        break;
+      }
+      buffer_[n++] = traits_type::to_char_type(c);
+      if (buffer_[n - 1] == '\n') done_ = true;
+    }
+    if (n == 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string start_;
+  std::streambuf* rest_;
+  bool served_ = false;
+  bool done_ = false;
+  char buffer_[64 * 1024];
+};
+
+// A line longer than what a worker takes as text: read on from in by the
+// streaming reader, which holds its points and never the whole line. l
+// becomes its geometry or its refusal; false for a blank or comment line.
+bool longline(inputline& l, std::string start, std::istream& in, long long most) {
+  std::optional<long long> srid;
+  // EWKT: the SRID read, its text blanked so that columns stay.
+  const readers::ewktprefix u = readers::sridof(start);
+  std::string refused;
+  int column = 0;
+  if (!u.ok) {
+    refused = u.reason;
+    column = static_cast<int>(u.at) + 1;
+  } else if (u.srid) {
+    srid = u.srid;
+    for (std::size_t b = u.from; b < u.to; ++b) start[b] = ' ';
+  }
+  restofline buf(std::move(start), in.rdbuf());
+  std::istream s(&buf);
+  cases::wktlinereader reader(s, cases::pointlimit{most, false});
+  cases::wktline g;
+  const bool any = refused.empty() && reader.next(g);
+  // The line's end is read whatever the reader made of it.
+  while (s.get() != std::char_traits<char>::eof()) {
+  }
+  if (refused.empty() && reader.failed()) {
+    refused = "cannot read the line: " + reason(reader.error());
+    column = 1;
+  }
+  if (!refused.empty()) {
+    l.prepared = true;
+    l.column = column;
+    l.why = refused;
+    return true;
+  }
+  if (!any) return false;
+  if (!g.result.ok) {
+    l.prepared = true;
+    l.column = g.result.column;
+    l.why = g.result.reason;
+    return true;
+  }
+  l.geometry = true;
+  l.points = std::move(g.result.points);
+  l.srid = srid;
+  l.note = std::move(g.result.note);
+  l.note.line = static_cast<int>(l.at.line);
+  return true;
+}
+
+long long readinput(pipeline& p, std::istream& in, const place& file, job& j, long long most) {
+  // A line of up to 1 MiB goes to a worker as text; a longer one is read
+  // on here, without being held whole.
+  linereader lines(in, maxlinebytes, true);
+  directive pending;
+  bool directed = false;
   for (;;) {
     if (!p.writing()) return lines.number();
     // Before a read that may wait (a pipe, a terminal), the lines so far go
@@ -683,18 +959,143 @@ long long readinput(pipeline& p, std::istream& in, const place& file, job& j) {
       return lines.number();
     }
     if (got == linereader::toolong) {
-      // The column of the first byte past the limit, as the reader counts
-      // columns (after a byte order mark on the first line).
-      const bool bom = l.at.line == 1 && startswithbom(lines.text());
-      l.prepared = true;
-      l.column = static_cast<int>(maxlinebytes + 1 - (bom ? bombytes : 0));
-      l.why = "the line is longer than 1 MB";
-      added(p, j, 0);
+      std::string start;
+      lines.taketext(start);
+      if (!longline(l, std::move(start), in, most)) {
+        --j.count;  // blank or a comment
+        continue;
+      }
+      if (directed && !l.prepared) {
+        l.directed = true;
+        l.d = pending;
+      }
+      directed = false;
+      added(p, j, l.points.size() * sizeof(poly_unit::fpoint));
       continue;
     }
     lines.taketext(l.text);
+    // "#! OPTIONS" sets the next geometry's way, steps and distance.
+    const std::size_t first = l.text.find_first_not_of(" \t");
+    if (first != std::string::npos && l.text.compare(first, 2, "#!") == 0) {
+      int column = 0;
+      const std::string why = readdirective(l.text, pending, column);
+      if (why.empty()) {
+        directed = true;
+        --j.count;  // the line itself gives no entry
+        continue;
+      }
+      directed = false;
+      l.prepared = true;
+      l.column = column;
+      l.why = why;
+      added(p, j, 0);
+      continue;
+    }
+    if (directed && (first == std::string::npos ? false : l.text[first] != '#')) {
+      l.directed = true;
+      l.d = pending;
+      directed = false;
+    }
     added(p, j, l.text.size());
   }
+}
+
+// A geometry's place, its refusals and what else a reader knows, from
+// a reader of another format than WKT lines (or of WKT with --rings).
+long long readsource(pipeline& p, source& from, const place& file, job& j) {
+  sourceitem item;
+  long long lastline = 0;
+  while (p.writing()) {
+    if (!from.next(item)) break;
+    lastline = std::max(lastline, item.line);
+    inputline& l = j.add();
+    l.at = file;
+    l.at.line = item.line;
+    l.at.label = item.place;
+    l.column = static_cast<int>(item.column);
+    if (!item.ok) {
+      l.prepared = true;
+      // The position of the fault, and the PLACE it belongs to when that
+      // is not its line.
+      if (item.line > 0) {
+        l.at.label.clear();
+        l.why = item.reason;
+        if (item.byte >= 0) l.why += " (byte " + std::to_string(item.byte) + ")";
+        if (item.place != file.name + ":" + std::to_string(item.line) && item.place != file.name)
+          l.why += " (" + item.place + ")";
+      } else {
+        l.at.line = 0;
+        l.why = item.reason;
+      }
+      added(p, j, 0);
+      if (item.fatal) break;
+      continue;
+    }
+    l.geometry = true;
+    l.points = std::move(item.points);
+    l.desc = std::move(item.desc);
+    l.srid = item.srid;
+    l.note = std::move(item.note);
+    added(p, j, l.points.size() * sizeof(poly_unit::fpoint));
+  }
+  return lastline;
+}
+
+// The bytes a sniff took, then the rest of the stream, for the line
+// reader: it sees the input whole, and waits only where the stream would.
+class prefixedbuf : public std::streambuf {
+ public:
+  prefixedbuf(std::string first, std::streambuf* rest) : first_(std::move(first)), rest_(rest) {}
+
+ protected:
+  int_type underflow() override {
+    if (!served_) {
+      served_ = true;
+      if (!first_.empty()) {
+        setg(first_.data(), first_.data(), first_.data() + first_.size());
+        return traits_type::to_int_type(*gptr());
+      }
+    }
+    if (!rest_) return traits_type::eof();
+    // What the stream holds already, or one byte waited for.
+    std::streamsize n = rest_->in_avail();
+    if (n <= 0) {
+      const int_type c = rest_->sbumpc();
+      if (traits_type::eq_int_type(c, traits_type::eof())) return c;
+      buffer_[0] = traits_type::to_char_type(c);
+      n = 1;
+    } else {
+      n = rest_->sgetn(buffer_, std::min<std::streamsize>(n, sizeof buffer_));
+      if (n <= 0) return traits_type::eof();
+    }
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+  std::streamsize showmanyc() override { return rest_ ? rest_->in_avail() : -1; }
+
+ private:
+  std::string first_;
+  std::streambuf* rest_;
+  bool served_ = false;
+  char buffer_[64 * 1024];
+};
+
+// One input: its format from --format or its first bytes, read as WKT
+// lines or through the format's reader.
+long long readfile(pipeline& p, std::istream& in, const place& file, job& j, const options& o,
+                   long long most) {
+  std::string first = sniff(in);
+  const inputformat f = o.format ? *o.format : detectformat(first);
+  if (f == inputformat::wkt && !o.rings) {
+    prefixedbuf buf(std::move(first), in.rdbuf());
+    std::istream whole(&buf);
+    return readinput(p, whole, file, j, most);
+  }
+  sourceoptions so;
+  so.rings = o.rings;
+  so.maxpoints = o.maxpoints;
+  const std::unique_ptr<source> from = opensource(f, in, file.name, so, std::move(first));
+  return readsource(p, *from, file, j);
 }
 
 // True when path names the same file as one of the inputs: saving there
@@ -735,6 +1136,19 @@ class reportsink : public sink {
   pictures::reportfile file_;
 };
 
+// --reduce-out: the reduced cases in input order, saved when the input is
+// done, whole or not at all.
+class reducesink : public sink {
+ public:
+  std::string open(const std::string& path) { return file_.open(path); }
+  void written(const pictures::geometryrun& r) override { (void)r; }
+  void reduced(const std::string& entry) override { file_.write(entry); }
+  std::string finish() override { return file_.commit(); }
+
+ private:
+  cases::outfile file_;
+};
+
 }  // namespace
 
 int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err,
@@ -756,6 +1170,14 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
   std::vector<sink*> sinks;
   if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) sinks.push_back(&svg);
   if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o))) sinks.push_back(&report);
+  const bool pictured = !sinks.empty();
+  // What follows a step (findings, the exact check, pictures, a caller's
+  // observers) holds at most 40 points.
+  const bool followed = o.findings || o.exact || pictured || !observers.empty();
+  const long long most = followed ? std::min<long long>(o.maxpoints, cases::maxpoints) : o.maxpoints;
+  reducesink reduced;
+  if (!o.reduceout.empty() && notinput(o.reduceout) && opened(reduced.open(o.reduceout)))
+    sinks.push_back(&reduced);
 
   writer w(o, out, err, sinks);
   for (const std::string& why : failures) {
@@ -767,7 +1189,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
   const int jobs = observers.empty() ? jobsof(o) : 1;
   std::vector<std::unique_ptr<worker>> workers;
   for (int k = 0; k < jobs; ++k)
-    workers.push_back(std::make_unique<worker>(o, !sinks.empty(), observers));
+    workers.push_back(std::make_unique<worker>(o, pictured, observers));
   std::unique_ptr<pipeline> p;
   if (jobs == 1)
     p = std::make_unique<serialpipeline>(*workers[0], w);
@@ -781,7 +1203,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     file.file = static_cast<int>(k) + 1;
     file.name = o.files[k];
     if (file.name == "-") {
-      linesread[k] = readinput(*p, in, file, j);
+      linesread[k] = readfile(*p, in, file, j, o, most);
       continue;
     }
     // A folder opens as a file would, and fails only when read: ask first.
@@ -799,7 +1221,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
       added(*p, j, 0);
       continue;
     }
-    linesread[k] = readinput(*p, f, file, j);
+    linesread[k] = readfile(*p, f, file, j, o, most);
   }
   if (j.count > 0) p->submit(j);
   p->close();

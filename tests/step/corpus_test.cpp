@@ -274,7 +274,9 @@ std::string mixedcorpus(int n) {
 
 TEST_F(step_jobs, many_jobs_write_what_one_job_writes) {
   const std::string a = file("a.wkt", mixedcorpus(400));
-  const std::string b = file("b.wkt", mixedcorpus(130) + std::string(1024 * 1024 + 5, ' ') +
+  // Line 131 is over 1 MiB: it is read on by the reading, not by a worker.
+  const std::string b = file("b.wkt", mixedcorpus(130) + "POLYGON ((0 0, 1 0," +
+                                          std::string(1024 * 1024 + 5, ' ') + " 1 1, 0 1, 0 0))" +
                                           "\n" + square + "\n");
   struct Case {
     const char* name;
@@ -312,7 +314,7 @@ TEST_F(step_jobs, many_jobs_write_what_one_job_writes) {
     // The corpus is all there: three inputs, every kind of line. Six lines
     // in nine are geometries: 44 times six, and one of the last four.
     EXPECT_EQ(count(runs[0].out, "# " + a + ":"), 44 * 6 + 1);
-    EXPECT_NE(runs[0].err.find(b + ":131:1048577: the line is longer than 1 MB"), std::string::npos);
+    EXPECT_NE(runs[0].out.find("# " + b + ":131\n"), std::string::npos);
     EXPECT_NE(runs[0].out.find("# " + b + ":132\n"), std::string::npos);
     EXPECT_EQ(runs[0].status, 2);
   }

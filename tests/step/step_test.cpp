@@ -364,7 +364,8 @@ TEST_F(marendo_step, answers_usage_help_and_version) {
             "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
             "                    [--distance D] [--jobs N] [--max-points N] [--findings]\n"
             "                    [--max-findings N] [--exact] [--svg FILE]\n"
-            "                    [--report FILE.html] [--report-all] [FILE ... | -]\n"
+            "                    [--report FILE.html] [--report-all] [--format F] [--rings]\n"
+            "                    [--reduce] [--reduce-out FILE] [FILE ... | -]\n"
             "Try 'marendo-step --help' for more.\n");
   EXPECT_EQ(bad.out, "") << "nothing is stepped";
   const run_result version = step({"--version"});
@@ -503,10 +504,12 @@ TEST_F(marendo_step, many_lines_are_stepped_one_by_one) {
             "12345.025390625 0.02500000037252903))");
 }
 
-TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is_read) {
-  // The line is read in pieces of 64 KiB: lengths around the pieces' and
-  // the limit's edges, the padding inside the geometry so that a piece
-  // lost or doubled shows, each line followed by another geometry.
+TEST_F(marendo_step, a_line_of_any_length_is_read_and_the_next_is_read) {
+  // A line of up to 1 MiB goes to a worker whole, a longer one is read on
+  // by the streaming reader; it is read in pieces of 64 KiB: lengths around
+  // the pieces' and the limit's edges, the padding inside the geometry so
+  // that a piece lost or doubled shows, each line followed by another
+  // geometry.
   const std::string head = "POLYGON ((0 0, 1 0,";
   const std::string tail = " 1 1, 0 1, 0 0))";
   const auto padded = [&](std::size_t length) {
@@ -519,7 +522,7 @@ TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is
   ASSERT_EQ(mib, 1048576u);
   for (std::size_t length : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536},
                              std::size_t{65537}, std::size_t{131071}, std::size_t{131072},
-                             mib - 1, mib}) {
+                             mib - 1, mib, mib + 1, mib + 65536, 5 * mib + 12345}) {
     for (const char* end : {"", "\n"}) {
       SCOPED_TRACE(std::to_string(length) + (*end ? " with a line end" : " at the input's end"));
       const run_result r = step({}, padded(length) + end);
@@ -532,38 +535,44 @@ TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is
   }
   struct Case {
     const char* name;
+    std::vector<std::string> args;
     std::string input;
     std::string err;
     std::string out;
+    int status;
   };
-  const std::string refusedat = "marendo-step: -:2:1048577: the line is longer than 1 MB\n";
+  const std::string square3 = at(3) + notimes(good(1)) + squareonce;
   const Case cases_[] = {
-      {"one byte over", "\n" + padded(mib + 1) + next, refusedat, at(3) + point78},
-      {"many times over", "\n" + padded(5 * mib + 12345) + next, refusedat, at(3) + point78},
-      {"at the input's end", std::string(square) + "\n" + padded(mib + 1),
-       refusedat, at(1) + notimes(good(1)) + squareonce},
-      {"blank", "\n" + std::string(mib + 1, ' ') + next, refusedat, at(3) + point78},
-      {"a comment", "\n#" + std::string(mib, '#') + next, refusedat, at(3) + point78},
-      {"after a byte order mark the columns count from after it",
-       "\xEF\xBB\xBF" + padded(mib) + next,
-       "marendo-step: -:1:1048574: the line is longer than 1 MB\n", at(2) + point78},
-      {"two in a row", padded(mib + 1) + "\n" + padded(2 * mib) + "\n" + square,
-       "marendo-step: -:1:1048577: the line is longer than 1 MB\n"
-       "marendo-step: -:2:1048577: the line is longer than 1 MB\n",
-       at(3) + notimes(good(1)) + squareonce},
+      {"blank", {}, "\n" + std::string(mib + 1, ' ') + next, "", at(3) + point78, 1},
+      {"a comment", {}, "\n#" + std::string(mib, '#') + next, "", at(3) + point78, 1},
+      {"after a byte order mark", {}, "\xEF\xBB\xBF" + padded(mib + 7) + next, "",
+       at(1) + notimes(good(1)) + squareonce + at(2) + point78, 1},
+      {"two in a row", {}, padded(mib + 1) + "\n" + padded(2 * mib) + "\n" + square, "",
+       at(1) + notimes(good(1)) + squareonce + at(2) + notimes(good(1)) + squareonce + square3, 0},
+      {"more points than --max-points, refused at the first too many", {"--max-points", "3"},
+       "\n" + padded(mib + 1) + next,
+       "marendo-step: -:2:" + std::to_string(padded(mib + 1).rfind("0 1,") + 1) +
+           ": the geometry holds more than 3 points\n",
+       at(3) + point78, 2},
+      {"a syntax error far along", {}, "\n" + head + std::string(mib, ' ') + " 1 1 0 1, 0 0))" + next,
+       "marendo-step: -:2:" + std::to_string(head.size() + mib + 6) +
+           ": Z and M coordinates are not supported\n",
+       at(3) + point78, 2},
+      {"EWKT keeps its SRID", {}, "SRID=4326;" + padded(mib) + next, "",
+       at(1) + "#   SRID=4326\n" + notimes(good(1)) + squareonce + at(2) + point78, 1},
   };
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
-    const run_result r = step({}, c.input);
+    const run_result r = step(c.args, c.input);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(notimes(r.out), c.out);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, c.status);
   }
   // From a file too, by its name.
   const std::string big = file("big.wkt", padded(mib + 1) + next);
   const run_result f = step({big});
-  EXPECT_EQ(f.err, "marendo-step: " + big + ":1:1048577: the line is longer than 1 MB\n");
-  EXPECT_EQ(f.out, at(2, big) + point78);
+  EXPECT_EQ(f.err, "");
+  EXPECT_EQ(notimes(f.out), at(1, big) + notimes(good(1)) + squareonce + at(2, big) + point78);
 }
 
 // A counter that reads 0, then 2^62 ticks, over and over: the time of a
