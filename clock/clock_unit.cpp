@@ -31,6 +31,43 @@ std::uint32_t monotonicms() {
 // nullptr means the real source; a test installs its scripted ones.
 CycleSource cyclesource = nullptr;
 TickSource ticksource = nullptr;
+NanoSource nanosource = nullptr;
+
+std::uint64_t monotonicns() {
+  if (nanosource) return nanosource();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+// One reading of the monotonic clock pinned between two counter readings:
+// the counter's value at it is taken as the middle of the two. Of a few
+// tries the tightest pair wins, so that an interruption between the reads
+// does not move the end of the measurement.
+struct pinned {
+  std::uint64_t ns = 0;
+  std::uint64_t cycles = 0;
+};
+constexpr int pintries = 5;
+pinned pin() {
+  pinned best;
+  std::uint64_t width = ~std::uint64_t{0};
+  for (int k = 0; k < pintries; ++k) {
+    const std::uint64_t a = readcycles();
+    const std::uint64_t ns = monotonicns();
+    const std::uint64_t b = readcycles();
+    // A counter that ran backwards gives a huge width: never the best
+    // unless every try did, and then the quotient says so.
+    const std::uint64_t w = b - a;
+    if (k == 0 || w < width) {
+      width = w;
+      best.ns = ns;
+      best.cycles = a + w / 2;
+    }
+  }
+  return best;
+}
 
 // Below one calibrated tick per microsecond, or above what 16 bits hold,
 // start-up takes the nearest value that still converts.
@@ -47,6 +84,8 @@ constexpr std::int64_t spinmicroseconds = 1500;
 constexpr std::int64_t longestsleep = 1000000;
 
 }  // namespace
+
+void setnanosource(NanoSource nanos) { nanosource = nanos; }
 
 void setclocksources(CycleSource cycles, TickSource ticks) {
   cyclesource = cycles;
@@ -112,6 +151,37 @@ void waitms(std::uint32_t ms) {
     }
   }
 }
+
+void quickcalibration() {
+  calibrationquotient = std::numeric_limits<extended>::quiet_NaN();
+  const pinned first = pin();
+  pinned last = first;
+  // The monotonic clock ends the measurement; the pins themselves take a
+  // few hundred nanoseconds.
+  while (last.ns - first.ns < quickmeasurens) last = pin();
+  const std::int64_t ticks = platform::sub64(static_cast<std::int64_t>(last.cycles),
+                                             static_cast<std::int64_t>(first.cycles));
+  const extended q = static_cast<extended>(ticks) * 1000 / static_cast<extended>(last.ns - first.ns);
+  calibrationquotient = q;
+  ticksperusec = platform::narrow<std::uint16_t>(std::trunc(q));
+}
+
+namespace {
+
+// What a calibration that cannot serve leaves: see the header.
+void usablerate(void (*calibrate)()) {
+  try {
+    calibrate();
+  } catch (const platform::Exception&) {
+    if (calibrationquotient > fastestusable) ticksperusec = fastestusable;
+  }
+  if (calibrationquotient < 0) ticksperusec = initialrate;
+  if (ticksperusec < slowestusable) ticksperusec = slowestusable;
+}
+
+}  // namespace
+
+void stepperinitialization() { usablerate(quickcalibration); }
 
 void initialization() {
   try {

@@ -52,11 +52,29 @@ void waitms(std::uint32_t ms);
 // The module's initialisation: calibrates the clock (at least half a second).
 void initialization();
 
+// The stepper's calibration: the counter against the monotonic clock's
+// nanoseconds over about 40 ms (never more than 50), each end read between
+// two counter readings that lie close together, so that its quotient agrees
+// with the half-second calibration to well within 0.1 %. Truncated and
+// range-tested like calibrateclock; calibrationquotient holds its quotient.
+// The end is decided by the monotonic clock, whatever the counter does.
+void quickcalibration();
+// quickcalibration with initialization's fallbacks: afterwards ticksperusec
+// is positive. A command-line program calls this instead of initialization.
+void stepperinitialization();
+
+// How long quickcalibration measures, and the most it may take.
+constexpr std::uint64_t quickmeasurens = 40000000;
+constexpr std::uint64_t quicklimitns = 50000000;
+
 // Test seam: replaces the counter and the millisecond tick that readcycles,
 // gettickcount and everything built on them read; nullptr restores the
 // real source (the time-stamp counter, CLOCK_MONOTONIC in milliseconds).
 using CycleSource = std::uint64_t (*)();
 using TickSource = std::uint32_t (*)();
 void setclocksources(CycleSource cycles, TickSource ticks);
+// The same for the monotonic clock's nanoseconds that quickcalibration reads.
+using NanoSource = std::uint64_t (*)();
+void setnanosource(NanoSource nanos);
 
 }  // namespace clock_unit

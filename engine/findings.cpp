@@ -1,7 +1,10 @@
 #include "engine/findings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/edgeindex.h"
 #include "engine/words.h"
 
 namespace poly_unit {
@@ -13,76 +16,168 @@ void edgesof(const fpoint* pts, int count, edgerec* edges) {
   makeedges(pts, static_cast<std::uint32_t>(count), edges);
 }
 
-std::vector<finding> polygonfindings(const fpoint* pts, int count) {
-  if (count < 0 || count > maxpoints) platform::raiserange();
-  std::vector<finding> out;
+namespace {
+
+// Takes findings while the list has room under cap, counts them after.
+class collector {
+ public:
+  collector(findinglist& out, std::uint64_t cap) : out_(out), cap_(cap) {}
+  bool full() const { return out_.listed.size() >= cap_; }
+  std::uint64_t room() const { return full() ? 0 : cap_ - out_.listed.size(); }
+  void add(const finding& f) {
+    if (full())
+      ++out_.more;
+    else
+      out_.listed.push_back(f);
+  }
+  void count(std::uint64_t k) { out_.more += k; }
+
+ private:
+  findinglist& out_;
+  std::uint64_t cap_;
+};
+
+// Repeated corners: exact equality of the stored singles (so -0 equals 0 and
+// a corner with a NaN equals none), every pair (i, j), i < j, in the order i
+// ascending, then j. The corners sorted by their bits, then by number, stand
+// in runs of equal corners; corner i's later twins are the entries after it
+// in its run, ascending. So walking the corners in order and each one's run
+// from its own place on lists the pairs in the order of comparing every pair.
+struct cornerkey {
+  std::uint64_t key;
+  std::uint32_t number;
+};
+
+std::uint32_t bitsof(float v) {
+  if (v == 0) v = 0;  // -0 and 0 compare equal
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+void repeatedcorners(const edgerec* e, std::uint32_t corners, collector& out) {
+  constexpr std::uint32_t none = 0xffffffffu;
+  std::vector<cornerkey> keys;
+  keys.reserve(corners);
+  for (std::uint32_t k = 0; k < corners; ++k) {
+    if (std::isnan(e[k].x) || std::isnan(e[k].y)) continue;
+    keys.push_back({(std::uint64_t{bitsof(e[k].x)} << 32) | bitsof(e[k].y), k});
+  }
+  std::sort(keys.begin(), keys.end(), [](const cornerkey& a, const cornerkey& b) {
+    return a.key != b.key ? a.key < b.key : a.number < b.number;
+  });
+  std::uint64_t total = 0;
+  for (std::size_t k = 0; k < keys.size();) {
+    std::size_t end = k + 1;
+    while (end < keys.size() && keys[end].key == keys[k].key) ++end;
+    const std::uint64_t run = end - k;
+    total += run * (run - 1) / 2;
+    k = end;
+  }
+  if (total == 0) return;
+  std::vector<std::uint32_t> place(corners, none);
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    place[keys[k].number] = static_cast<std::uint32_t>(k);
+  std::uint64_t listed = 0;
+  for (std::uint32_t i = 0; i < corners && !out.full(); ++i) {
+    if (place[i] == none) continue;
+    for (std::size_t k = place[i] + 1;
+         k < keys.size() && keys[k].key == keys[place[i]].key && !out.full(); ++k) {
+      finding f;
+      f.kind = findingkind::repeatedcorner;
+      f.first = static_cast<int>(i) + 1;
+      f.second = static_cast<int>(keys[k].number) + 1;
+      f.a = fpoint{e[i].x, e[i].y};
+      out.add(f);
+      ++listed;
+    }
+  }
+  out.count(total - listed);
+}
+
+// Meeting edges: every pair that is not neighbours and meets by the check's
+// rule, in the check's order; the index hands over every pair the rule could
+// accept, in that order.
+void meetingedges(const edgerec* e, std::uint32_t m, collector& out) {
+  if (m < 4) return;  // three edges are each other's neighbours
+  const edgeindex::edgefilter filter(e, m);
+  std::vector<std::uint32_t> later;
+  auto test = [&](std::uint32_t i, std::uint32_t j) {
+    float s = 0, t = 0;
+    if (!edgesmeet(e[i], e[j], s, t)) return;
+    if (out.full()) {
+      out.count(1);
+      return;
+    }
+    finding f;
+    f.kind = findingkind::meetingedges;
+    f.first = static_cast<int>(i) + 1;
+    f.second = static_cast<int>(j) + 1;
+    f.a = pointalong(e[i], s);
+    out.add(f);
+  };
+  for (std::uint32_t i = 0; i + 2 < m; ++i) {
+    if (filter.unbounded(i)) {
+      const std::uint32_t last = laterlast(i, m);
+      for (std::uint32_t j = laterfirst(i); j <= last; ++j) test(i, j);
+      continue;
+    }
+    filter.candidates(i, later);
+    for (const std::uint32_t j : later) test(i, j);
+  }
+}
+
+}  // namespace
+
+findinglist polygonfindings(cornerspan pts, std::uint64_t cap) {
+  findinglist all;
+  collector out(all, cap);
+  const std::uint32_t count = pts.count;
   if (count < 3) {
     finding f;
     f.kind = findingkind::toofewpoints;
-    f.first = count;
-    out.push_back(f);
-    return out;
+    f.first = static_cast<int>(count);
+    out.add(f);
+    return all;
   }
-  const bool closed = pts[0].x == pts[count - 1].x && pts[0].y == pts[count - 1].y;
+  const fpoint* p = pts.data;
+  const bool closed = p[0].x == p[count - 1].x && p[0].y == p[count - 1].y;
   if (!closed) {
     finding f;
     f.kind = findingkind::notclosed;
-    f.first = count;
-    f.a = pts[0];
-    f.b = pts[count - 1];
-    out.push_back(f);
+    f.first = static_cast<int>(count);
+    f.a = p[0];
+    f.b = p[count - 1];
+    out.add(f);
   }
-  edgerec e[maxpoints];
-  makeedges(pts, static_cast<std::uint32_t>(count), e);
-  const int corners = count - 1;
-  const int edges = count - 1;
-
-  // Repeated corners: exact equality of the stored singles, as part A.
-  for (int i = 0; i + 1 < corners; ++i)
-    for (int j = i + 1; j < corners; ++j)
-      if (e[i].x == e[j].x && e[i].y == e[j].y) {
-        finding f;
-        f.kind = findingkind::repeatedcorner;
-        f.first = i + 1;
-        f.second = j + 1;
-        f.a = fpoint{e[i].x, e[i].y};
-        out.push_back(f);
-      }
-
-  // Meeting edges: every pair that is not neighbours, in the check's order.
-  const std::uint32_t m = static_cast<std::uint32_t>(edges);
-  for (std::uint32_t i = 0; i + 2 < m; ++i)
-    for (std::uint32_t j = laterfirst(i); j <= laterlast(i, m); ++j) {
-      float s = 0, t = 0;
-      if (!edgesmeet(e[i], e[j], s, t)) continue;
-      finding f;
-      f.kind = findingkind::meetingedges;
-      f.first = static_cast<int>(i) + 1;
-      f.second = static_cast<int>(j) + 1;
-      f.a = pointalong(e[i], s);
-      out.push_back(f);
-    }
+  std::vector<edgerec> e(count - 1);
+  makeedges(p, count, e.data());
+  const std::uint32_t m = count - 1;  // as many corners as edges
+  repeatedcorners(e.data(), m, out);
+  meetingedges(e.data(), m, out);
 
   // The whole turn, as the turn test sums and rounds it.
   if (closed) {
-    const float total = turndegrees(turnsum(e, m));
+    const float total = turndegrees(turnsum(e.data(), m));
     if (std::fabs(total) != 360) {
       finding f;
       f.kind = findingkind::wrongturn;
       f.value = total;
-      out.push_back(f);
+      out.add(f);
     }
   }
-  return out;
+  return all;
 }
 
-std::vector<finding> collapsefindings(const fpoint* before, const fpoint* after, int count,
-                                      bool expand) {
-  if (count < 0 || count > maxpoints) platform::raiserange();
-  std::vector<finding> out;
+findinglist collapsefindings(cornerspan before, cornerspan after, bool expand,
+                             std::uint64_t cap) {
+  if (before.count != after.count) platform::raiserange();
+  findinglist all;
+  collector out(all, cap);
+  const std::uint32_t count = before.count;
   extended area = 0;
   bool nan = false;
-  for (int i = 0; i + 1 < count; ++i) {
+  for (std::uint32_t i = 0; i + 1 < count; ++i) {
     const extended x0 = after[i].x, y0 = after[i].y;
     const extended x1 = after[i + 1].x, y1 = after[i + 1].y;
     area = area + (x0 * y1 - x1 * y0);
@@ -92,39 +187,57 @@ std::vector<finding> collapsefindings(const fpoint* before, const fpoint* after,
     if (dot < 0) {
       finding f;
       f.kind = findingkind::turnedround;
-      f.first = i + 1;
+      f.first = static_cast<int>(i) + 1;
       f.expand = expand;
-      out.push_back(f);
+      out.add(f);
     } else if (!(dot >= 0)) {
       nan = true;
     }
   }
+  finding f;
+  f.expand = expand;
   if (nan || std::isnan(area)) {
-    finding f;
     f.kind = findingkind::nonumber;
-    f.expand = expand;
-    out.push_back(f);
   } else {
-    finding f;
     f.kind = findingkind::signedarea;
     f.value = static_cast<double>(area / 2);
-    f.expand = expand;
-    out.push_back(f);
   }
+  out.add(f);
+  return all;
+}
+
+void appendfindings(findinglist& all, const findinglist& more, std::uint64_t cap) {
+  collector out(all, cap);
+  for (const finding& f : more.listed) out.add(f);
+  out.count(more.more);
+}
+
+std::vector<finding> polygonfindings(const fpoint* pts, int count) {
+  if (count < 0 || count > maxpoints) platform::raiserange();
+  return polygonfindings(cornerspan{pts, static_cast<std::uint32_t>(count)}, UINT64_MAX).listed;
+}
+
+std::vector<finding> collapsefindings(const fpoint* before, const fpoint* after, int count,
+                                      bool expand) {
+  if (count < 0 || count > maxpoints) platform::raiserange();
+  const std::uint32_t n = static_cast<std::uint32_t>(count);
+  return collapsefindings(cornerspan{before, n}, cornerspan{after, n}, expand, UINT64_MAX)
+      .listed;
+}
+
+findinglist findings(std::uint64_t cap) {
+  const std::uint32_t n = static_cast<std::uint32_t>(pointcount);
+  findinglist out = polygonfindings(cornerspan{pointlist.data(), n}, cap);
+  fpoint moved[maxpoints];
+  bool expand = false;
+  if (collapsedcorners(moved, expand))
+    appendfindings(out, collapsefindings(cornerspan{pointlist.data(), n}, cornerspan{moved, n},
+                                         expand, cap),
+                   cap);
   return out;
 }
 
-std::vector<finding> findings() {
-  const int n = pointcount;
-  std::vector<finding> out = polygonfindings(pointlist.data(), n);
-  fpoint moved[maxpoints];
-  bool expand = false;
-  if (collapsedcorners(moved, expand)) {
-    const std::vector<finding> more = collapsefindings(pointlist.data(), moved, n, expand);
-    out.insert(out.end(), more.begin(), more.end());
-  }
-  return out;
-}
+std::vector<finding> findings() { return findings(UINT64_MAX).listed; }
 
 std::string findingtext(const finding& f) {
   const std::uint32_t first = static_cast<std::uint32_t>(f.first);
@@ -148,6 +261,12 @@ std::string findingtext(const finding& f) {
       return words::grownorshrunk(f.expand) + "'s signed area came out " + words::area(f.value);
   }
   return std::string();
+}
+
+std::string findinglistlines(const findinglist& all) {
+  std::string out = findinglines(all.listed);
+  if (all.more > 0) out += "  finding: " + std::to_string(all.more) + " more\n";
+  return out;
 }
 
 std::string findinglines(const std::vector<finding>& all) {

@@ -21,10 +21,12 @@
 // Nothing they do changes a result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace poly_unit {
 
@@ -64,10 +66,34 @@ std::vector<finding> polygonfindings(const fpoint* pts, int count);
 std::vector<finding> collapsefindings(const fpoint* before, const fpoint* after, int count,
                                       bool expand);
 
+// How many findings a step lists unless told otherwise.
+constexpr std::uint64_t defaultmaxfindings = 1000;
+
+// The first findings of a list, in their order, and how many more there are.
+struct findinglist {
+  std::vector<finding> listed;
+  std::uint64_t more = 0;
+};
+
+// The same findings for a list of any length (the closing copy counted, up
+// to 2^32 - 1 points): at most cap of them listed, the rest counted. The
+// repeated corners are found by sorting and the meeting edges through the
+// edge index (engine/edgeindex.h), which lists the same pairs in the same
+// order as comparing every pair; the count of the rest is exact. For a list
+// of up to maxpoints points the listed findings are those above. A ring of
+// 10^5 corners takes 24 to 39 ms (bench/exact, exact_scale_bench).
+findinglist polygonfindings(cornerspan pts, std::uint64_t cap);
+// before and after hold the same count of points; the range error otherwise.
+findinglist collapsefindings(cornerspan before, cornerspan after, bool expand, std::uint64_t cap);
+// Appends more to all: listed while all has room under cap, counted after.
+void appendfindings(findinglist& all, const findinglist& more, std::uint64_t cap);
+
 // Every finding of the working polygon and, after a step refused as a
 // collapse, of that step. Reads pointlist, pointcount and the last step's
 // outcome; changes nothing.
 std::vector<finding> findings();
+// The same, at most cap of them listed.
+findinglist findings(std::uint64_t cap);
 
 // A finding in the words of the refusal places ("corners 2 and 5 are the
 // same point (2, 0)", "edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)
@@ -76,5 +102,7 @@ std::string findingtext(const finding& f);
 
 // One line "  finding: TEXT\n" per finding, in their order.
 std::string findinglines(const std::vector<finding>& all);
+// The same for the listed ones, then "  finding: K more\n" when K > 0.
+std::string findinglistlines(const findinglist& all);
 
 }  // namespace poly_unit

@@ -1,6 +1,12 @@
 #include "exact/predicates.h"
 
+#include <algorithm>
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "exact/bignum.h"
 #include "exact/steperror.h"
@@ -155,14 +161,15 @@ namespace {
 
 // The exact shoelace sum: each term x_i y_(i+1) - x_(i+1) y_i of products of
 // singles (48-bit significands, exponents from -298 to 256) and their sum
-// of at most 39 terms are multiples of 2^-298 below 2^262, so 600 bits hold
-// every partial sum exactly.
+// of fewer than 2^32 terms are multiples of 2^-298 below 2^262 2^32, so 600
+// bits hold every partial sum exactly.
 constexpr mpfr_prec_t areabits = 600;
 
-void exactshoelace(const fpoint* pts, int n, mpfr_ptr sum) {
+void exactshoelace(cornerspan pts, mpfr_ptr sum) {
+  const std::uint32_t n = pts.count;
   bignum x0(24), y0(24), x1(24), y1(24), term(areabits);
   mpfr_set_zero(sum, 1);
-  for (int i = 0; i + 1 < n; ++i) {
+  for (std::uint32_t i = 0; i + 1 < n; ++i) {
     mpfr_set_flt(x0, pts[i].x, MPFR_RNDN);
     mpfr_set_flt(y0, pts[i].y, MPFR_RNDN);
     mpfr_set_flt(x1, pts[i + 1].x, MPFR_RNDN);
@@ -176,15 +183,19 @@ void exactshoelace(const fpoint* pts, int n, mpfr_ptr sum) {
 
 // The double filter: every product of two singles is exact in double (48
 // bits, a normal double when not 0), so the terms t_k are exact and only the
-// 2(n-1) <= 78 additions round. Recursive summation errs by at most
-// g77 sum |t_k|, g77 = 77 eps / (1 - 77 eps) < 2^-46.7 with eps = 2^-53, and
-// the computed sum of magnitudes a~ is at least (1 - g77) sum |t_k|. So when
-// the computed sum exceeds 2^-45 a~ in magnitude it is further from 0 than
+// m = 2(n-1) additions round. Recursive summation errs by at most
+// g(m-1) sum |t_k|, g(j) = j eps / (1 - j eps) with eps = 2^-53, and the
+// computed sum of magnitudes a~ is at least (1 - g(m)) sum |t_k|. With
+// m eps <= 2^-20 both factors are within 1 + 2^-19 of 1, so the error is at
+// most 1.0001 m eps a~ < m 2^-52 a~. The bound taken is the larger of
+// 2^-45 a~ (for m <= 78, at most 40 points, g77 < 2^-46.7) and m 2^-52 a~:
+// when the computed sum exceeds it in magnitude it is further from 0 than
 // its error, and its sign is the exact one.
-int areasign(const fpoint* pts, int n) {
-  if (n < 2 || n > poly_unit::maxpoints) return 0;
+int areasign(cornerspan pts) {
+  const std::uint32_t n = pts.count;
+  if (n < 2) return 0;
   double sum = 0, magnitude = 0;
-  for (int i = 0; i + 1 < n; ++i) {
+  for (std::uint32_t i = 0; i + 1 < n; ++i) {
     const double l = static_cast<double>(pts[i].x) * pts[i + 1].y;
     const double r = static_cast<double>(pts[i + 1].x) * pts[i].y;
     sum += l;
@@ -192,27 +203,41 @@ int areasign(const fpoint* pts, int n) {
     magnitude += std::fabs(l);
     magnitude += std::fabs(r);
   }
-  const double bound = 0x1p-45 * magnitude;
+  const double additions = 2.0 * (n - 1);
+  const double bound = std::max(0x1p-45, additions * 0x1p-52) * magnitude;
   if (sum > bound) return 1;
   if (-sum > bound) return -1;
   bignum exactsum(areabits);
-  exactshoelace(pts, n, exactsum);
+  exactshoelace(pts, exactsum);
   return mpfr_sgn(exactsum.get());
 }
 
-double signedarea(const fpoint* pts, int n) {
-  if (n < 2 || n > poly_unit::maxpoints) return 0;
+double signedarea(cornerspan pts) {
+  if (pts.count < 2) return 0;
   bignum exactsum(areabits);
-  exactshoelace(pts, n, exactsum);
+  exactshoelace(pts, exactsum);
   mpfr_div_2ui(exactsum, exactsum, 1, MPFR_RNDN);
   return mpfr_get_d(exactsum, MPFR_RNDN);
 }
 
+int areasign(const fpoint* pts, int n) {
+  if (n < 2 || n > poly_unit::maxpoints) return 0;
+  return areasign(cornerspan{pts, static_cast<std::uint32_t>(n)});
+}
+
+double signedarea(const fpoint* pts, int n) {
+  if (n < 2 || n > poly_unit::maxpoints) return 0;
+  return signedarea(cornerspan{pts, static_cast<std::uint32_t>(n)});
+}
+
 verdict engineverdict() {
+  return verdictof(poly_unit::polystatus, poly_unit::lastrefusal());
+}
+
+verdict verdictof(std::uint8_t code, const poly_unit::refusalplace& r) {
   verdict v;
-  v.status = poly_unit::polystatus;
+  v.status = code;
   if (v.status == poly_unit::status_intersectingedges) {
-    const poly_unit::refusalplace& r = poly_unit::lastrefusal();
     v.first = static_cast<int>(r.first);
     v.second = static_cast<int>(r.second);
   }
@@ -241,70 +266,170 @@ std::string turntext(float turn) {
 
 const char* sense(int sign) { return sign > 0 ? "counter-clockwise" : "clockwise"; }
 
-meeting meetof(const fpoint* pts, int i, int j) {
+meeting meetof(cornerspan pts, std::uint32_t i, std::uint32_t j) {
   return segmentsmeet(pts[i], pts[i + 1], pts[j], pts[j + 1]);
 }
 
+// Which pairs of segments can share a point. Two closed segments that share
+// a point P both hold P in their boxes, min to max of their ends' stored
+// singles: the boxes overlap, touching counts. Those boxes are exact (no
+// arithmetic makes them), so an index of them filters with no tolerance: a
+// pair whose boxes are apart is apart, which segmentsmeet would find first
+// thing too. A segment with an end that is no finite number is compared
+// with every segment, as segmentsmeet decides for it. Segments i < j, not
+// neighbours in a ring of count, 0-based.
+class segmentfilter {
+ public:
+  segmentfilter(cornerspan pts, std::uint32_t count) : count_(count) {
+    scan_ = count <= scanlimit;
+    if (scan_) return;  // every later segment is a candidate
+    wide_.assign(count, 0);
+    std::vector<value> boxes;
+    boxes_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const fpoint a = pts[i], b = pts[i + 1];
+      if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) {
+        wide_[i] = 1;
+        loose_.push_back(i);
+        continue;
+      }
+      boxes_[i] = bbox(bpoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                       bpoint(std::max(a.x, b.x), std::max(a.y, b.y)));
+      boxes.push_back({boxes_[i], i});
+    }
+    if (!scan_) tree_ = std::make_unique<rtree>(boxes.begin(), boxes.end());
+  }
+
+  // The later segments j that may share a point with i, ascending.
+  void candidates(std::uint32_t i, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    if (scan_ || wide_[i] != 0) {
+      for (std::uint32_t j = i + 1; j < count_; ++j)
+        if (!poly_unit::neighbours(i, j, count_)) out.push_back(j);
+      return;
+    }
+    found_.clear();
+    tree_->query(boost::geometry::index::intersects(boxes_[i]), std::back_inserter(found_));
+    for (const value& v : found_)
+      if (v.second > i && !poly_unit::neighbours(i, v.second, count_)) out.push_back(v.second);
+    for (const std::uint32_t j : loose_)
+      if (j > i && !poly_unit::neighbours(i, j, count_)) out.push_back(j);
+    std::sort(out.begin(), out.end());
+  }
+
+  // Up to this many segments every later one is a candidate: building the
+  // tree costs more than it saves (as for the check's own index).
+  static constexpr std::uint32_t scanlimit = 64;
+
+ private:
+  using bpoint = boost::geometry::model::point<float, 2, boost::geometry::cs::cartesian>;
+  using bbox = boost::geometry::model::box<bpoint>;
+  using value = std::pair<bbox, std::uint32_t>;
+  using rtree = boost::geometry::index::rtree<value, boost::geometry::index::quadratic<16>>;
+
+  std::uint32_t count_;
+  bool scan_ = false;
+  std::vector<std::uint8_t> wide_;
+  std::vector<std::uint32_t> loose_;
+  std::vector<bbox> boxes_;  // each bounded segment's box
+  std::unique_ptr<rtree> tree_;
+  mutable std::vector<value> found_;
+};
+
+// Takes lines while there is room under cap, counts them after.
+struct collector {
+  disagreementlist& all;
+  std::uint64_t cap;
+  void add(std::string text) {
+    if (all.listed.size() < cap)
+      all.listed.push_back(std::move(text));
+    else
+      ++all.more;
+  }
+};
+
 }  // namespace
 
-std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& v) {
-  std::vector<std::string> out;
-  if (n < 3 || n > poly_unit::maxpoints) return out;
-  const int c = n - 1;
+disagreementlist disagreements(cornerspan pts, const verdict& v, std::uint64_t cap) {
+  disagreementlist all;
+  collector out{all, cap};
+  if (pts.count < 3) return all;
+  const std::uint32_t c = pts.count - 1;
+  const segmentfilter filter(pts, c);
+  std::vector<std::uint32_t> later;
+  later.reserve(c);
+  auto apartline = [](std::uint32_t i, std::uint32_t j, const meeting& m) {
+    return "the check found edges " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+           " apart; exactly, " + meetingtext(static_cast<int>(i) + 1, static_cast<int>(j) + 1, m);
+  };
   if (v.status == poly_unit::status_intersectingedges) {
-    for (int i = 0; i + 1 < c; ++i) {
-      for (int j = i + 1; j < c; ++j) {
-        if (poly_unit::neighbours(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
-                                  static_cast<std::uint32_t>(c))) continue;
+    // The pairs before the check's, in its order, then the check's own.
+    for (std::uint32_t i = 0; i + 1 < c; ++i) {
+      filter.candidates(i, later);
+      const bool row = static_cast<std::int64_t>(i) + 1 == v.first;
+      const std::int64_t second = static_cast<std::int64_t>(v.second) - 1;
+      const bool inorder = row && second > static_cast<std::int64_t>(i) && second < c &&
+                           !poly_unit::neighbours(i, static_cast<std::uint32_t>(second), c);
+      for (const std::uint32_t j : later) {
+        if (inorder && j >= second) break;
         const meeting m = meetof(pts, i, j);
-        if (i + 1 == v.first && j + 1 == v.second) {
-          if (m.what == meeting::apart)
-            out.push_back("the check found edge " + std::to_string(i + 1) + " meets edge " +
-                          std::to_string(j + 1) + "; exactly, they do not meet");
-          return out;
-        }
-        if (m.what != meeting::apart)
-          out.push_back("the check found edges " + std::to_string(i + 1) + " and " +
-                        std::to_string(j + 1) + " apart; exactly, " +
-                        meetingtext(i + 1, j + 1, m));
+        if (m.what != meeting::apart) out.add(apartline(i, j, m));
+      }
+      if (inorder) {
+        const std::uint32_t j = static_cast<std::uint32_t>(second);
+        if (meetof(pts, i, j).what == meeting::apart)
+          out.add("the check found edge " + std::to_string(i + 1) + " meets edge " +
+                  std::to_string(j + 1) + "; exactly, they do not meet");
+        return all;
       }
     }
-    return out;
+    return all;
   }
   if (v.status != poly_unit::status_ok && v.status != poly_unit::status_wrongpolygon &&
       v.status != poly_unit::status_collapsed)
-    return out;
+    return all;
 
   bool anymeet = false;
-  for (int i = 0; i + 1 < c; ++i) {
-    for (int j = i + 1; j < c; ++j) {
-      if (poly_unit::neighbours(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
-                                  static_cast<std::uint32_t>(c))) continue;
+  for (std::uint32_t i = 0; i + 1 < c; ++i) {
+    filter.candidates(i, later);
+    for (const std::uint32_t j : later) {
       const meeting m = meetof(pts, i, j);
       if (m.what == meeting::apart) continue;
       anymeet = true;
-      out.push_back("the check found no meeting edges; exactly, " + meetingtext(i + 1, j + 1, m));
+      out.add("the check found no meeting edges; exactly, " +
+              meetingtext(static_cast<int>(i) + 1, static_cast<int>(j) + 1, m));
     }
   }
-  if (anymeet) return out;
+  if (anymeet) return all;
 
   // No two edges that are not neighbours meet and no corner repeats: the
   // polygon is simple, or a triangle folded onto one line (no area).
-  const float turn = checkturn(pts, n);
-  const int sign = areasign(pts, n);
+  const float turn = checkturn(pts);
+  const int sign = areasign(pts);
   const bool fullturn = std::fabs(turn) == 360;
   if (fullturn && sign == 0) {
-    out.push_back("the check's turn is " + turntext(turn) + "; exactly, the polygon has no area");
+    out.add("the check's turn is " + turntext(turn) + "; exactly, the polygon has no area");
   } else if (fullturn && sign != (turn > 0 ? 1 : -1)) {
-    out.push_back("the check's turn is " + turntext(turn) + ", " + sense(turn > 0 ? 1 : -1) +
-                  "; exactly, the signed area is " +
-                  platform::shortesttext(signedarea(pts, n)) + ", " + sense(sign));
+    out.add("the check's turn is " + turntext(turn) + ", " + sense(turn > 0 ? 1 : -1) +
+            "; exactly, the signed area is " + platform::shortesttext(signedarea(pts)) + ", " +
+            sense(sign));
   } else if (!fullturn && sign != 0) {
-    out.push_back("the check's turn is " + turntext(turn) +
-                  "; exactly, the polygon is simple and turns once, " + sense(sign) +
-                  " (signed area " + platform::shortesttext(signedarea(pts, n)) + ")");
+    out.add("the check's turn is " + turntext(turn) +
+            "; exactly, the polygon is simple and turns once, " + sense(sign) +
+            " (signed area " + platform::shortesttext(signedarea(pts)) + ")");
   }
-  return out;
+  return all;
+}
+
+std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& v) {
+  if (n < 3 || n > poly_unit::maxpoints) return {};
+  return disagreements(cornerspan{pts, static_cast<std::uint32_t>(n)}, v, UINT64_MAX).listed;
+}
+
+std::string exactlistlines(const disagreementlist& all) {
+  std::string s = exactlines(all.listed);
+  if (all.more > 0) s += "  exact: " + std::to_string(all.more) + " more\n";
+  return s;
 }
 
 std::string exactlines(const std::vector<std::string>& texts) {

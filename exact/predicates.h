@@ -17,13 +17,16 @@
 // engineverdict(), which only reads the last step's code and place.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace exact {
 
+using poly_unit::cornerspan;
 using poly_unit::fpoint;
 
 // The sign of (b - a) x (c - a), exactly: +1 when c lies left of the line
@@ -51,6 +54,9 @@ int areasign(const fpoint* pts, int n);
 // The exact signed area (half the shoelace sum), rounded to the nearest
 // double; its sign is the exact one.
 double signedarea(const fpoint* pts, int n);
+// The same for a list of any length.
+int areasign(cornerspan pts);
+double signedarea(cornerspan pts);
 
 // What the engine's check decided about a polygon.
 struct verdict {
@@ -62,6 +68,9 @@ struct verdict {
 // The verdict of the engine's last offset step: polystatus, and for code 5
 // the two edges its refusal place names.
 verdict engineverdict();
+// The verdict of a step's code and its refusal place (a sized engine's
+// polystatus() and refusal()).
+verdict verdictof(std::uint8_t code, const poly_unit::refusalplace& place);
 
 // Every way the exact answers differ from the check's verdict on the closed
 // list pts[0..n-1], as short sentences in the check's order of pairs:
@@ -83,5 +92,24 @@ std::vector<std::string> disagreements(const fpoint* pts, int n, const verdict& 
 
 // The lines the stepper prints: "  exact: TEXT\n" for each disagreement.
 std::string exactlines(const std::vector<std::string>& texts);
+
+// The first disagreements, in their order, and how many more there are.
+struct disagreementlist {
+  std::vector<std::string> listed;
+  std::uint64_t more = 0;
+};
+
+// The same disagreements for a closed list of any length, at most cap of
+// them listed and the rest counted. The pairs of edges come through an
+// index of the segments' exact boxes, which holds every pair that shares a
+// point; the exact predicates decide each of them, in the check's order.
+// On a ring whose edges are short against it (an outline, a spiral, a comb)
+// the cost grows as n log n: 2 to 3 ms at 10^4 corners, 18 to 29 ms at 10^5
+// (bench/exact, exact_scale_bench), where comparing every pair takes 157 ms
+// at 10^4. For up to maxpoints points the listed lines are those above.
+disagreementlist disagreements(cornerspan pts, const verdict& v, std::uint64_t cap);
+
+// exactlines of the listed ones, then "  exact: K more\n" when K > 0.
+std::string exactlistlines(const disagreementlist& all);
 
 }  // namespace exact

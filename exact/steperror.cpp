@@ -1,8 +1,10 @@
 #include "exact/steperror.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "exact/bignum.h"
 
@@ -12,19 +14,74 @@ static_assert(std::numeric_limits<long double>::digits == 64, "extended is the 8
 
 float checkturn(const fpoint* pts, int n) {
   if (n < 2 || n > poly_unit::maxpoints) return std::numeric_limits<float>::quiet_NaN();
-  const std::uint32_t count = static_cast<std::uint32_t>(n);
-  poly_unit::edgerec edges[poly_unit::maxpoints];
-  poly_unit::makeedges(pts, count, edges);
-  return poly_unit::turndegrees(poly_unit::turnsum(edges, count - 1));
+  return checkturn(cornerspan{pts, static_cast<std::uint32_t>(n)});
+}
+
+float checkturn(cornerspan pts) {
+  if (pts.count < 2) return std::numeric_limits<float>::quiet_NaN();
+  std::vector<poly_unit::edgerec> edges(pts.count - 1);
+  poly_unit::makeedges(pts.data, pts.count, edges.data());
+  return poly_unit::turndegrees(poly_unit::turnsum(edges.data(), pts.count - 1));
+}
+
+namespace {
+
+// The decimal's digits as an integer and its power of ten: value = digits 10^power.
+struct decimal {
+  std::string digits;
+  long power = 0;
+};
+
+// An unsigned decimal: digits with at most one point among them (one digit
+// at least), then an optional exponent, e or E, a sign and up to 6 digits.
+bool readdecimal(const std::string& text, decimal& out) {
+  std::size_t k = 0;
+  decimal d;
+  bool anydigit = false, point = false;
+  for (; k < text.size(); ++k) {
+    const char c = text[k];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      d.digits += c;
+      anydigit = true;
+      if (point) --d.power;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anydigit) return false;
+  if (k < text.size()) {
+    if (text[k] != 'e' && text[k] != 'E') return false;
+    ++k;
+    bool negative = false;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+    const std::size_t first = k;
+    long e = 0;
+    for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k)
+      e = e * 10 + (text[k] - '0');
+    if (k == first || k != text.size() || k - first > 6) return false;
+    d.power += negative ? -e : e;
+  }
+  out = d;
+  return true;
+}
+
+}  // namespace
+
+bool exactdecimal(const std::string& distance) {
+  decimal d;
+  if (!readdecimal(distance, d)) return false;
+  return d.digits.find_first_not_of('0') != std::string::npos;  // above zero
 }
 
 namespace {
 
 // The true corners of one offset, 256 bits each.
 struct truecorners {
-  int count = 0;
-  bignum x[poly_unit::maxpoints];
-  bignum y[poly_unit::maxpoints];
+  std::uint32_t count = 0;
+  std::unique_ptr<bignum[]> x;
+  std::unique_ptr<bignum[]> y;
 };
 
 // Fills out with the true offset of pts[0..n-1] by steps/40 to the given
@@ -44,11 +101,18 @@ struct truecorners {
 // when the edges are exactly parallel, and then t = 0: the moved start).
 // Every other operation rounds once at 256 bits, with no cancellation
 // before the last two additions.
-bool computeoffset(const fpoint* pts, int n, bool toright, long long steps, truecorners& out) {
-  if (n < 3 || n > poly_unit::maxpoints) return false;
-  const int c = n - 1;
-  bignum dx[poly_unit::maxpoints], dy[poly_unit::maxpoints], len[poly_unit::maxpoints];
-  for (int i = 0; i < c; ++i) {
+//
+// The distance: steps/40 when none is given; else steps times the decimal
+// D = digits 10^power exactly, so k = +-(steps digits 10^max(power, 0)) / L
+// / 10^max(-power, 0), an integer rounded once and two divisions.
+bool computeoffset(cornerspan pts, bool toright, long long steps, const std::string& distance,
+                   truecorners& out) {
+  if (pts.count < 3) return false;
+  decimal d;
+  if (!distance.empty() && !(exactdecimal(distance) && readdecimal(distance, d))) return false;
+  const std::uint32_t c = pts.count - 1;
+  std::unique_ptr<bignum[]> dx(new bignum[c]), dy(new bignum[c]), len(new bignum[c]);
+  for (std::uint32_t i = 0; i < c; ++i) {
     mpfr_set_prec(dx[i], differencebits);
     mpfr_set_prec(dy[i], differencebits);
     // Exact: the precision holds any difference of two singles.
@@ -61,11 +125,34 @@ bool computeoffset(const fpoint* pts, int n, bool toright, long long steps, true
     mpfr_sqrt(len[i], len[i], MPFR_RNDN);
   }
   const long sign = toright ? 1 : -1;
+  mpz_t numerator, denominator;
+  mpz_init(numerator);
+  mpz_init_set_ui(denominator, 1);
+  if (!distance.empty()) {
+    mpz_set_str(numerator, d.digits.c_str(), 10);
+    mpz_mul_si(numerator, numerator, sign * static_cast<long>(steps));
+    mpz_t ten;
+    mpz_init(ten);
+    mpz_ui_pow_ui(ten, 10, static_cast<unsigned long>(d.power < 0 ? -d.power : d.power));
+    if (d.power >= 0)
+      mpz_mul(numerator, numerator, ten);
+    else
+      mpz_set(denominator, ten);
+    mpz_clear(ten);
+  }
+  out.x.reset(new bignum[c]);
+  out.y.reset(new bignum[c]);
   bignum k, cross, dot, lm, t, tmp;
-  for (int i = 0; i < c; ++i) {
-    const int p = i == 0 ? c - 1 : i - 1;
-    mpfr_si_div(k, sign * static_cast<long>(steps), len[i], MPFR_RNDN);
-    mpfr_div_ui(k, k, 40, MPFR_RNDN);
+  for (std::uint32_t i = 0; i < c; ++i) {
+    const std::uint32_t p = i == 0 ? c - 1 : i - 1;
+    if (distance.empty()) {
+      mpfr_si_div(k, sign * static_cast<long>(steps), len[i], MPFR_RNDN);
+      mpfr_div_ui(k, k, 40, MPFR_RNDN);
+    } else {
+      mpfr_set_z(k, numerator, MPFR_RNDN);
+      mpfr_div(k, k, len[i], MPFR_RNDN);
+      mpfr_div_z(k, k, denominator, MPFR_RNDN);
+    }
     mpfr_fmms(cross, dx[i], dy[p], dy[i], dx[p], MPFR_RNDN);
     mpfr_fmma(dot, dx[i], dx[p], dy[i], dy[p], MPFR_RNDN);
     mpfr_mul(lm, len[i], len[p], MPFR_RNDN);
@@ -86,6 +173,8 @@ bool computeoffset(const fpoint* pts, int n, bool toright, long long steps, true
     mpfr_fmms(out.y[i], t, dy[i], k, dx[i], MPFR_RNDN);
     mpfr_add_d(out.y[i], out.y[i], static_cast<double>(pts[i].y), MPFR_RNDN);
   }
+  mpz_clear(numerator);
+  mpz_clear(denominator);
   out.count = c;
   return true;
 }
@@ -97,10 +186,10 @@ constexpr long slackexponent = -100;
 
 // The errors of the engine's corners against the true ones.
 measure errorof(const fpoint* result, truecorners& exact) {
-  const int c = exact.count;
+  const std::uint32_t c = exact.count;
   bignum scale, a;
   mpfr_set_zero(scale, 1);
-  for (int i = 0; i < c; ++i) {
+  for (std::uint32_t i = 0; i < c; ++i) {
     mpfr_abs(a, exact.x[i], MPFR_RNDN);
     if (mpfr_cmp(a, scale) > 0) mpfr_set(scale, a, MPFR_RNDN);
     mpfr_abs(a, exact.y[i], MPFR_RNDN);
@@ -115,8 +204,8 @@ measure errorof(const fpoint* result, truecorners& exact) {
 
   bignum worst, err;
   mpfr_set_zero(worst, 1);
-  int corner = 1;
-  for (int i = 0; i < c; ++i) {
+  std::uint32_t corner = 1;
+  for (std::uint32_t i = 0; i < c; ++i) {
     for (int axis = 0; axis < 2; ++axis) {
       const float engine = axis == 0 ? result[i].x : result[i].y;
       mpfr_set_flt(err, engine, MPFR_RNDN);
@@ -132,7 +221,7 @@ measure errorof(const fpoint* result, truecorners& exact) {
   }
 
   measure m;
-  m.corner = corner;
+  m.corner = static_cast<int>(corner);
   m.ulps = mpfr_get_d(worst, MPFR_RNDU);
   if (mpfr_inf_p(worst.get())) {
     m.text = "inf";
@@ -156,36 +245,62 @@ measure errorof(const fpoint* result, truecorners& exact) {
   return m;
 }
 
-bool measurerun(const fpoint* start, const fpoint* result, int n, bool expand, long long steps,
-                measure& out) {
-  if (n < 3 || n > poly_unit::maxpoints || steps < 1) return false;
-  const float turn = checkturn(start, n);
+bool measurerun(cornerspan start, const fpoint* result, bool expand, long long steps,
+                const std::string& distance, measure& out) {
+  if (start.count < 3 || steps < 1) return false;
+  const float turn = checkturn(start);
   if (std::fabs(turn) != 360) return false;
   truecorners exactcorners;
-  if (!computeoffset(start, n, movesright(expand, turn), steps, exactcorners)) return false;
+  if (!computeoffset(start, movesright(expand, turn), steps, distance, exactcorners)) return false;
   out = errorof(result, exactcorners);
   return true;
 }
 
+bool inrange(int n) { return n >= 0 && n <= poly_unit::maxpoints; }
+
+cornerspan spanof(const fpoint* pts, int n) { return {pts, static_cast<std::uint32_t>(n)}; }
+
 }  // namespace
 
-std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps) {
+std::vector<exactpoint> trueoffset(cornerspan pts, bool toright, long long steps,
+                                   const std::string& distance) {
   std::vector<exactpoint> out;
   truecorners exactcorners;
-  if (!computeoffset(pts, n, toright, steps, exactcorners)) return out;
-  for (int i = 0; i < exactcorners.count; ++i)
+  if (!computeoffset(pts, toright, steps, distance, exactcorners)) return out;
+  for (std::uint32_t i = 0; i < exactcorners.count; ++i)
     out.push_back({mpfr_get_ld(exactcorners.x[i], MPFR_RNDN),
                    mpfr_get_ld(exactcorners.y[i], MPFR_RNDN)});
   return out;
 }
 
-bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out) {
-  return measurerun(before, after, n, expand, 1, out);
+std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps,
+                                   const std::string& distance) {
+  if (!inrange(n)) return {};
+  return trueoffset(spanof(pts, n), toright, steps, distance);
+}
+
+bool steperror(cornerspan before, cornerspan after, bool expand, measure& out,
+               const std::string& distance) {
+  if (after.count != before.count) return false;
+  return measurerun(before, after.data, expand, 1, distance, out);
+}
+
+bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out,
+               const std::string& distance) {
+  if (!inrange(n)) return false;
+  return steperror(spanof(before, n), spanof(after, n), expand, out, distance);
+}
+
+bool drift(cornerspan start, cornerspan final, bool expand, long long steps, measure& out,
+           const std::string& distance) {
+  if (final.count != start.count) return false;
+  return measurerun(start, final.data, expand, steps, distance, out);
 }
 
 bool drift(const fpoint* start, const fpoint* final, int n, bool expand, long long steps,
-           measure& out) {
-  return measurerun(start, final, n, expand, steps, out);
+           measure& out, const std::string& distance) {
+  if (!inrange(n)) return false;
+  return drift(spanof(start, n), spanof(final, n), expand, steps, out, distance);
 }
 
 std::string steptext(const measure& m) {
@@ -196,5 +311,7 @@ std::string drifttext(const measure& m, long long steps) {
   return "  drift: " + m.text + "@" + std::to_string(m.corner) + " after " +
          std::to_string(steps) + (steps == 1 ? " step\n" : " steps\n");
 }
+
+void releasethreadcaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
 
 }  // namespace exact

@@ -5,7 +5,8 @@
 // variables (it calls only the engine's pure primitives).
 //
 // The true offset of a closed list of corners: each edge's line, through its
-// two stored corners, moved by exactly K/40 world units along its unit
+// two stored corners, moved by exactly K/40 world units (or K times the
+// distance the user gave, as the decimal it was written in) along its unit
 // normal (to the side the step moves), and each corner the meeting point of
 // the moved lines of the edge that ends there and the edge that starts
 // there. Where those two edges are exactly parallel (their exact cross
@@ -23,9 +24,11 @@
 #include <vector>
 
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace exact {
 
+using poly_unit::cornerspan;
 using poly_unit::fpoint;
 
 // The whole turn the engine's check finds for the closed list pts[0..n-1]
@@ -33,6 +36,14 @@ using poly_unit::fpoint;
 // same roundings and the same order of sums as the validation, so it equals
 // the engine's own value bit for bit. Needs 2 <= n <= maxpoints.
 float checkturn(const fpoint* pts, int n);
+// The same for a list of any length (at least 2 points).
+float checkturn(cornerspan pts);
+
+// The step's distance: empty for 1/40 world unit (the window's pixel), or a
+// decimal as the user wrote it, used exactly: digits with at most one point,
+// then optionally e or E, a sign and up to 6 digits ("0.025", "1", "2.5e-3"),
+// above zero. true iff distance is such a decimal.
+bool exactdecimal(const std::string& distance);
 
 // The side a step moves every edge: true to the right of travel, exactly
 // when expand equals a counter-clockwise turn (turn > 0).
@@ -44,11 +55,17 @@ struct exactpoint {
   long double y;
 };
 
-// The true offset of pts[0..n-1] by steps/40 to the given side: n - 1
+// The true offset of pts[0..n-1] by steps/40 (or steps times the distance)
+// to the given side: n - 1
 // corners (the closing copy is corner 1 and is not repeated). Empty when
 // n < 3, n > maxpoints or an edge has length 0 (never so for a polygon the check
 // passed).
-std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps);
+std::vector<exactpoint> trueoffset(const fpoint* pts, int n, bool toright, long long steps,
+                                   const std::string& distance = "");
+// The same for a list of any length; each step moves by distance instead of
+// 1/40 when it is given (empty again when it is not an exact decimal).
+std::vector<exactpoint> trueoffset(cornerspan pts, bool toright, long long steps,
+                                   const std::string& distance = "");
 
 // The largest error of a step or a run.
 struct measure {
@@ -64,18 +81,32 @@ struct measure {
 // False, and out untouched, when there is nothing to measure: n outside
 // 3..maxpoints, a turn other than +-360 or an edge of length 0.
 // Cost: about 0.1 ms for the 39-gon (bench/exact).
-bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out);
+bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out,
+               const std::string& distance = "");
+// The same for lists of any length (before and after of one count), by
+// distance when it is given; false too for a distance that is not an exact
+// decimal. The cost grows as the corner count: about 13 ms for 10^4
+// corners, 0.13 s for 10^5 (bench/exact, exact_scale_bench).
+bool steperror(cornerspan before, cornerspan after, bool expand, measure& out,
+               const std::string& distance = "");
 
 // The drift of a run of K >= 1 OK steps: the final polygon against the start
 // polygon's edges moved by exactly K/40 each (what K exact steps give while
 // every edge keeps its direction). False as for steperror, and for K < 1.
 bool drift(const fpoint* start, const fpoint* final, int n, bool expand, long long steps,
-           measure& out);
+           measure& out, const std::string& distance = "");
+bool drift(cornerspan start, cornerspan final, bool expand, long long steps, measure& out,
+           const std::string& distance = "");
 
 // The text a measured step's line ends with: " exact=0.50@3".
 std::string steptext(const measure& m);
 // The line after the last step of a run, newline included:
 // "  drift: 1.25@7 after 1000 steps\n" ("after 1 step" for one).
 std::string drifttext(const measure& m, long long steps);
+
+// MPFR keeps constants it has computed in caches of the thread that asked
+// for them; a thread of its own that ran the exact check gives them back
+// with this before it ends (the process's own thread need not).
+void releasethreadcaches();
 
 }  // namespace exact

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 #include "cases/wkt.h"
 #include "pictures/shapes.h"
@@ -66,13 +68,6 @@ void exact(std::string& out, double v) {
 
 bool finite(const fpoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-bool drawable(const polygon& p) {
-  if (p.count == 0) return false;
-  for (int i = 0; i < p.count; ++i)
-    if (!finite(p.pts[static_cast<std::size_t>(i)])) return false;
-  return true;
-}
-
 // Where the run's box goes in its picture.
 struct frame {
   double scale;  // pixels per world unit
@@ -117,10 +112,21 @@ frame layout(const geometryrun& r) {
   return f;
 }
 
-void points(std::string& out, const polygon& p) {
-  const int n = p.count == 1 ? 2 : p.count;  // one point: a dot
-  for (int i = 0; i < n; ++i) {
-    const fpoint& q = p.pts[static_cast<std::size_t>(i < p.count ? i : 0)];
+// The picture's pixels: the drawing and one more in each direction.
+pixelgrid gridof(const frame& f) {
+  pixelgrid g;
+  g.scale = f.scale;
+  g.minx = f.minx;
+  g.maxy = f.maxy;
+  g.width = static_cast<std::uint32_t>(std::ceil(f.width)) + 1;
+  g.height = static_cast<std::uint32_t>(std::ceil(f.depth)) + 1;
+  return g;
+}
+
+void points(std::string& out, poly_unit::cornerspan p) {
+  const std::uint32_t n = p.count == 1 ? 2 : p.count;  // one point: a dot
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const fpoint& q = p[i < p.count ? i : 0];
     if (i > 0) out += ' ';
     exact(out, q.x);
     out += ',';
@@ -128,17 +134,214 @@ void points(std::string& out, const polygon& p) {
   }
 }
 
-// <polyline data-wkt="..." points="..."/> with the given attributes before them.
-void polyline(std::string& out, const polygon& p, const char* attributes) {
-  if (!drawable(p)) return;
-  out += "<polyline";
-  out += attributes;
-  out += " data-wkt=\"";
-  appendescaped(out, cases::writewkt(p.pts.data(), p.count));
-  out += "\" points=\"";
-  points(out, p);
+bool drawable(poly_unit::cornerspan p) {
+  if (p.count == 0) return false;
+  for (std::uint32_t i = 0; i < p.count; ++i)
+    if (!finite(p[i])) return false;
+  return true;
+}
+
+poly_unit::cornerspan spanof(const polygon& p) {
+  return {p.pts.data(), static_cast<std::uint32_t>(p.count)};
+}
+
+// A point's place on the grid in pixels: u across, v down.
+inline double across(const pixelgrid& g, const fpoint& p) { return g.scale * (p.x - g.minx); }
+inline double downward(const pixelgrid& g, const fpoint& p) { return g.scale * (g.maxy - p.y); }
+
+// The pixel column (or row) of a place, kept on the grid.
+inline std::uint32_t cell(double v, std::uint32_t size) {
+  if (!(v >= 0)) return 0;
+  const double f = std::floor(v);
+  return f >= size - 1 ? size - 1 : static_cast<std::uint32_t>(f);
+}
+
+inline std::uint64_t pixelof(const pixelgrid& g, const fpoint& p) {
+  return std::uint64_t{cell(downward(g, p), g.height)} * g.width + cell(across(g, p), g.width);
+}
+
+// Marks every pixel the segment from (u0, v0) to (u1, v1) passes through,
+// stepping from one pixel border to the next one it reaches.
+void coversegment(std::vector<std::uint8_t>& px, const pixelgrid& g, double u0, double v0,
+                  double u1, double v1) {
+  std::int64_t i = cell(u0, g.width), j = cell(v0, g.height);
+  const std::int64_t iend = cell(u1, g.width), jend = cell(v1, g.height);
+  const double du = u1 - u0, dv = v1 - v0;
+  const std::int64_t si = du > 0 ? 1 : -1, sj = dv > 0 ? 1 : -1;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double ddu = du != 0 ? 1 / std::fabs(du) : inf;
+  const double ddv = dv != 0 ? 1 / std::fabs(dv) : inf;
+  const double fi = static_cast<double>(i), fj = static_cast<double>(j);
+  double tu = du != 0 ? (si > 0 ? fi + 1 - u0 : u0 - fi) * ddu : inf;
+  double tv = dv != 0 ? (sj > 0 ? fj + 1 - v0 : v0 - fj) * ddv : inf;
+  const auto mark = [&] {
+    px[static_cast<std::size_t>(j) * g.width + static_cast<std::size_t>(i)] = 1;
+  };
+  mark();
+  // Exactly one step in each column and row between the ends: rounding in
+  // the border times may pick the order, never leave the grid.
+  std::int64_t left = (iend > i ? iend - i : i - iend) + (jend > j ? jend - j : j - jend);
+  while (left-- > 0) {
+    if (j == jend || (i != iend && tu < tv)) {
+      i += si;
+      tu += ddu;
+    } else {
+      j += sj;
+      tv += ddv;
+    }
+    mark();
+  }
+}
+
+// The class and the stroke in world units, as every polygon has carried them.
+void styleattributes(std::string& out, const polygonstyle& style, double unit) {
+  if (style.classname[0] != 0) {
+    out += " class=\"";
+    out += style.classname;
+    out += '"';
+  }
+  if (style.colour != nullptr) {
+    out += " stroke=\"";
+    out += style.colour;
+    out += "\" stroke-width=\"";
+    num(out, style.strokepx * unit);
+    out += '"';
+  }
+}
+
+// The covered pixels as horizontal runs through the pixels' centres, in
+// pixel units under a transform that undoes the picture's (so the stroke is
+// in pixels too).
+void drawpixels(std::string& out, const std::vector<std::uint8_t>& px, const pixelgrid& g,
+                const polygonstyle& style, const std::string& place) {
+  out += "<path";
+  if (style.classname[0] != 0) {
+    out += " class=\"";
+    out += style.classname;
+    out += '"';
+  }
+  if (style.colour != nullptr) {
+    out += " stroke=\"";
+    out += style.colour;
+    out += '"';
+  }
+  out += " stroke-width=\"";
+  num(out, style.strokepx);
+  out += "\" data-source=\"";
+  appendescaped(out, place);
+  out += "\" transform=\"matrix(";
+  exact(out, 1 / g.scale);
+  out += " 0 0 ";
+  exact(out, -1 / g.scale);
+  out += ' ';
+  exact(out, g.minx + 0.5 / g.scale);
+  out += ' ';
+  exact(out, g.maxy - 0.5 / g.scale);
+  out += ")\" d=\"";
+  for (std::uint32_t j = 0; j < g.height; ++j) {
+    const std::uint8_t* row = px.data() + std::size_t{j} * g.width;
+    for (std::uint32_t i = 0; i < g.width;) {
+      if (row[i] == 0) {
+        ++i;
+        continue;
+      }
+      std::uint32_t end = i;
+      while (end + 1 < g.width && row[end + 1] != 0) ++end;
+      out += 'M';
+      out += std::to_string(i);
+      out += ' ';
+      out += std::to_string(j);
+      out += 'h';
+      out += std::to_string(end - i);
+      i = end + 1;
+    }
+  }
   out += "\"/>\n";
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> coveredpixels(poly_unit::cornerspan pts, const pixelgrid& g) {
+  std::vector<std::uint8_t> px(std::size_t{g.width} * g.height, 0);
+  if (pts.count == 0) return px;
+  double u0 = across(g, pts[0]), v0 = downward(g, pts[0]);
+  coversegment(px, g, u0, v0, u0, v0);
+  for (std::uint32_t k = 1; k < pts.count; ++k) {
+    const double u1 = across(g, pts[k]), v1 = downward(g, pts[k]);
+    coversegment(px, g, u0, v0, u1, v1);
+    u0 = u1;
+    v0 = v1;
+  }
+  return px;
+}
+
+void drawpolygons(std::string& out, const std::vector<poly_unit::cornerspan>& all,
+                  const pixelgrid& grid, const polygonstyle& style, const std::string& place) {
+  std::vector<poly_unit::cornerspan> large;
+  for (const poly_unit::cornerspan& p : all) {
+    if (p.count > exactcorners && drawable(p))
+      large.push_back(p);
+    else
+      drawpolygon(out, p, grid, style, place);
+  }
+  if (large.size() == 1) drawpolygon(out, large[0], grid, style, place);
+  if (large.size() < 2) return;
+  std::vector<std::uint8_t> px(std::size_t{grid.width} * grid.height, 0);
+  for (const poly_unit::cornerspan& p : large) {
+    const std::vector<std::uint8_t> one = coveredpixels(p, grid);
+    for (std::size_t k = 0; k < px.size(); ++k) px[k] |= one[k];
+  }
+  drawpixels(out, px, grid, style, place);
+}
+
+std::vector<std::uint32_t> mergedcorners(poly_unit::cornerspan pts, const pixelgrid& g) {
+  std::vector<std::uint32_t> kept;
+  const std::uint32_t n = pts.count;
+  std::uint64_t previous = 0, here = n > 0 ? pixelof(g, pts[0]) : 0;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const std::uint64_t next = k + 1 < n ? pixelof(g, pts[k + 1]) : here;
+    // The first and the last corner of each run in one pixel.
+    if (k == 0 || k + 1 == n || here != previous || here != next) kept.push_back(k);
+    previous = here;
+    here = next;
+  }
+  return kept;
+}
+
+void drawpolygon(std::string& out, poly_unit::cornerspan pts, const pixelgrid& grid,
+                 const polygonstyle& style, const std::string& place) {
+  if (!drawable(pts)) return;
+  const double unit = 1 / grid.scale;
+  if (pts.count <= exactcorners) {
+    out += "<polyline";
+    styleattributes(out, style, unit);
+    out += " data-wkt=\"";
+    appendescaped(out, cases::writewkt(pts.data, pts.count));
+    out += "\" points=\"";
+    points(out, pts);
+    out += "\"/>\n";
+    return;
+  }
+  const std::vector<std::uint32_t> kept = mergedcorners(pts, grid);
+  if (kept.size() > mostdrawncorners) {
+    drawpixels(out, coveredpixels(pts, grid), grid, style, place);
+    return;
+  }
+  out += "<polyline";
+  styleattributes(out, style, unit);
+  out += " data-source=\"";
+  appendescaped(out, place);
+  out += "\" points=\"";
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (k > 0) out += ' ';
+    exact(out, pts[kept[k]].x);
+    out += ',';
+    exact(out, pts[kept[k]].y);
+  }
+  out += "\"/>\n";
+}
+
+namespace {
 
 void line(std::string& out, const fpoint& a, const fpoint& b) {
   if (!finite(a) || !finite(b)) return;
@@ -268,10 +471,14 @@ void appendescaped(std::string& out, const std::string& text) {
   }
 }
 
+pixelgrid gridof(const geometryrun& r) { return gridof(layout(r)); }
+
 panelsize measure(const geometryrun& r) { return panelsize{panelwidth, layout(r).height}; }
 
-void drawpanel(std::string& out, const geometryrun& r) {
+void drawpanel(std::string& out, const geometryrun& r, const std::string& place) {
   const frame f = layout(r);
+  const pixelgrid grid = gridof(f);
+  const std::string source = place.empty() ? r.id() : place;
   const double unit = 1 / f.scale;  // one pixel in world units
   out += "<rect width=\"";
   num(out, panelwidth);
@@ -316,15 +523,13 @@ void drawpanel(std::string& out, const geometryrun& r) {
     out += "<g";
     stroke(out, stepcolour, stepwidth, unit);
     out += ">\n";
-    for (const polygon& p : r.drawn) polyline(out, p, "");
+    std::vector<poly_unit::cornerspan> steps;
+    for (const polygon& p : r.drawn) steps.push_back(spanof(p));
+    drawpolygons(out, steps, grid, polygonstyle{"", nullptr, stepwidth}, source);
     out += "</g>\n";
   }
-  std::string a;
-  stroke(a, startcolour, startwidth, unit);
-  polyline(out, r.first, (" class=\"start\"" + a).c_str());
-  a.clear();
-  stroke(a, finalcolour, finalwidth, unit);
-  polyline(out, r.last, (" class=\"final\"" + a).c_str());
+  drawpolygon(out, spanof(r.first), grid, polygonstyle{"start", startcolour, startwidth}, source);
+  drawpolygon(out, spanof(r.last), grid, polygonstyle{"final", finalcolour, finalwidth}, source);
   if (r.refusedat > 0 && !r.found.empty()) {
     out += "<g class=\"findings\"";
     stroke(out, markcolour, markwidth, unit);
@@ -335,7 +540,7 @@ void drawpanel(std::string& out, const geometryrun& r) {
   out += "</g>\n";
 }
 
-void drawsvg(std::string& out, const geometryrun& r) {
+void drawsvg(std::string& out, const geometryrun& r, const std::string& place) {
   const panelsize size = measure(r);
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"";
   out += r.id();
@@ -348,7 +553,7 @@ void drawsvg(std::string& out, const geometryrun& r) {
   out += ' ';
   num(out, size.height);
   out += "\">\n";
-  drawpanel(out, r);
+  drawpanel(out, r, place);
   out += "</svg>\n";
 }
 
@@ -376,7 +581,7 @@ std::string svgfile::open(const std::string& path) {
   return std::string();
 }
 
-void svgfile::add(const geometryrun& r) {
+void svgfile::add(const geometryrun& r, const std::string& place) {
   if (!out_.isopen()) return;
   buffer_.clear();
   buffer_ += "<g id=\"";
@@ -384,7 +589,7 @@ void svgfile::add(const geometryrun& r) {
   buffer_ += "\" transform=\"translate(0 ";
   num(buffer_, height_);
   buffer_ += ")\">\n";
-  drawpanel(buffer_, r);
+  drawpanel(buffer_, r, place);
   buffer_ += "</g>\n";
   out_.write(buffer_);
   height_ += measure(r).height;

@@ -6,12 +6,7 @@
 namespace pictures {
 
 void timehistogram::add(std::int64_t usecs) {
-  if (usecs >= 0 && usecs < dense) {
-    ++low_[static_cast<std::size_t>(usecs)];
-    lowmax_ = std::max(lowmax_, static_cast<int>(usecs));
-  } else {
-    ++other_[usecs];
-  }
+  ++counts_[usecs];
   ++count_;
 }
 
@@ -19,35 +14,20 @@ std::int64_t timehistogram::median() const {
   if (count_ == 0) return 0;
   // The lower middle: the value at 0-based place (count - 1) / 2.
   std::uint64_t place = (count_ - 1) / 2;
-  auto it = other_.begin();
-  for (; it != other_.end() && it->first < 0; ++it) {
-    if (place < it->second) return it->first;
-    place -= it->second;
-  }
-  for (int v = 0; v <= lowmax_; ++v) {
-    const std::uint64_t n = low_[static_cast<std::size_t>(v)];
-    if (place < n) return v;
+  for (const auto& [value, n] : counts_) {
+    if (place < n) return value;
     place -= n;
-  }
-  for (; it != other_.end(); ++it) {
-    if (place < it->second) return it->first;
-    place -= it->second;
   }
   return 0;  // not reached: the counts add up to count_
 }
 
 void timehistogram::clear() {
-  if (lowmax_ >= 0) std::fill(low_.begin(), low_.begin() + lowmax_ + 1, 0);
-  other_.clear();
+  counts_.clear();
   count_ = 0;
-  lowmax_ = -1;
 }
 
 void timehistogram::merge(const timehistogram& other) {
-  for (int v = 0; v <= other.lowmax_; ++v)
-    low_[static_cast<std::size_t>(v)] += other.low_[static_cast<std::size_t>(v)];
-  lowmax_ = std::max(lowmax_, other.lowmax_);
-  for (const auto& [value, n] : other.other_) other_[value] += n;
+  for (const auto& [value, n] : other.counts_) counts_[value] += n;
   count_ += other.count_;
 }
 
@@ -60,6 +40,9 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   file = f;
   line = l;
   expand = e;
+  place.clear();
+  anchor.clear();
+  about.clear();
   first.set(pts, count);
   last = first;
   steps = okcount = 0;
@@ -73,6 +56,7 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   title.clear();
   exacttext.clear();
   times.clear();
+  nanos.clear();
   drawn.clear();
   drawn.reserve(maxdrawn);
   stride = 1;
@@ -80,7 +64,8 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   grow(pts, count);
 }
 
-void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int count) {
+void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int count,
+                       std::int64_t ns) {
   ++steps;
   lastcode = code;
   if (code >= poly_unit::status_ok && code <= poly_unit::status_collapsed) ++bycode[code];
@@ -91,6 +76,7 @@ void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int coun
   }
   ++okcount;
   times.add(usecs);
+  if (ns >= 0) nanos.add(ns);
   grow(pts, count);
   if (okcount % stride != 0) return;
   drawn.emplace_back();
@@ -112,6 +98,7 @@ void geometryrun::finish(const std::string& res, const std::string& w,
 }
 
 std::string geometryrun::id() const {
+  if (!anchor.empty()) return anchor;
   std::string s = file > 0 ? "f" + std::to_string(file) + "-" : std::string();
   return s + "line-" + std::to_string(line);
 }

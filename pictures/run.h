@@ -17,9 +17,9 @@ namespace pictures {
 
 using poly_unit::fpoint;
 
-// Step times in whole microseconds, counted per value: the median without
-// keeping the times. Values 0..dense-1 (every step time seen in practice)
-// sit in an array; the rare others in a map.
+// Step times, counted per value: the median without keeping the times.
+// A geometry's run holds a few distinct values, and the run is copied from
+// the worker that stepped it to the writer, so the counts sit in a map.
 class timehistogram {
  public:
   void add(std::int64_t usecs);
@@ -32,12 +32,8 @@ class timehistogram {
   void merge(const timehistogram& other);
 
  private:
-  // 4096 microseconds: a hundred times the slowest step of a 39-gon.
-  static constexpr int dense = 4096;
-  std::vector<std::uint64_t> low_ = std::vector<std::uint64_t>(dense, 0);
-  std::map<std::int64_t, std::uint64_t> other_;
+  std::map<std::int64_t, std::uint64_t> counts_;
   std::uint64_t count_ = 0;
-  int lowmax_ = -1;  // the largest dense value added since the last clear
 };
 
 // A polygon as the run saw it: up to maxpoints points, the closing copy included.
@@ -60,8 +56,9 @@ class geometryrun {
   // line: the input line. pts: the point list before the first step.
   void start(int file, int line, bool expand, const fpoint* pts, int count);
   // After step k (1, 2, ...): its code, its time in whole microseconds
-  // (counted for OK steps only) and the point list it left.
-  void step(int code, std::int64_t usecs, const fpoint* pts, int count);
+  // (counted for OK steps only) and the point list it left; ns, when it is
+  // not -1, the same time in nanoseconds.
+  void step(int code, std::int64_t usecs, const fpoint* pts, int count, std::int64_t ns = -1);
   // After the last step: its result text, and when it was refused its
   // place and its findings (poly_unit::findings()).
   void finish(const std::string& result, const std::string& where,
@@ -91,8 +88,19 @@ class geometryrun {
   // A caption of its own instead of the line's (the window's pictures);
   // start() clears it.
   std::string title;
+  // For a geometry that is not a plain WKT line: its PLACE as the stepper
+  // prints it, the id its picture and report row take instead of the
+  // line's, and what its reader knew of it (a case's description, an
+  // SRID). start() clears them; a plain line leaves them empty.
+  std::string place;
+  std::string anchor;
+  std::string about;
   std::string exacttext;       // "" when not given
-  timehistogram times;         // the OK steps' times
+  timehistogram times;         // the OK steps' times in microseconds
+  timehistogram nanos;         // the same in nanoseconds, where measured
+  // Every OK step's time was measured in nanoseconds, so that nanos has
+  // them all.
+  bool innanos() const { return okcount > 0 && nanos.count() == static_cast<std::uint64_t>(okcount); }
   std::vector<polygon> drawn;  // OK steps kept for the picture, in order
   long long stride = 1;        // every stride-th OK step is kept
   // The box around every finite point seen (start, every step), or empty.

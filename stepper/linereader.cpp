@@ -17,6 +17,14 @@ constexpr std::size_t chunkbytes = 64 * 1024;
 linereader::linereader(std::istream& in, std::size_t limit)
     : in_(in), limit_(limit), chunk_(chunkbytes) {}
 
+linereader::linereader(std::istream& in, std::size_t limit, bool stop)
+    : in_(in), limit_(limit), stop_(stop), chunk_(chunkbytes) {}
+
+bool linereader::ready() const {
+  std::streambuf* b = in_.rdbuf();
+  return b != nullptr && b->in_avail() > 0;
+}
+
 linereader::status linereader::next() {
   text_.clear();
   if (in_.eof()) return end;
@@ -40,7 +48,14 @@ linereader::status linereader::next() {
       return failed;
     }
     const std::size_t stored = atend || full ? got : got - 1;
-    if (!over) {
+    if (stop_) {
+      text_.append(chunk_.data(), stored);
+      if (full && text_.size() >= limit_) {
+        in_.clear();
+        ++number_;
+        return toolong;
+      }
+    } else if (!over) {
       if (text_.size() + stored <= limit_)
         text_.append(chunk_.data(), stored);
       else {

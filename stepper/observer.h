@@ -2,13 +2,17 @@
 // reporters that follow its text output (pictures, a report, checks). The
 // calls come in input order, each after the text of its event has been
 // composed and before that text is written, so that an observer may add to
-// it; a line an observer adds ends with '\n'.
+// it; a line an observer adds ends with '\n'. Everything an observer needs
+// of a step comes in its stepinfo: an observer never reads the engine.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "engine/findings.h"
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace stepper {
 
@@ -17,8 +21,8 @@ struct polygon {
   int count = 0;
   std::array<poly_unit::fpoint, poly_unit::maxpoints> points{};
 
-  // The engine's point list now.
-  static polygon ofengine();
+  // The corners of c, at most maxpoints of them.
+  static polygon of(poly_unit::cornerspan c);
 };
 
 // Where a geometry or a refused line is in the input.
@@ -26,6 +30,12 @@ struct place {
   int file = 0;          // the file's place among the FILEs, 1-based
   std::string name;      // the file as given; "-" is standard input
   long long line = 0;    // 1-based
+  // The PLACE when it is not FILE:LINE ("a.xml:case 3 a", "a.wkt:2#ring 1"),
+  // as the reader named it; "" for a WKT line.
+  std::string label;
+  // What the reader knew of the geometry besides: "desc: TEXT", "SRID=n",
+  // both with "; " between; "" when nothing.
+  std::string about;
 };
 
 struct stepinfo {
@@ -34,13 +44,27 @@ struct stepinfo {
   std::string text;        // the message line's text: "OK  time= 3 usecs", "wrong polygon"
   std::string where;       // after a refusal what the "  at: " line says; else ""
   long long usecs = -1;    // the time the text shows; -1 for a refused step
+  // The step's cycles in nanoseconds, measured around the engine's step
+  // (the median of --repeat's runs); -1 when not measured.
+  long long ns = -1;
   bool timed = false;      // with --repeat: the times of one run, in nanoseconds
   long long minns = 0;
   long long medianns = 0;
   long long maxns = 0;
   polygon before;          // the point list the step worked on
   polygon after;           // what it left: the same list after a refusal
+  // Code 5: the two edges the check found meeting (1-based); else 0.
+  int first = 0;
+  int second = 0;
+  // Code 6: the corners as the step had moved them before it undid the move.
+  bool collapsed = false;
+  polygon moved;
+  bool expand = false;     // the way the step moved
 };
+
+// Every fault of the polygon a refused step worked on, and of the collapse
+// when it collapsed, in the order the checks meet them; empty after OK.
+std::vector<poly_unit::finding> stepfindings(const stepinfo& s);
 
 class observer {
  public:

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/wkt.h"
 #include "engine/poly_unit.h"
 #include "stepper/sources.h"
 
@@ -38,6 +39,9 @@ struct parsed {
   bool ring = false;   // the parts are closed rings
   bool split = false;  // taken ring by ring: each part's PLACE gets "#ring K"
   std::optional<long long> srid;
+  // The numbers single precision changed, positions in the input (WKT
+  // read without rings; none for the other texts).
+  cases::roundingnote note;
   // Where the geometry's text starts, or where the refusal is (line:column
   // in the input; the byte in the WKB or -1); and the refusal's reason.
   textat at;

@@ -6,21 +6,49 @@
 #include "engine/findings.h"
 #include "exact/predicates.h"
 #include "exact/steperror.h"
+#include "stepper/placeid.h"
+#include "exact/stepreach.h"
+#include "exact/turnround.h"
 
 namespace stepper {
+
+std::vector<poly_unit::finding> stepfindings(const stepinfo& s) {
+  if (s.code == poly_unit::status_ok) return {};
+  std::vector<poly_unit::finding> all =
+      poly_unit::polygonfindings(s.before.points.data(), s.before.count);
+  if (s.collapsed) {
+    const std::vector<poly_unit::finding> more = poly_unit::collapsefindings(
+        s.before.points.data(), s.moved.points.data(), s.before.count, s.expand);
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  return all;
+}
 
 void findingsreporter::step(const place& at, const stepinfo& s, std::string& line,
                             std::string& more) {
   (void)at;
   (void)line;
-  // The engine still holds the refused list and the step's outcome.
-  if (s.code != poly_unit::status_ok) more += poly_unit::findinglines(poly_unit::findings());
+  if (s.code == poly_unit::status_ok) return;
+  // At most max_ listed, the rest counted (through the edge index).
+  const std::uint64_t cap = max_ > 0 ? static_cast<std::uint64_t>(max_) : 0;
+  const poly_unit::cornerspan before{s.before.points.data(),
+                                     static_cast<std::uint32_t>(s.before.count)};
+  poly_unit::findinglist all = poly_unit::polygonfindings(before, cap);
+  if (s.collapsed)
+    poly_unit::appendfindings(
+        all,
+        poly_unit::collapsefindings(
+            before, {s.moved.points.data(), static_cast<std::uint32_t>(s.before.count)},
+            s.expand, cap),
+        cap);
+  more += poly_unit::findinglistlines(all);
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
   (void)at;
   start_ = start;
   ok_ = 0;
+  stucksaid_ = false;
   worst_.reset();
 }
 
@@ -31,27 +59,52 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
     ++ok_;
     exact::measure m;
     if (exact::steperror(s.before.points.data(), s.after.points.data(), s.before.count, expand_,
-                         m)) {
+                         m, distance_)) {
       line += exact::steptext(m);
       if (!worst_ || m.ulps > worst_->ulps) worst_ = m;
     }
   }
   // The check ran on the list before the step; its verdict is the step's.
-  more += exact::exactlines(
-      exact::disagreements(s.before.points.data(), s.before.count, exact::engineverdict()));
+  exact::verdict v;
+  v.status = s.code;
+  v.first = s.first;
+  v.second = s.second;
+  more += exact::exactlistlines(exact::disagreements(
+      {s.before.points.data(), static_cast<std::uint32_t>(s.before.count)}, v,
+      max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
+  if (s.code != poly_unit::status_ok) return;
+  const std::uint32_t n = static_cast<std::uint32_t>(s.before.count);
+  if (!stucksaid_) {
+    const exact::stuckcorner stuck =
+        exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, value_);
+    if (stuck.corner > 0) {
+      stucksaid_ = true;
+      more += exact::stucktext(distance_.empty() ? "0.025" : distance_, stuck) + "\n";
+    }
+  }
+  more += exact::turnedlines(exact::turnededges(s.before.points.data(), s.after.points.data(), n));
 }
 
 void exactreporter::end(const place& at, const polygon& final, bool complete, std::string& more) {
   (void)at;
   if (!complete || ok_ < 1) return;
   exact::measure m;
-  if (exact::drift(start_.points.data(), final.points.data(), start_.count, expand_, ok_, m))
+  if (exact::drift(start_.points.data(), final.points.data(), start_.count, expand_, ok_, m,
+                   distance_))
     more += exact::drifttext(m, ok_);
 }
 
 void runrecorder::start(const place& at, const polygon& start) {
   const int line = static_cast<int>(std::min<long long>(at.line, INT_MAX));
   run_.start(several_ ? at.file : 0, line, expand_, start.points.data(), start.count);
+  if (!at.label.empty() || !at.about.empty()) {
+    run_.place = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+    // A line's id stays line-N (with its file's place when several are given).
+    std::string id = at.label.empty() ? std::string() : placeid(at.label);
+    if (!id.empty() && several_ && id.compare(0, 5, "line-") == 0) id = "f" + std::to_string(at.file) + "-" + id;
+    run_.anchor = id;
+    run_.about = at.about;
+  }
   result_.clear();
   where_.clear();
 }
@@ -60,9 +113,12 @@ void runrecorder::step(const place& at, const stepinfo& s, std::string& line, st
   (void)at;
   (void)line;
   (void)more;
-  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(), s.after.count);
+  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(),
+            s.after.count, s.ns);
   result_ = s.text;
   where_ = s.where;
+  // The last step's findings are drawn when it was refused.
+  last_ = s;
 }
 
 void runrecorder::end(const place& at, const polygon& final, bool complete, std::string& more) {
@@ -72,11 +128,9 @@ void runrecorder::end(const place& at, const polygon& final, bool complete, std:
   // A geometry that an internal error ended has no final polygon, in the
   // text as in the pictures; standard error says what happened.
   if (!complete) return;
-  // The engine still holds the last step's outcome: its findings when it
-  // was refused.
   const bool refused = run_.steps > 0 && run_.lastcode != poly_unit::status_ok;
   run_.finish(result_, refused ? where_ : std::string(),
-              refused ? poly_unit::findings() : std::vector<poly_unit::finding>());
+              refused ? stepfindings(last_) : std::vector<poly_unit::finding>());
   if (exact_ && exact_->worst()) run_.setexact(exact_->worst()->ulps, exact_->worst()->text);
   written(run_);
 }

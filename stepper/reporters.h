@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "exact/steperror.h"
 #include "pictures/picture.h"
@@ -17,18 +18,37 @@ namespace stepper {
 
 // --findings: after the "  at:" line of a refused step, "  finding: TEXT"
 // for every fault of the polygon, in the order the checks meet them.
+// At most max of them a step, then "  finding: K more".
 class findingsreporter : public observer {
  public:
+  explicit findingsreporter(long long max) : max_(max) {}
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
+
+ private:
+  long long max_;
 };
 
 // --exact: every OK step's line ends with " exact=U@I"; "  exact: TEXT"
 // after each step where the exact predicates decide otherwise than the
 // check; after the last step of a geometry with K >= 1 OK steps,
-// "  drift: U@I after K steps" (before its final WKT).
+// "  drift: U@I after K steps" (before its final WKT). After an OK step
+// also, once a geometry, the first corner the step could not move (it is
+// under half the single spacing there), and every edge that turned round.
 class exactreporter : public observer {
  public:
-  explicit exactreporter(bool expand) : expand_(expand) {}
+  // distance: the step's distance as the user wrote it, which the exact
+  // check takes as that decimal exactly; "" for the default 1/40. max: the
+  // most "  exact:" lines a step lists (--max-findings), then "  exact: K more".
+  explicit exactreporter(bool expand, std::string distance = "",
+                         long long max = poly_unit::defaultmaxfindings)
+      : expand_(expand), distance_(std::move(distance)), max_(max) {}
+  // The way and the distance of the geometries that follow (a "#!" line
+  // sets them): distance as for the constructor, value the engine's.
+  void setway(bool expand, std::string distance, long double value) {
+    expand_ = expand;
+    distance_ = std::move(distance);
+    value_ = value;
+  }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -39,19 +59,25 @@ class exactreporter : public observer {
 
  private:
   bool expand_;
+  std::string distance_;
+  long long max_;
+  long double value_ = 0.025L;  // the engine's distance, for the stuck corner
+  bool stucksaid_ = false;      // the geometry's stuck corner is said
   polygon start_;
   long long ok_ = 0;
   std::optional<exact::measure> worst_;
 };
 
 // What --svg and --report share: each geometry's run recorded for its
-// picture (pictures::geometryrun), handed to written() when it ends.
+// picture and its row (pictures::geometryrun), handed to written() when it
+// ends.
 class runrecorder : public observer {
  public:
   // several: more than one input file, so that the ids name the file's
   // place; exact: the worst step error to record, or nullptr.
   runrecorder(bool expand, bool several, const exactreporter* exact)
       : expand_(expand), several_(several), exact_(exact) {}
+  void setexpand(bool expand) { expand_ = expand; }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -65,36 +91,7 @@ class runrecorder : public observer {
   const exactreporter* exact_;
   pictures::geometryrun run_;
   std::string result_, where_;
-};
-
-// --svg FILE: one picture per geometry, one under the other, saved when the
-// input is done.
-class svgreporter : public runrecorder {
- public:
-  using runrecorder::runrecorder;
-  std::string open(const std::string& path) { return file_.open(path); }  // "" or the reason
-  std::string finish() override { return file_.close(); }
-
- protected:
-  void written(const pictures::geometryrun& r) override { file_.add(r); }
-
- private:
-  pictures::svgfile file_;
-};
-
-// --report FILE: the HTML page, saved when the input is done.
-class htmlreporter : public runrecorder {
- public:
-  using runrecorder::runrecorder;
-  // exact: the rows get the worst exact error.
-  std::string open(const std::string& path, bool exact) { return file_.open(path, exact); }
-  std::string finish() override { return file_.close(); }
-
- protected:
-  void written(const pictures::geometryrun& r) override { file_.add(r); }
-
- private:
-  pictures::reportfile file_;
+  stepinfo last_;
 };
 
 }  // namespace stepper

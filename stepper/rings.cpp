@@ -4,12 +4,15 @@
 // refusals for what the cases module reads too are the cases module's words.
 #include "stepper/rings.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "cases/text.h"
 #include "cases/wkt.h"
 #include "cases/wkttokenizer.h"
+#include "platform/runtime.h"
 
 namespace stepper::readers {
 
@@ -44,6 +47,7 @@ class ringparser {
     geometry(p);
     const token t = tokens_.next();
     if (t.kind != tokenkind::end) refuseat(t, "expected the end of the text");
+    p.note = note_;
     return p;
   }
 
@@ -51,6 +55,17 @@ class ringparser {
   cases::wkttokenizer& tokens_;
   long long maxpoints_;
   long long total_ = 0;  // points read so far, every ring together
+  cases::roundingnote note_;
+
+  // A single as a note names it: its shortest decimal, without an exponent
+  // for the sizes of coordinates ("4000000", "0.0001"), with one beyond them.
+  static std::string heldas(float v) {
+    const float a = std::fabs(v);
+    if (a < 1e-4f || a >= 1e16f) return platform::shortesttext(v);
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+  }
 
   geometrykind nexttype() {
     const token t = tokens_.next();
@@ -106,7 +121,16 @@ class ringparser {
     }
     if (t.kind != tokenkind::number) refuseat(t, "expected a number");
     switch (t.fault) {
-      case cases::numberfault::none: return t.value;
+      case cases::numberfault::none:
+        // A number that says more than its single keeps: noted, the
+        // first one where it is, as the cases module notes it.
+        if (t.rounded && note_.count++ == 0) {
+          note_.text = t.text.size() <= 40 ? std::string(t.text) : std::string(t.text.substr(0, 37)) + "...";
+          note_.line = static_cast<int>(t.line);
+          note_.column = static_cast<int>(t.column);
+          note_.heldas = heldas(t.value);
+        }
+        return t.value;
       case cases::numberfault::malformed: refuseat(t, "malformed number");
       case cases::numberfault::notanumber: refuseat(t, "expected a number");
       case cases::numberfault::notfinite: refuseat(t, "the coordinate is not a finite number");
@@ -198,16 +222,7 @@ class ringparser {
   }
 };
 
-// EWKT's "SRID=n;" at the start of a text: its SRID and the bytes it takes
-// [from, to), or a refusal; no SRID when the text has none.
-struct ewktprefix {
-  std::size_t from = 0;
-  std::size_t to = 0;
-  std::optional<long long> srid;
-  bool ok = true;
-  std::string reason;
-  std::size_t at = 0;  // the byte of the text the refusal is at
-};
+}  // namespace
 
 ewktprefix sridof(std::string_view text) {
   ewktprefix u;
@@ -254,8 +269,6 @@ ewktprefix sridof(std::string_view text) {
   return u;
 }
 
-}  // namespace
-
 parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) {
   const ewktprefix u = sridof(text);
   if (!u.ok) return refusedat(u.reason, locate(text, u.at, start));
@@ -270,7 +283,9 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
   }
   parsed p;
   if (!o.rings) {
-    const cases::readresult r = cases::readwkt(wkt);
+    // The stepper's limit: any size up to o.maxpoints, refused at the
+    // first point past it.
+    const cases::readresult r = cases::readwkt(wkt, cases::stepperlimit(o.maxpoints));
     if (!r.ok) {
       // Only a text too large has no position: it is the text's start.
       const textat at = r.line > 0 ? shift({r.line, r.column}, start) : start;
@@ -278,6 +293,7 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
     }
     p.ok = true;
     p.parts.push_back(r.points);
+    p.note = r.note;
     const std::vector<fpoint>& pts = r.points;
     p.ring = pts.size() >= 4 && cases::samebits(pts.front().x, pts.back().x) &&
              cases::samebits(pts.front().y, pts.back().y);
@@ -290,6 +306,11 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
     }
   }
   p.srid = u.srid;
+  if (p.note.count > 0) {
+    const textat n = shift({p.note.line, p.note.column}, start);
+    p.note.line = static_cast<int>(n.line);
+    p.note.column = static_cast<int>(n.column);
+  }
   std::size_t first = 0;
   while (first < text.size() && isblankbyte(text[first])) ++first;
   p.at = locate(text, first, start);

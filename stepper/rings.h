@@ -16,6 +16,9 @@
 // GEOMETRYCOLLECTION stay refused. No Qt, no display.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "stepper/readerbase.h"
@@ -27,5 +30,18 @@ namespace stepper::readers {
 // SRID's value ("malformed SRID") or the byte after it ("expected ';' after
 // the SRID").
 parsed readwkttext(std::string_view text, textat start, const sourceoptions& o);
+
+// EWKT's "SRID=n;" at the start of a text: its SRID and the bytes it takes
+// [from, to), or a refusal (its reason, and the byte of the text it is at);
+// no SRID when the text has none.
+struct ewktprefix {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  std::optional<long long> srid;
+  bool ok = true;
+  std::string reason;
+  std::size_t at = 0;
+};
+ewktprefix sridof(std::string_view text);
 
 }  // namespace stepper::readers

@@ -153,6 +153,7 @@ void additems(parsed&& p, const std::string& place, const std::string& desc,
     it.column = p.at.column;
     it.desc = desc;
     it.srid = p.srid;
+    if (k <= 1) it.note = p.note;  // said once, with the first part
     out.push_back(std::move(it));
   }
 }

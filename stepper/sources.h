@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/wkt.h"
 #include "engine/poly_unit.h"
 
 namespace stepper {
@@ -84,6 +85,9 @@ struct sourceitem {
   bool ring = false;
   std::string desc;              // the case's description (xml, caption), or ""
   std::optional<long long> srid; // EWKT's or EWKB's SRID; no other effect
+  // The numbers of its decimal text single precision changed (the first
+  // one's line and column in the input); count 0 when none did.
+  cases::roundingnote note;
 
   // Where it is: line and column in the input, both 1-based, the column in
   // bytes; for a geometry where its text starts, for a refusal where the

@@ -1,5 +1,5 @@
-// marendo-step's work: reads point lists as WKT, one geometry per line,
-// runs the engine's offset step on each, and reports every step as the
+// marendo-step's work: reads point lists as WKT, one geometry per line, or
+// in the other formats of sources.h, runs the engine's offset step on each, and reports every step as the
 // window's message line would show it, then the polygon. No Qt, no display.
 #pragma once
 
@@ -12,9 +12,9 @@
 
 namespace stepper {
 
-// The longest input line taken, 1 MiB: forty points need about 1.2 kB, so a
-// longer line is no point list. It is refused with its position and not
-// kept whole.
+// The longest input line a worker takes as text, 1 MiB; a longer one is read
+// on by the streaming WKT reader as it comes, its points held and never the
+// whole line, and refused only past --max-points.
 constexpr std::size_t maxlinebytes = 1024 * 1024;
 
 // Steps every geometry of o.files in turn, reading each line by line; "-"
@@ -24,8 +24,8 @@ constexpr std::size_t maxlinebytes = 1024 * 1024;
 // geometry's flushed before the next line is read unless o.holdoutput; the
 // errors go to err, after what out has so far.
 //
-// A line that cannot be read (malformed, unsupported, longer than
-// maxlinebytes) is said on err as FILE:LINE:COLUMN: REASON, a file that
+// A line that cannot be read (malformed, unsupported, more points than
+// --max-points) is said on err as FILE:LINE:COLUMN: REASON, a file that
 // cannot be opened or read as "cannot read FILE: REASON", and the stepping
 // goes on with the next line or file. A geometry whose step gives an internal
 // error ends there (its polygon is not written) and the next one is read.

@@ -10,7 +10,11 @@
 // process started straight from here would inherit in its high-water mark
 // the pages of the harness that it shared until exec (the inputs, tens of MB).
 //
-//   stepper_bench [RUNS]     (default 5)
+//   stepper_bench [RUNS [jobs | report]]     (default 5 runs, every part)
+//
+// jobs: 1,000,000 geometries with every core (--jobs 0) against one job,
+// the speed-up and the largest resident size of each; report: the size of
+// the report of 100,000 geometries, a tenth of them refused.
 //
 // The inputs are made here: random convex polygons of 3 to 16 corners
 // around points of a 100 x 100 field, radius 1 to 10, one per line, with a
@@ -18,6 +22,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,8 +59,10 @@ int measure(char** argv) {
   return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }
 
-// n geometries of 3 to 16 corners, each on its own line.
-std::string corpus(long n, unsigned seed) {
+// n geometries of 3 to 16 corners, each on its own line; with refusedevery
+// k > 0, every k-th has two corners swapped, so that its edges cross (or,
+// for a triangle, it turns the other way round and still steps).
+std::string corpus(long n, unsigned seed, long refusedevery = 0) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> corners(3, 16);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -69,6 +76,7 @@ std::string corpus(long n, unsigned seed) {
     std::vector<double> a(static_cast<std::size_t>(k));
     const double base = 2 * M_PI * unit(rng);
     for (int i = 0; i < k; ++i) a[static_cast<std::size_t>(i)] = base + 2 * M_PI * (i + 0.1 + 0.8 * unit(rng)) / k;
+    if (refusedevery > 0 && g % refusedevery == 0 && k >= 4) std::swap(a[1], a[2]);
     text += "POLYGON ((";
     for (int i = 0; i <= k; ++i) {
       const double t = a[static_cast<std::size_t>(i % k)];
@@ -183,10 +191,48 @@ double report(const char* name, const std::vector<std::string>& args, const std:
 
 }  // namespace
 
+// Every core against one job on 1,000,000 geometries, pipe to pipe.
+void jobs(int runs) {
+  const std::string million = corpus(1000000, 2);
+  std::printf("input: 1,000,000 geometries of 3 to 16 corners, %.1f MB; %u cores\n",
+              static_cast<double>(million.size()) / 1e6, std::thread::hardware_concurrency());
+  const double one = report("1,000,000 geometries, --jobs 1", {"--jobs", "1"}, million, "", runs);
+  const double every = report("1,000,000 geometries, --jobs 0 (every core)", {"--jobs", "0"},
+                              million, "", runs);
+  std::printf("--jobs 0 is %.2f times as fast as --jobs 1 (goal: at least 6)\n", one / every);
+}
+
+// The report of 100,000 geometries of 3 to 16 corners, one step each, a
+// tenth of them refused: its size against the 20 MB goal.
+void reportsize(int runs) {
+  const std::string input = corpus(100000, 3, 10);
+  char tmpl[] = "/tmp/stepper_bench_report_XXXXXX";
+  const int fd = ::mkstemp(tmpl);
+  if (fd < 0) std::abort();
+  ::close(fd);
+  const std::string html = std::string(tmpl) + ".html";
+  report("100,000 geometries, a tenth refused, --report", {"--report", html}, input, "", runs);
+  struct stat st {};
+  const long long bytes = ::stat(html.c_str(), &st) == 0 ? st.st_size : -1;
+  std::printf("the report: %.2f MB (goal: at most 20 MB)\n", static_cast<double>(bytes) / 1e6);
+  ::unlink(html.c_str());
+  ::unlink(tmpl);
+}
+
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--measure") return measure(argv + 2);
   self = ::realpath("/proc/self/exe", nullptr);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  // A second word picks one part: jobs, report; without it, everything.
+  const std::string part = argc > 2 ? argv[2] : "";
+  if (part == "jobs") {
+    jobs(runs);
+    return 0;
+  }
+  if (part == "report") {
+    reportsize(runs);
+    return 0;
+  }
   const std::string small = corpus(100000, 1);
   std::printf("input: 100,000 geometries of 3 to 16 corners, %.1f MB\n",
               static_cast<double>(small.size()) / 1e6);
@@ -216,5 +262,7 @@ int main(int argc, char** argv) {
   const double exact = report("the 39-gon, 1000 expand steps, --exact",
                               {"--expand", "--steps", "1000", "--exact"}, gon, "", runs);
   std::printf("--exact adds %.3f ms a step of the 39-gon\n", (exact - plain) / 1000 * 1e3);
+  reportsize(std::min(runs, 3));
+  jobs(std::min(runs, 3));
   return 0;
 }

@@ -1,12 +1,16 @@
 // Every finding of a polygon: the table of polygons with all their findings,
 // the decided one always first of its kind, the pure copies of the check's
 // arithmetic against the engine's own, and findings that change nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/findings.h"
+#include "tests/engine/generators.h"
 #include "tests/engine/support.h"
 
 namespace enginetest {
@@ -375,6 +379,202 @@ TEST_F(findings, change_no_engine_variable_and_no_step_result) {
     for (std::size_t k = 0; k < plain.size(); ++k)
       EXPECT_TRUE(plain[k] == asked[k]) << "step " << k + 1;
   }
+}
+
+
+// ---- Lists of any length ---------------------------------------------------
+
+namespace {
+
+// The findings 1 to 5 by comparing every pair, as the list of up to 40
+// points has always been made: the yardstick for lists of any length.
+std::vector<finding> pairwisefindings(const std::vector<fpoint>& pts) {
+  std::vector<finding> out;
+  const std::uint32_t count = static_cast<std::uint32_t>(pts.size());
+  if (count < 3) {
+    finding f;
+    f.kind = findingkind::toofewpoints;
+    f.first = static_cast<int>(count);
+    return {f};
+  }
+  const bool closed = pts[0].x == pts[count - 1].x && pts[0].y == pts[count - 1].y;
+  if (!closed) {
+    finding f;
+    f.kind = findingkind::notclosed;
+    f.first = static_cast<int>(count);
+    f.a = pts[0];
+    f.b = pts[count - 1];
+    out.push_back(f);
+  }
+  std::vector<edgerec> e(count - 1);
+  poly_unit::makeedges(pts.data(), count, e.data());
+  const std::uint32_t m = count - 1;
+  for (std::uint32_t i = 0; i + 1 < m; ++i)
+    for (std::uint32_t j = i + 1; j < m; ++j)
+      if (e[i].x == e[j].x && e[i].y == e[j].y) {
+        finding f;
+        f.kind = findingkind::repeatedcorner;
+        f.first = static_cast<int>(i) + 1;
+        f.second = static_cast<int>(j) + 1;
+        f.a = fpoint{e[i].x, e[i].y};
+        out.push_back(f);
+      }
+  for (std::uint32_t i = 0; i + 2 < m; ++i)
+    for (std::uint32_t j = poly_unit::laterfirst(i); j <= poly_unit::laterlast(i, m); ++j) {
+      float s = 0, t = 0;
+      if (!poly_unit::edgesmeet(e[i], e[j], s, t)) continue;
+      finding f;
+      f.kind = findingkind::meetingedges;
+      f.first = static_cast<int>(i) + 1;
+      f.second = static_cast<int>(j) + 1;
+      f.a = poly_unit::pointalong(e[i], s);
+      out.push_back(f);
+    }
+  if (closed) {
+    const float total = poly_unit::turndegrees(poly_unit::turnsum(e.data(), m));
+    if (std::fabs(total) != 360) {
+      finding f;
+      f.kind = findingkind::wrongturn;
+      f.value = total;
+      out.push_back(f);
+    }
+  }
+  return out;
+}
+
+bool samefinding(const finding& a, const finding& b) {
+  return a.kind == b.kind && a.first == b.first && a.second == b.second &&
+         bits(a.a.x) == bits(b.a.x) && bits(a.a.y) == bits(b.a.y) &&
+         bits(a.b.x) == bits(b.b.x) && bits(a.b.y) == bits(b.b.y) &&
+         (a.value == b.value || (std::isnan(a.value) && std::isnan(b.value)));
+}
+
+poly_unit::cornerspan spanof(const std::vector<fpoint>& p) {
+  return {p.data(), static_cast<std::uint32_t>(p.size())};
+}
+
+// Rings well over 40 corners: a random walk folded onto a coarse grid (it
+// crosses itself and repeats corners), a star with spikes through its
+// middle, a fine star with corners put onto other edges, and a square's
+// corners repeated round and round.
+std::vector<fpoint> largering(Random& r, int kind, int corners) {
+  std::vector<fpoint> p;
+  switch (kind) {
+    case 0: {
+      double x = 0, y = 0;
+      for (int i = 0; i < corners; ++i) {
+        p.push_back({snapto(x, 0.5), snapto(y, 0.5)});
+        x += r.between(-1, 1);
+        y += r.between(-1, 1);
+      }
+      close(p);
+      break;
+    }
+    case 1:
+      p = regular(corners, 10, -3);  // every other corner across the centre
+      break;
+    case 2:
+      p = starshaped(r, corners, 1, 8, r.chance(0.5) ? 0.25 : 0);
+      for (int k = 0; k < 6; ++k) touch(r, p);
+      break;
+    default:
+      for (int i = 0; i < corners; ++i) {
+        const float c[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        p.push_back({c[i % 4][0], c[i % 4][1]});
+      }
+      if (r.chance(0.5)) close(p);
+      p[static_cast<std::size_t>(corners / 2)].x = -0.0f;  // -0 equals 0
+      p[static_cast<std::size_t>(corners / 3)].y = std::numeric_limits<float>::quiet_NaN();
+      break;
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST_F(findings, any_length_lists_the_pairwise_findings_and_counts_the_rest_exactly) {
+  Random r(0x5eed2027);
+  struct Size {
+    int corners;
+    int rings;
+  };
+  const Size sizes[] = {{5, 40}, {39, 40}, {41, 20}, {64, 10}, {65, 10}, {300, 6}, {1500, 2}};
+  int capped = 0;
+  for (const Size& size : sizes) {
+    for (int ring = 0; ring < size.rings; ++ring) {
+      const int kind = ring % 4;
+      const std::vector<fpoint> p = largering(r, kind, size.corners);
+      const std::vector<finding> want = pairwisefindings(p);
+      const std::uint64_t caps[] = {0, 1, 3, want.size() / 2, want.size(), UINT64_MAX};
+      for (const std::uint64_t cap : caps) {
+        SCOPED_TRACE("corners " + std::to_string(size.corners) + ", kind " +
+                     std::to_string(kind) + ", cap " + std::to_string(cap));
+        const poly_unit::findinglist got = poly_unit::polygonfindings(spanof(p), cap);
+        const std::size_t listed = std::min<std::uint64_t>(cap, want.size());
+        ASSERT_EQ(got.listed.size(), listed);
+        EXPECT_EQ(got.more, want.size() - listed);
+        for (std::size_t k = 0; k < listed; ++k)
+          ASSERT_TRUE(samefinding(got.listed[k], want[k])) << "finding " << k;
+        if (got.more > 0) ++capped;
+      }
+    }
+  }
+  EXPECT_GT(capped, 100);  // the rings do have findings to count
+}
+
+TEST_F(findings, the_old_lists_are_those_of_any_length_on_random_polygons) {
+  Random r(20270103);
+  for (int k = 0; k < 400; ++k) {
+    const std::vector<fpoint> p = generate(r);
+    const std::vector<finding> old =
+        poly_unit::polygonfindings(p.data(), static_cast<int>(p.size()));
+    const std::vector<finding> want = pairwisefindings(p);
+    ASSERT_EQ(old.size(), want.size()) << k;
+    for (std::size_t i = 0; i < old.size(); ++i) ASSERT_TRUE(samefinding(old[i], want[i])) << k;
+  }
+}
+
+TEST_F(findings, capped_lines_end_with_how_many_more) {
+  // Ten copies of the square's corners: every corner repeats.
+  std::vector<fpoint> p;
+  for (int i = 0; i < 40; ++i) p.push_back(unitsquare[static_cast<std::size_t>(i % 4)]);
+  p.push_back(p.front());
+  const poly_unit::findinglist all = poly_unit::polygonfindings(spanof(p), 2);
+  EXPECT_EQ(poly_unit::findinglistlines(all),
+            "  finding: corners 1 and 5 are the same point (0, 0)\n"
+            "  finding: corners 1 and 9 are the same point (0, 0)\n"
+            "  finding: " + std::to_string(all.more) + " more\n");
+  // 4 runs of 10 equal corners (4 * 45 pairs), the edges meeting at them, the turn.
+  EXPECT_EQ(all.more, pairwisefindings(p).size() - 2);
+  EXPECT_GT(all.more, 4u * 45u);
+  // Nothing more: no last line.
+  const poly_unit::findinglist few = poly_unit::polygonfindings(spanof(unitsquare), 5);
+  EXPECT_EQ(poly_unit::findinglistlines(few), "");
+}
+
+TEST_F(findings, collapse_findings_of_any_length_are_capped_too) {
+  // A ring of 100 corners turned half round its centre: every edge ran back.
+  const std::vector<fpoint> before = regular(100, 5, 0);
+  std::vector<fpoint> after;
+  for (const fpoint& q : before) after.push_back({-q.x, -q.y});
+  const poly_unit::findinglist all =
+      poly_unit::collapsefindings(spanof(before), spanof(after), false, UINT64_MAX);
+  ASSERT_EQ(all.listed.size(), 101u);  // 100 edges, then the area
+  EXPECT_EQ(all.listed.back().kind, findingkind::signedarea);
+  const poly_unit::findinglist some =
+      poly_unit::collapsefindings(spanof(before), spanof(after), false, 7);
+  ASSERT_EQ(some.listed.size(), 7u);
+  EXPECT_EQ(some.more, 94u);
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_TRUE(samefinding(some.listed[k], all.listed[k]));
+  // Appending keeps the cap over both lists.
+  poly_unit::findinglist joined = poly_unit::polygonfindings(spanof(before), 7);
+  poly_unit::appendfindings(joined, all, 7);
+  EXPECT_EQ(joined.listed.size(), 7u);
+  EXPECT_EQ(joined.listed.size() + joined.more,
+            poly_unit::polygonfindings(spanof(before), UINT64_MAX).listed.size() + 101u);
+  // Lists of different lengths are refused.
+  after.pop_back();
+  EXPECT_ANY_THROW(poly_unit::collapsefindings(spanof(before), spanof(after), false, 7));
 }
 
 }  // namespace

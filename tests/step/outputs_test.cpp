@@ -116,13 +116,17 @@ TEST(step_findings, every_finding_follows_the_at_line_in_the_checks_order) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const outcome r = step(c.args, c.input);
-    const std::size_t from = c.out.rfind("21 ", 0) == 0 ? r.out.size() - std::min(r.out.size(), c.out.size()) : 0;
-    EXPECT_EQ(r.out.substr(from), c.out);
+    // A case that starts at step 21 checks the output's end; the others
+    // the whole output after the geometry's place.
+    const bool tail = c.out.rfind("21 ", 0) == 0;
+    const std::size_t from = tail ? r.out.size() - std::min(r.out.size(), c.out.size()) : 0;
+    EXPECT_EQ(r.out.substr(from), (tail ? "" : "# -:1\n") + c.out);
     EXPECT_EQ(r.err, "");
   }
   // Every step refused gets its lines again, each after its own "  at:".
   const outcome twice = step({"--findings", "--steps", "2"}, bowtie);
   EXPECT_EQ(twice.out,
+            "# -:1\n"
             "1 5 intersecting edges\n"
             "  at: edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4)\n"
             "  finding: edge 1 (corner 1 to 2) meets edge 3 (corner 3 to 4) at (1, 1)\n"
@@ -163,11 +167,11 @@ TEST(step_exact, the_unit_square_has_its_hand_known_errors) {
     const outcome r = step(c.args, square);
     if (c.out.empty()) {
       EXPECT_TRUE(std::regex_match(
-          r.out, std::regex("1 0 OK  time= T usecs min=[0-9]+ median=[0-9]+ max=[0-9]+ ns "
+          r.out, std::regex("# -:1\n1 0 OK  time= T usecs min=[0-9]+ median=[0-9]+ max=[0-9]+ ns "
                             "exact=0\\.40@2\n  drift: 0\\.40@2 after 1 step\nPOLYGON .*\n")))
           << r.out;
     } else {
-      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.out, "# -:1\n" + c.out);
     }
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -245,7 +249,7 @@ TEST(step_exact, where_the_exact_predicates_decide_otherwise_a_line_says_how) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(step({"--exact"}, c.input).out, c.out);
+    EXPECT_EQ(step({"--exact"}, c.input).out, "# -:1\n" + c.out);
   }
   // With both, the findings come first, then what the exact check says.
   const outcome both = step({"--exact", "--findings"}, cases[1].input);
@@ -308,12 +312,14 @@ TEST(step_exact, the_callers_observers_come_after_the_options_own) {
   std::ostringstream out, err;
   EXPECT_EQ(stepper::run(c.o, in, out, err, {&mine}), 1);
   EXPECT_EQ(notimes(out.str()),
+            "# -:1\n"
             "1 3 wrong polygon [mine]\n"
             "  at: the whole turn is 0 degrees; one full turn, 360 or -360 degrees, is needed\n"
             "  exact: the check found no meeting edges; exactly, edges 1 and 3 overlap from 1 0 to 2 0\n"
             "  exact: the check found no meeting edges; exactly, edges 2 and 4 overlap from 1 0 to 2 0\n"
             "  mine\n"
             "POLYGON ((0 0, 2 0, 1 0, 3 0, 0 0))\n"
+            "# -:2\n"
             "1 0 OK  time= T usecs exact=0.40@2 [mine]\n"
             "  mine\n"
             "  drift: 0.40@2 after 1 step\n"
@@ -409,6 +415,7 @@ TEST_F(step_files, an_output_that_cannot_be_saved_is_said_and_the_text_goes_on) 
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(notimes(r.out),
+              "# " + in + ":1\n"
               "1 0 OK  time= T usecs\n"
               "POLYGON ((0.02500000037252903 0.02500000037252903, "
               "0.9750000238418579 0.02500000037252903, 0.9750000238418579 0.9750000238418579, "

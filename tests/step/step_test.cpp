@@ -81,6 +81,11 @@ run_result step(const std::vector<std::string>& args, const std::string& input =
   return r;
 }
 
+// The line before each geometry's lines: "# -:3" for standard input's line 3.
+std::string at(int line, const std::string& file = "-") {
+  return "# " + file + ":" + std::to_string(line) + "\n";
+}
+
 // "1 0 OK  time= T usecs" ... up to step n: the lines of n good steps.
 std::string good(int n) {
   std::string s;
@@ -104,7 +109,7 @@ TEST_F(marendo_step, known_engine_results_bit_for_bit) {
     const char* name;
     std::vector<std::string> args;
     std::string input;
-    std::string output;  // times as T
+    std::string output;  // times as T; after the place of the first geometry, line 1
     int status;
   };
   const std::string collapsed =
@@ -191,9 +196,10 @@ TEST_F(marendo_step, known_engine_results_bit_for_bit) {
            "3.924999713897705 0.07500000298023224, 3.924999713897705 0.9250000715255737, "
            "0.9250000715255737 0.9250000715255737, "
            "0.9250000715255737 3.924999713897705, 0.07500000298023224 3.924999713897705, "
-           "0.07500000298023224 0.07500000298023224))\n" +
+           "0.07500000298023224 0.07500000298023224))\n" + at(2) +
            bowtiesteps + "2 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" +
-           "3 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" + bowtie + "\n" + good(3) +
+           "3 5 intersecting edges\n" + lines(bowtiesteps)[1] + "\n" + bowtie + "\n" + at(3) +
+           good(3) +
            "POLYGON ((0.07500000298023224 0.07500000298023224, "
            "0.9250000715255737 0.07500000298023224, 0.9250000715255737 0.9250000715255737, "
            "0.07500000298023224 0.9250000715255737, "
@@ -203,7 +209,7 @@ TEST_F(marendo_step, known_engine_results_bit_for_bit) {
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
     const run_result r = step(c.args, c.input);
-    EXPECT_EQ(notimes(r.out), c.output);
+    EXPECT_EQ(notimes(r.out), at(1) + c.output);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, c.status);
   }
@@ -241,16 +247,20 @@ TEST_F(marendo_step, until_refused_finds_the_collapse) {
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
     const run_result r = step({"--until-refused"}, c.wkt);
-    EXPECT_EQ(notimes(r.out), good(c.okdsteps) + std::to_string(c.okdsteps + 1) +
+    EXPECT_EQ(notimes(r.out), at(1) + good(c.okdsteps) + std::to_string(c.okdsteps + 1) +
                                   " 6 polygon collapsed\n"
                                   "  at: the shrunk polygon collapsed: " +
                                   c.where + "\n" + c.last + "\n");
     EXPECT_EQ(r.status, 1);
   }
-  // Growing never collapses: the limit of 100000 steps ends it, all OK.
+  // Growing never collapses: the limit of 100000 steps ends it, all OK,
+  // and a line says so.
   const run_result grow = step({"--until-refused", "--expand"}, square);
-  EXPECT_EQ(lines(grow.out).size(), 100001u);
-  EXPECT_EQ(notimes(lines(grow.out)[99999]), "100000 0 OK  time= T usecs");
+  const std::vector<std::string> grown = lines(grow.out);
+  ASSERT_EQ(grown.size(), 100003u);
+  EXPECT_EQ(grown[0], "# -:1");
+  EXPECT_EQ(notimes(grown[100000]), "100000 0 OK  time= T usecs");
+  EXPECT_EQ(grown[100001], "  stopped: 100000 steps, none refused");
   EXPECT_EQ(grow.status, 0);
 }
 
@@ -279,7 +289,7 @@ TEST_F(marendo_step, repeat_times_every_step_and_keeps_the_bits) {
   }
   EXPECT_EQ(timedlines, 8);
   EXPECT_EQ(notimes(stripped), notimes(plain.out));
-  EXPECT_EQ(notimes(plain.out).substr(0, good(4).size()), good(4));
+  EXPECT_EQ(notimes(plain.out).substr(0, at(1).size() + good(4).size()), at(1) + good(4));
 }
 
 TEST_F(marendo_step, reads_options_and_refuses_bad_usage) {
@@ -352,8 +362,10 @@ TEST_F(marendo_step, answers_usage_help_and_version) {
   EXPECT_EQ(bad.err,
             "marendo-step: unknown option '--bogus'\n"
             "Usage: marendo-step [--shrink | --expand] [--steps N | --until-refused] [--repeat R]\n"
-            "                    [--findings] [--exact] [--svg FILE] [--report FILE.html]\n"
-            "                    [FILE ... | -]\n"
+            "                    [--distance D] [--jobs N] [--max-points N] [--findings]\n"
+            "                    [--max-findings N] [--exact] [--svg FILE]\n"
+            "                    [--report FILE.html] [--report-all] [--format F] [--rings]\n"
+            "                    [--reduce] [--reduce-out FILE] [FILE ... | -]\n"
             "Try 'marendo-step --help' for more.\n");
   EXPECT_EQ(bad.out, "") << "nothing is stepped";
   const run_result version = step({"--version"});
@@ -397,8 +409,9 @@ TEST_F(marendo_step, a_bad_line_or_file_is_said_with_its_place_and_the_rest_is_s
   const std::string c = file("c.wkt", "POINT (5 6)\n");
   const std::string point34 = "1 1 insufficient points\n  at: 1 point; at least 3 are needed\n";
   const run_result r = step({a, "-", dir + "/none.wkt", b, dir, c}, bowtie);
-  EXPECT_EQ(notimes(r.out), good(1) + squareonce + bowtiesteps + bowtie + "\n" + point34 +
-                                "POINT (1 2)\n" + point34 + "POINT (3 4)\n" + point34 +
+  EXPECT_EQ(notimes(r.out), at(2, a) + good(1) + squareonce + at(1) + bowtiesteps + bowtie +
+                                "\n" + at(1, b) + point34 + "POINT (1 2)\n" + at(4, b) +
+                                point34 + "POINT (3 4)\n" + at(1, c) + point34 +
                                 "POINT (5 6)\n");
   EXPECT_EQ(r.err, "marendo-step: cannot read " + dir + "/none.wkt: No such file or directory\n"
                    "marendo-step: " + b + ":3:27: expected ',' or ')'\n"
@@ -412,12 +425,12 @@ TEST_F(marendo_step, a_bad_line_or_file_is_said_with_its_place_and_the_rest_is_s
   std::ostringstream both;
   EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-"}}, in, both, both), 2);
   EXPECT_EQ(notimes(both.str()),
-            point34 + "POINT (1 2)\n"
+            at(1) + point34 + "POINT (1 2)\n"
             "marendo-step: -:2:19: a polygon ring needs at least 4 points\n" +
-            good(1) + squareonce +
+            at(3) + good(1) + squareonce +
             "marendo-step: -:4:1: multi-part geometries are not supported\n"
             "marendo-step: -:6:27: the polygon ring is not closed\n" +
-            good(1) + squareonce);
+            at(7) + good(1) + squareonce);
 }
 
 // A number that single precision changes is noted once per geometry, at the
@@ -432,7 +445,8 @@ TEST_F(marendo_step, numbers_single_precision_changes_are_noted_once_per_geometr
             "of this geometry changed)\n"
             "marendo-step: -:4:12: note: 2.00000001 is held as 2 (single precision; 1 number of "
             "this geometry changed)\n");
-  EXPECT_EQ(lines(out.str()).size(), 12u);
+  // Each geometry: its place, its step, its "  at:" line and its polygon.
+  EXPECT_EQ(lines(out.str()).size(), 16u);
 }
 
 // A stream that gives its text, then fails as a device does.
@@ -451,9 +465,9 @@ TEST_F(marendo_step, input_that_fails_midway_is_said_and_the_next_file_is_read) 
   std::ostringstream both;
   EXPECT_EQ(stepper::run(stepper::options{false, 1, false, 0, {"-", c}}, in, both, both), 2);
   EXPECT_EQ(notimes(both.str()),
-            "1 1 insufficient points\n  at: 1 point; at least 3 are needed\nPOINT (1 2)\n"
+            at(1) + "1 1 insufficient points\n  at: 1 point; at least 3 are needed\nPOINT (1 2)\n"
             "marendo-step: cannot read -: the stream failed\n" +
-                good(1) + squareonce);
+                at(1, c) + good(1) + squareonce);
 }
 
 TEST_F(marendo_step, many_lines_are_stepped_one_by_one) {
@@ -472,25 +486,30 @@ TEST_F(marendo_step, many_lines_are_stepped_one_by_one) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> got = lines(r.out);
-  ASSERT_EQ(got.size(), static_cast<std::size_t>(n));
-  EXPECT_EQ(got[0], "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
-  EXPECT_EQ(got[n - 1], "POLYGON ((39999 0, 40000 0, 40000 1, 39999 1, 39999 0))");
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(2 * n));
+  EXPECT_EQ(got[0], "# -:3");
+  EXPECT_EQ(got[1], "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
+  EXPECT_EQ(got[2 * n - 2], "# -:" + std::to_string(3 * n));
+  EXPECT_EQ(got[2 * n - 1], "POLYGON ((39999 0, 40000 0, 40000 1, 39999 1, 39999 0))");
   // One step each: every line's result, and each square in its own place.
   const run_result once = step({}, input);
   EXPECT_EQ(once.status, 0);
   const std::vector<std::string> stepped = lines(notimes(once.out));
-  ASSERT_EQ(stepped.size(), static_cast<std::size_t>(2 * n));
-  EXPECT_EQ(stepped[2 * 12345], "1 0 OK  time= T usecs");
-  EXPECT_EQ(stepped[2 * 12345 + 1],
+  ASSERT_EQ(stepped.size(), static_cast<std::size_t>(3 * n));
+  EXPECT_EQ(stepped[3 * 12345], "# -:" + std::to_string(3 * 12345 + 3));
+  EXPECT_EQ(stepped[3 * 12345 + 1], "1 0 OK  time= T usecs");
+  EXPECT_EQ(stepped[3 * 12345 + 2],
             "POLYGON ((12345.025390625 0.02500000037252903, 12345.974609375 0.02500000037252903, "
             "12345.974609375 0.9750000238418579, 12345.025390625 0.9750000238418579, "
             "12345.025390625 0.02500000037252903))");
 }
 
-TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is_read) {
-  // The line is read in pieces of 64 KiB: lengths around the pieces' and
-  // the limit's edges, the padding inside the geometry so that a piece
-  // lost or doubled shows, each line followed by another geometry.
+TEST_F(marendo_step, a_line_of_any_length_is_read_and_the_next_is_read) {
+  // A line of up to 1 MiB goes to a worker whole, a longer one is read on
+  // by the streaming reader; it is read in pieces of 64 KiB: lengths around
+  // the pieces' and the limit's edges, the padding inside the geometry so
+  // that a piece lost or doubled shows, each line followed by another
+  // geometry.
   const std::string head = "POLYGON ((0 0, 1 0,";
   const std::string tail = " 1 1, 0 1, 0 0))";
   const auto padded = [&](std::size_t length) {
@@ -503,51 +522,57 @@ TEST_F(marendo_step, a_line_over_1_mib_is_refused_with_its_place_and_the_next_is
   ASSERT_EQ(mib, 1048576u);
   for (std::size_t length : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536},
                              std::size_t{65537}, std::size_t{131071}, std::size_t{131072},
-                             mib - 1, mib}) {
+                             mib - 1, mib, mib + 1, mib + 65536, 5 * mib + 12345}) {
     for (const char* end : {"", "\n"}) {
       SCOPED_TRACE(std::to_string(length) + (*end ? " with a line end" : " at the input's end"));
       const run_result r = step({}, padded(length) + end);
-      EXPECT_EQ(notimes(r.out), good(1) + squareonce);
+      EXPECT_EQ(notimes(r.out), at(1) + good(1) + squareonce);
       EXPECT_EQ(r.err, "");
       const run_result then = step({}, padded(length) + next);
-      EXPECT_EQ(notimes(then.out), good(1) + squareonce + point78);
+      EXPECT_EQ(notimes(then.out), at(1) + good(1) + squareonce + at(2) + point78);
       EXPECT_EQ(then.status, 1);
     }
   }
   struct Case {
     const char* name;
+    std::vector<std::string> args;
     std::string input;
     std::string err;
     std::string out;
+    int status;
   };
-  const std::string refusedat = "marendo-step: -:2:1048577: the line is longer than 1 MB\n";
+  const std::string square3 = at(3) + notimes(good(1)) + squareonce;
   const Case cases_[] = {
-      {"one byte over", "\n" + padded(mib + 1) + next, refusedat, point78},
-      {"many times over", "\n" + padded(5 * mib + 12345) + next, refusedat, point78},
-      {"at the input's end", std::string(square) + "\n" + padded(mib + 1),
-       refusedat, notimes(good(1)) + squareonce},
-      {"blank", "\n" + std::string(mib + 1, ' ') + next, refusedat, point78},
-      {"a comment", "\n#" + std::string(mib, '#') + next, refusedat, point78},
-      {"after a byte order mark the columns count from after it",
-       "\xEF\xBB\xBF" + padded(mib) + next,
-       "marendo-step: -:1:1048574: the line is longer than 1 MB\n", point78},
-      {"two in a row", padded(mib + 1) + "\n" + padded(2 * mib) + "\n" + square,
-       "marendo-step: -:1:1048577: the line is longer than 1 MB\n"
-       "marendo-step: -:2:1048577: the line is longer than 1 MB\n",
-       notimes(good(1)) + squareonce},
+      {"blank", {}, "\n" + std::string(mib + 1, ' ') + next, "", at(3) + point78, 1},
+      {"a comment", {}, "\n#" + std::string(mib, '#') + next, "", at(3) + point78, 1},
+      {"after a byte order mark", {}, "\xEF\xBB\xBF" + padded(mib + 7) + next, "",
+       at(1) + notimes(good(1)) + squareonce + at(2) + point78, 1},
+      {"two in a row", {}, padded(mib + 1) + "\n" + padded(2 * mib) + "\n" + square, "",
+       at(1) + notimes(good(1)) + squareonce + at(2) + notimes(good(1)) + squareonce + square3, 0},
+      {"more points than --max-points, refused at the first too many", {"--max-points", "3"},
+       "\n" + padded(mib + 1) + next,
+       "marendo-step: -:2:" + std::to_string(padded(mib + 1).rfind("0 1,") + 1) +
+           ": the geometry holds more than 3 points\n",
+       at(3) + point78, 2},
+      {"a syntax error far along", {}, "\n" + head + std::string(mib, ' ') + " 1 1 0 1, 0 0))" + next,
+       "marendo-step: -:2:" + std::to_string(head.size() + mib + 6) +
+           ": Z and M coordinates are not supported\n",
+       at(3) + point78, 2},
+      {"EWKT keeps its SRID", {}, "SRID=4326;" + padded(mib) + next, "",
+       at(1) + "#   SRID=4326\n" + notimes(good(1)) + squareonce + at(2) + point78, 1},
   };
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
-    const run_result r = step({}, c.input);
+    const run_result r = step(c.args, c.input);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(notimes(r.out), c.out);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, c.status);
   }
   // From a file too, by its name.
   const std::string big = file("big.wkt", padded(mib + 1) + next);
   const run_result f = step({big});
-  EXPECT_EQ(f.err, "marendo-step: " + big + ":1:1048577: the line is longer than 1 MB\n");
-  EXPECT_EQ(f.out, point78);
+  EXPECT_EQ(f.err, "");
+  EXPECT_EQ(notimes(f.out), at(1, big) + notimes(good(1)) + squareonce + at(2, big) + point78);
 }
 
 // A counter that reads 0, then 2^62 ticks, over and over: the time of a
@@ -602,7 +627,8 @@ TEST_F(marendo_step, the_exit_status_is_the_worst_seen) {
   const run_result r = step({}, std::string("\n") + square + "\n" + bowtie);
   clock_unit::setclocksources(nullptr, nullptr);
   EXPECT_EQ(r.err, "marendo-step: -:2: internal error: step 1 raised \"Range check error\"\n");
-  EXPECT_EQ(r.out, bowtiesteps + std::string(bowtie) + "\n");
+  // Its place line stands, so that the output says where the error was.
+  EXPECT_EQ(r.out, at(2) + at(3) + bowtiesteps + std::string(bowtie) + "\n");
   EXPECT_EQ(r.status, 3);
 }
 
@@ -671,10 +697,10 @@ TEST_F(marendo_step, observers_see_every_geometry_step_and_refusal_in_order) {
   // What they add comes in its place, each observer's in turn.
   static const std::regex timing(" min=[0-9]+ median=[0-9]+ max=[0-9]+ ns");
   EXPECT_EQ(notimes(std::regex_replace(out.str(), timing, " R")),
-            "1 0 OK  time= T usecs R + +\n  seen\n  seen\n"
+            at(1) + "1 0 OK  time= T usecs R + +\n  seen\n  seen\n"
             "2 0 OK  time= T usecs R + +\n  seen\n  seen\n"
             "  ended\n  ended\n"
-            + twice + "\n"
+            + twice + "\n" + at(2, b) +
             "1 5 intersecting edges R + +\n" + lines(bowtiesteps)[1] + "\n  seen\n  seen\n"
             "2 5 intersecting edges R + +\n" + lines(bowtiesteps)[1] + "\n  seen\n  seen\n"
             "  ended\n  ended\n" + bowtie + "\n");
@@ -688,14 +714,14 @@ TEST_F(marendo_step, the_program_steps_its_files_and_standard_input) {
   const std::string a = file("a.wkt", std::string(square) + "\n");
   const run_result r = program({"--until-refused", a, "-"}, bowtie);
   EXPECT_EQ(notimes(r.out),
-            good(20) +
+            at(1, a) + good(20) +
                 "21 6 polygon collapsed\n"
                 "  at: the shrunk polygon collapsed: every edge turned round\n"
                 "POLYGON ((0.5000000596046448 0.5000000596046448, "
                 "0.5000004768371582 0.5000000596046448, 0.5000004768371582 0.5000004768371582, "
                 "0.5000000596046448 0.5000004768371582, "
                 "0.5000000596046448 0.5000000596046448))\n" +
-                bowtiesteps + bowtie + "\n");
+                at(1) + bowtiesteps + bowtie + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
   const run_result bad = program({"--steps", "x"});
@@ -720,16 +746,16 @@ TEST_F(marendo_step, through_a_pipe_each_line_is_answered_before_the_next_comes)
   const auto send = [&](const std::string& line) { ASSERT_TRUE(c.send(line)); };
 
   send(std::string(square) + "\n");
-  EXPECT_EQ(notimes(c.readuntil(conversation::output, squareonce)), good(1) + squareonce);
+  EXPECT_EQ(notimes(c.readuntil(conversation::output, squareonce)), at(1) + good(1) + squareonce);
   send("POLYGON ((0 0\n");
   EXPECT_EQ(c.readuntil(conversation::error, "\n"), "marendo-step: -:2:14: expected ',' or ')'\n");
   send("# a comment, then a line without its end yet\n" + std::string(bowtie));
   send("\n");
   EXPECT_EQ(notimes(c.readuntil(conversation::output, std::string(bowtie) + "\n")),
-            good(1) + squareonce + bowtiesteps + bowtie + "\n");
+            at(1) + good(1) + squareonce + at(4) + bowtiesteps + bowtie + "\n");
   c.closeinput();
   EXPECT_EQ(notimes(c.readuntil(conversation::output, "never")),
-            good(1) + squareonce + bowtiesteps + bowtie + "\n");
+            at(1) + good(1) + squareonce + at(4) + bowtiesteps + bowtie + "\n");
   // Its exit status, not a signal.
   EXPECT_EQ(c.wait(), 2);
 }
