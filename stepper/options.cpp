@@ -250,9 +250,6 @@ commandline readoptions(int argc, const char* const* argv) {
   if (error.empty() && shrink && expand) error = "--shrink and --expand exclude each other";
   if (error.empty() && steps && c.o.untilrefused)
     error = "--steps and --until-refused exclude each other";
-  // The exact check moves each edge by exactly 1/40.
-  if (error.empty() && c.o.exact && c.o.distance != defaultdistance)
-    error = "--exact measures steps of 0.025 only, not of --distance " + c.o.distancetext;
   if (error.empty() && !c.o.svg.empty() && c.o.svg == c.o.report)
     error = "--svg and --report name the same file '" + c.o.svg + "'";
   if (error.empty() && !c.o.reduceout.empty() && !c.o.reduce)

@@ -438,15 +438,7 @@ class worker {
     }
     // A "#!" line's options hold for this geometry alone.
     options directed;
-    if (j.directed) {
-      directed = applied(o_, j.d);
-      // As on the command line: the exact check takes steps of 0.025 only.
-      if (o_.exact && directed.distance != defaultdistance) {
-        refuse(j.at, 1, "--exact measures steps of 0.025 only, not of --distance " +
-                            directed.distancetext, r);
-        return;
-      }
-    }
+    if (j.directed) directed = applied(o_, j.d);
     const options& o = j.directed ? directed : o_;
     exact_.setway(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext, o.distance);
     recorder_.setexpand(o.expand);

@@ -177,11 +177,14 @@ TEST(step_distance, every_edge_moves_by_the_distance_given) {
   // Shrunk past its middle by a half: collapsed at the first step.
   const outcome half = step({"--distance", "0.5"}, square);
   EXPECT_NE(half.out.find("1 6 polygon collapsed"), std::string::npos) << half.out;
-  // The exact check moves by exactly 1/40 only.
-  const outcome exact = step({"--exact", "--distance", "0.1"}, square);
-  EXPECT_EQ(exact.status, 2);
-  EXPECT_EQ(exact.err.substr(0, exact.err.find('\n')),
-            "marendo-step: --exact measures steps of 0.025 only, not of --distance 0.1");
+  // The exact check measures against the decimal itself: stepping by the
+  // nearest extended to 0.1 stays within half an ulp of the scale a step,
+  // where measuring against 1/40 would show errors of thousands of ulps.
+  const outcome exact = step({"--exact", "--distance", "0.1", "--steps", "2"}, square);
+  EXPECT_EQ(exact.status, 0) << exact.err;
+  EXPECT_EQ(notimes(exact.out),
+            "# -:1\n1 0 OK  time= T usecs exact=0.40@2\n2 0 OK  time= T usecs exact=0.40@2\n"
+            "  drift: 0.80@2 after 2 steps\n" + cases[3].final + "\n");
 }
 
 TEST(step_limits, a_geometry_over_max_points_is_refused_with_its_place) {

@@ -431,10 +431,11 @@ TEST(step_directives, a_directive_sets_the_next_geometry_alone_and_refuses_other
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(got.err, b.err);
   }
-  // --exact measures steps of 0.025 alone.
-  const outcome exact = step({"--exact"}, "#! --distance 0.5\n" + square);
-  EXPECT_EQ(exact.status, 2);
-  EXPECT_EQ(exact.err, "marendo-step: -:2:1: --exact measures steps of 0.025 only, not of --distance 0.5\n");
+  // --exact measures a directed distance as the decimal it is.
+  const outcome exact = step({"--exact"}, "#! --distance 0.25\n" + square);
+  EXPECT_EQ(exact.status, 0) << exact.err;
+  EXPECT_NE(exact.out.find("1 0 OK  time= "), std::string::npos) << exact.out;
+  EXPECT_NE(exact.out.find(" exact=0.00@1\n"), std::string::npos) << exact.out;
 }
 
 TEST(step_options, the_reading_and_reducing_options_check_their_values) {
