@@ -375,17 +375,4 @@ void TForm1::modifyBtnClick(TObject*) { model::modebutton(Unit1::modifymode, Uni
 // (any case of a list, or the one polygon) asks first: save all, discard,
 // or cancel. A hold or a drag has been ended before this is asked. A save
 // that fails keeps the window open, its reason on the message line.
-void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
-  CanClose = true;
-  if (!model::unsaved()) return;
-  switch (forms::AskSaveChanges(this, "close Marendo", model::unsavedtext())) {
-    case forms::TSaveAnswer::saSave:
-      CanClose = model::saveall(Unit1::windoweffects());
-      break;
-    case forms::TSaveAnswer::saDiscard:
-      break;
-    case forms::TSaveAnswer::saCancel:
-      CanClose = false;
-      break;
-  }
-}
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) { CanClose = Unit1::mayleavefile("close Marendo"); }

@@ -82,7 +82,7 @@ extern TForm1* Form1;
 namespace Unit1 {
 
 // ---- main window (window/Unit1.cpp) ----
-extern std::uint8_t& editmode;
+// (The module variables are the members of the state: window/state.h.)
 // The window as the model's sink: each effect a command gives is carried
 // out on the window (the message line, a full redraw, the table, the
 // title, the rulers' markers).
@@ -98,13 +98,6 @@ void stepmsg(const std::string& text);
 // ---- drawing layers and plot (window/layers.cpp) ----
 extern graphics::TBitmap* basebmp;
 extern graphics::TBitmap* viewbmp;
-extern graphics::TRect& basedirty;
-extern bool& basedirtyset;
-extern graphics::TRect& viewdirty;
-extern bool& viewdirtyset;
-extern graphics::TRect& lastrect;
-extern platform::Array1<poly_unit::fpoint, poly_unit::maxpoints>& savedpoints;
-extern std::uint8_t& savedcount;
 graphics::TRect spanrect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 graphics::TRect unionrect(const graphics::TRect& a, const graphics::TRect& b);
 void markbase(const graphics::TRect& r);
@@ -124,7 +117,6 @@ void redrawall();
 void drawpointer();
 
 // ---- point list editing and table (window/pointedit.cpp) ----
-extern std::uint16_t& hotpoint;
 void insertpoint(std::uint16_t index);
 void deletepoint();
 void pickendpoint();
@@ -138,12 +130,6 @@ void cleartable();
 void filltable();
 
 // ---- draw mode (window/drawmode.cpp) ----
-extern std::int32_t& mousex;
-extern std::int32_t& mousey;
-extern std::int32_t& prevx;
-extern std::int32_t& prevy;
-extern std::uint8_t& mouseevent;
-extern std::uint8_t& dragstate;
 void drawmodeevent();
 
 // ---- modify mode (window/modifymode.cpp) ----
@@ -151,7 +137,6 @@ void modifymodeevent();
 void drawrubberband(graphics::TBitmap* bitmap, graphics::TColor colour);
 
 // ---- origin rulers (window/rulers.cpp) ----
-extern bool& rulerdrag;
 void clearruler(forms::TPaintBox* strip);
 // The origin along one axis to v, clamped to the rulers' limits and
 // snapped; the marker follows.
@@ -162,20 +147,20 @@ void moveymarker(std::int16_t v);
 void showorigin(origin from, bool x, bool y);
 
 // ---- press-and-hold offset buttons (window/offsetbuttons.cpp) ----
-extern bool& repeating;
 void repeatoffset(bool expand);
 
 // ---- clipboard and file commands (window/filecommands.cpp) ----
-// The file last opened or saved, "" before the first and while a list of
-// cases is open (window/caselist.h): Ctrl+S saves to it.
-// (currentfile is a member of the state: window/state.h)
-extern std::string& currentfile;
 void copycommand();    // Ctrl+C: the point list as WKT text to the clipboard
 void pastecommand();   // Ctrl+V: the clipboard's WKT text becomes the point list
 void opencommand();    // Ctrl+O: asks for a file, then openfile
 void savecommand();    // Ctrl+S: the shown case into its line of the open list, else
                        // savefile to currentfile (asks the first time)
 void saveascommand();  // Ctrl+Shift+S: asks for a file, then savefile
+// Before the open file's working copy is given up (the window closes,
+// another file is opened): when it holds changes the file does not, asks
+// save all, discard or cancel under title. true when the window may go on:
+// nothing to lose, saved, or discarded; false on cancel or a failed save.
+bool mayleavefile(const std::string& title);
 // The point list from the WKT file at path (a file of one geometry per line
 // opens as a list of cases), or the reason on the message line and nothing
 // changed; true when it was opened.

@@ -138,6 +138,7 @@ bool openlist(const std::string& path, const std::string& text, effects& fx) {
   // it likes, is one case and not a list.
   if (cases::readwkt(text).ok) return false;
   std::vector<listedcase> taken;
+  std::string firstnote;
   int skipped = 0;
   int firstskipped = 0;
   const std::vector<fileline> lines = splitlines(text);
@@ -148,6 +149,7 @@ bool openlist(const std::string& path, const std::string& text, effects& fx) {
       c.line = l.line;
       c.points = l.result.points;
       c.working = l.result.points;
+      if (taken.empty()) firstnote = model::roundingnote(l.result);
       const std::size_t at = static_cast<std::size_t>(l.line) - 1;
       if (at < lines.size()) c.text = std::string(lines[at].text);
       taken.push_back(std::move(c));
@@ -174,7 +176,7 @@ bool openlist(const std::string& path, const std::string& text, effects& fx) {
   else if (skipped > 1)
     done += "; " + std::to_string(skipped) + " lines skipped, the first is line " +
             std::to_string(firstskipped);
-  loadcase(1, done, fx);
+  loadcase(1, done + firstnote, fx);
   return true;
 }
 

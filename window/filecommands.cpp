@@ -63,10 +63,24 @@ void pastecommand() {
   if (!why.empty()) setmsg("paste refused: " + why);
 }
 
+bool mayleavefile(const std::string& title) {
+  if (!model::unsaved()) return true;
+  switch (forms::AskSaveChanges(Form1, title, model::unsavedtext())) {
+    case forms::TSaveAnswer::saSave: return model::saveall(windoweffects());
+    case forms::TSaveAnswer::saDiscard: return true;
+    case forms::TSaveAnswer::saCancel: return false;
+  }
+  return false;
+}
+
+// The changes of the file open now are asked about once the file chosen
+// is read and would be taken: a cancelled dialog, or an open that fails or
+// is refused, loses nothing and asks nothing.
 void opencommand() {
   const std::string path =
       forms::AskFileName(Form1, forms::TFileDialogKind::fdOpen, "open polygon", folderof(currentfile));
-  if (!path.empty()) openfile(path);
+  if (!path.empty())
+    model::openfile(path, windoweffects(), [] { return mayleavefile("open polygon"); });
 }
 
 void savecommand() {

@@ -27,12 +27,25 @@ std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point
 
 std::string filename(const std::string& path) { return cases::filename(path); }
 
-bool openfile(const std::string& path, effects& fx) {
+bool opens(const std::string& text) {
+  const auto showable = [](const cases::readresult& r) {
+    return r.ok && unshowable(spanof(r.points), Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]).empty();
+  };
+  // One geometry is never a list, as openlist has it.
+  const cases::readresult one = cases::readwkt(text);
+  if (one.ok) return showable(one);
+  for (const cases::wktline& l : cases::readwktlines(text))
+    if (showable(l.result)) return true;
+  return false;
+}
+
+bool openfile(const std::string& path, effects& fx, const std::function<bool()>& mayleave) {
   const cases::textresult file = cases::readtextfile(path);
   if (!file.ok) {
     fx.message("open failed: " + file.error);
     return false;
   }
+  if (mayleave && opens(file.text) && !mayleave()) return false;
   if (Unit1::openlist(path, file.text, fx)) return true;
   const std::string why =
       taketext(file.text, "opened", filename(path), static_cast<int>(Unit1::historykind::open), fx);

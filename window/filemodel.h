@@ -3,6 +3,7 @@
 // still matches the file it came from. Nothing of the forms.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "window/model.h"
@@ -14,8 +15,13 @@ std::string filename(const std::string& path);
 
 // The point list from the WKT file at path (a file of one geometry per line
 // opens as a list of cases), or the reason on the message line and nothing
-// changed; true when it was opened.
-bool openfile(const std::string& path, effects& fx);
+// changed; true when it was opened. mayleave, when given, is asked once the
+// file is read and would be taken, before anything changes: false leaves
+// everything as it was (and the message line to mayleave).
+bool openfile(const std::string& path, effects& fx, const std::function<bool()>& mayleave = {});
+// true iff openfile would take text: one geometry the window can show, or
+// a list with at least one such case.
+bool opens(const std::string& text);
 // The point list into the file at path, atomically; the outcome on the
 // message line; true when it was saved.
 bool savefile(const std::string& path, effects& fx);

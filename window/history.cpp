@@ -10,5 +10,6 @@ void undocommand() { historyundo(windoweffects()); }
 void redocommand() { historyredo(windoweffects()); }
 void stepbackcommand() { historystepback(windoweffects()); }
 void stepforwardcommand() { historystepforward(windoweffects()); }
+void reducecommand() { model::reducecommand(windoweffects()); }
 
 }  // namespace Unit1

@@ -44,6 +44,7 @@ enum class historykind : std::uint8_t {
   save,          // the snapshot saved
   drawbutton,    // the draw mode button (drops the snapshot)
   modifybutton,  // the modify mode button (drops the snapshot)
+  reduce,        // Ctrl+R: the refused list reduced
 };
 
 // The states the ring holds at most: about 6.7 MB with their snapshots and
@@ -102,6 +103,10 @@ class historyhold {
 
 // ---- the history moves, as commands of the model ----
 
+// true iff a hold or a drag is under way, when the history keys (and what
+// is refused as they are) must wait: "WHAT refused: ..." is then said.
+bool historybusy(const std::string& what, model::effects& fx);
+
 void historyundo(model::effects& fx);
 void historyredo(model::effects& fx);
 void historystepback(model::effects& fx);
@@ -113,6 +118,7 @@ void undocommand();         // Ctrl+Z: to the state before the last action
 void redocommand();         // Ctrl+Shift+Z, Ctrl+Y: forward over the next action
 void stepbackcommand();     // Alt+Left: one state back
 void stepforwardcommand();  // Alt+Right: one state forward
+void reducecommand();       // Ctrl+R: the refused polygon reduced (model::reducecommand)
 
 // ---- for tests and benchmarks ----
 

@@ -131,6 +131,7 @@ std::string label(const entry& e) {
     case historykind::save: return "the polygon after save";
     case historykind::drawbutton: return "the polygon after the draw button";
     case historykind::modifybutton: return "the polygon after the modify button";
+    case historykind::reduce: return "the polygon after it was reduced";
   }
   return "the polygon";
 }
@@ -149,18 +150,6 @@ std::string whynot(const entry& e) {
 // over, or it would bar the way back past it.
 bool showablesomewhere(const entry& e) { return model::showablesomewhere(e.value.list, e.value.snapshot); }
 
-// The history keys wait while the list is being changed by a hold or a drag.
-bool refusedwhilebusy(const char* what, effects& fx) {
-  if (holdsrunning > 0 || repeating) {
-    fx.message(std::string(what) + " refused: an offset button is held");
-    return true;
-  }
-  if (dragstate != 0 || rulerdrag) {
-    fx.message(std::string(what) + " refused: a drag is under way");
-    return true;
-  }
-  return false;
-}
 
 // The point list becomes state target, as a paste replaces it.
 void go(std::uint64_t target, const char* what, bool back, effects& fx) {
@@ -195,6 +184,19 @@ void go(std::uint64_t target, const char* what, bool back, effects& fx) {
 }
 
 }  // namespace
+
+// The history keys wait while the list is being changed by a hold or a drag.
+bool historybusy(const std::string& what, effects& fx) {
+  if (holdsrunning > 0 || repeating) {
+    fx.message(what + " refused: an offset button is held");
+    return true;
+  }
+  if (dragstate != 0 || rulerdrag) {
+    fx.message(what + " refused: a drag is under way");
+    return true;
+  }
+  return false;
+}
 
 void historybefore() {
   if (!held) {
@@ -232,53 +234,39 @@ historyhold::step::~step() {
   append(hold_.kind_, hold_.action_, ++hold_.steps_);
 }
 
-void historyundo(effects& fx) {
-  if (refusedwhilebusy("undo", fx)) return;
+namespace {
+
+// A history move: refused while a hold or a drag is under way, "none" at
+// the end it heads for; else one state back or forward, or with whole over
+// the whole action next to the list.
+void move(const char* what, bool back, bool whole, const char* none, effects& fx) {
+  if (historybusy(what, fx)) return;
   historybefore();
-  if (cur == lo) {
-    fx.message("nothing to undo");
+  if (back ? cur == lo : cur == hi) {
+    fx.message(none);
     return;
   }
-  // Back over the run of states the last action made, to the one before it
-  // (or to the oldest held, when the ring has dropped that one).
-  const std::uint32_t a = at(cur).action;
-  std::uint64_t first = cur;
-  while (first > lo && at(first - 1).action == a) --first;
-  go(first > lo ? first - 1 : lo, "undo", true, fx);
+  std::uint64_t target = back ? cur - 1 : cur + 1;
+  if (whole && back) {
+    // Back over the run of states the last action made, to the one before
+    // it (or to the oldest held, when the ring has dropped that one).
+    const std::uint32_t a = at(cur).action;
+    std::uint64_t first = cur;
+    while (first > lo && at(first - 1).action == a) --first;
+    target = first > lo ? first - 1 : lo;
+  } else if (whole) {
+    const std::uint32_t a = at(target).action;
+    while (target < hi && at(target + 1).action == a) ++target;
+  }
+  go(target, what, back, fx);
 }
 
-void historyredo(effects& fx) {
-  if (refusedwhilebusy("redo", fx)) return;
-  historybefore();
-  if (cur == hi) {
-    fx.message("nothing to redo");
-    return;
-  }
-  const std::uint32_t a = at(cur + 1).action;
-  std::uint64_t last = cur + 1;
-  while (last < hi && at(last + 1).action == a) ++last;
-  go(last, "redo", false, fx);
-}
+}  // namespace
 
-void historystepback(effects& fx) {
-  if (refusedwhilebusy("step back", fx)) return;
-  historybefore();
-  if (cur == lo) {
-    fx.message("no earlier state");
-    return;
-  }
-  go(cur - 1, "step back", true, fx);
-}
-
-void historystepforward(effects& fx) {
-  if (refusedwhilebusy("step forward", fx)) return;
-  historybefore();
-  if (cur == hi) {
-    fx.message("no later state");
-    return;
-  }
-  go(cur + 1, "step forward", false, fx);
-}
+void historyundo(effects& fx) { move("undo", true, true, "nothing to undo", fx); }
+void historyredo(effects& fx) { move("redo", false, true, "nothing to redo", fx); }
+void historystepback(effects& fx) { move("step back", true, false, "no earlier state", fx); }
+void historystepforward(effects& fx) { move("step forward", false, false, "no later state", fx); }
 
 void historyreset() {
   held = false;

@@ -27,6 +27,8 @@ const std::vector<windowkey>& windowkeys() {
        "one state back (each step of a hold on its own)"},
       {"Alt+Right", "step forward", &stepforwardcommand, b::refusedinhold,
        "one state forward (each step of a hold on its own)"},
+      {"Ctrl+R", "reduce", &reducecommand, b::refusedinhold,
+       "replaces a refused polygon with its smallest case refused so"},
       {"Alt+Home", "into view", &intoviewcommand, b::refusedindrag,
        "moves the origin so that every corner shows"},
       {"Alt+PgDown", "next case", &nextcase, b::runs, "loads the next case of the open list"},

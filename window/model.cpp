@@ -101,11 +101,17 @@ std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point
 
 }  // namespace
 
+std::string roundingnote(const cases::readresult& r) {
+  const std::string note = cases::notetext(r.note);
+  return note.empty() ? note : "; " + note;
+}
+
 void reset() {
   Unit1::state = Unit1::windowstate{};
   forgetfile();
   Unit1::historyreset();
   Unit1::resetcaselist();
+  resetreduce();
 }
 
 std::vector<fpoint> currentcorners() {
@@ -142,13 +148,26 @@ std::string unshowable(cornerspan pts, origin o, const slotpolygon& s, const fpo
   return std::string();
 }
 
-bool showablesomewhere(const slotpolygon& list, const slotpolygon& s) {
-  for (int x = layout::minorigin; x <= layout::maxoriginx; x += layout::minorigin)
-    for (int y = layout::minorigin; y <= layout::maxoriginy; y += layout::minorigin) {
+bool showingorigin(const slotpolygon& list, const slotpolygon& s, origin now, origin& found) {
+  const auto shows = [&](origin o) { return unshowable(list.corners(), o, s, list.slots[0]).empty(); };
+  if (shows(now)) {
+    found = now;
+    return true;
+  }
+  for (int x = layout::minorigin; x <= layout::maxoriginx; x += originstep)
+    for (int y = layout::minorigin; y <= layout::maxoriginy; y += originstep) {
       const origin o{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-      if (unshowable(list.corners(), o, s, list.slots[0]).empty()) return true;
+      if (shows(o)) {
+        found = o;
+        return true;
+      }
     }
   return false;
+}
+
+bool showablesomewhere(const slotpolygon& list, const slotpolygon& s) {
+  origin found;
+  return showingorigin(list, s, origin{layout::minorigin, layout::minorigin}, found);
 }
 
 std::string outsidenote(cornerspan pts, origin o) {
@@ -217,8 +236,8 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
   const std::string why =
       unshowable(spanof(r.points), Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]);
   if (!why.empty()) return why;
-  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source, kind,
-                fx);
+  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source + roundingnote(r),
+                kind, fx);
   return std::string();
 }
 

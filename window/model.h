@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/polygon.h"
+#include "cases/wkt.h"
+#include "engine/reduce.h"
 #include "window/mapping.h"
 #include "window/state.h"
 
@@ -76,6 +78,9 @@ void setsnapshot(const slotpolygon& s);
 std::string unshowable(cornerspan pts, origin o, const slotpolygon& s, const fpoint& slot1);
 // true iff some origin the rulers allow shows the list and its snapshot
 bool showablesomewhere(const slotpolygon& list, const slotpolygon& s);
+// The origin that shows the list and its snapshot: now when it does, else
+// the first the rulers allow (by columns, then rows); false when none does.
+bool showingorigin(const slotpolygon& list, const slotpolygon& s, origin now, origin& found);
 // "" when the list is empty or a corner lies inside the drawing area at o;
 // else a sentence to add to the message line that says so and names the key.
 std::string outsidenote(cornerspan pts, origin o);
@@ -100,8 +105,12 @@ void intoviewcommand(effects& fx);
 // kind (a value of Unit1::historykind); done goes on the message line with
 // the outside note, then the drawing is redrawn and the table rewritten.
 void replacepoints(const std::vector<fpoint>& pts, const std::string& done, int kind, effects& fx);
+// "" for a read without a rounding note; else "; " and the note: "; 4000000.1
+// is held as 4000000 (single precision; 1 number of this geometry changed)".
+std::string roundingnote(const cases::readresult& r);
 // Reads text; when it is a point list that can be shown, it becomes the
-// point list and "<verb> 5 points from <source>" goes on the message line.
+// point list and "<verb> 5 points from <source>" goes on the message line,
+// with the read's rounding note after it.
 // "" then, else the reason, and nothing has changed.
 std::string taketext(const std::string& text, const char* verb, const std::string& source, int kind,
                      effects& fx);
@@ -111,5 +120,44 @@ void clearbutton(effects& fx);    // the list, its slots and the snapshot emptie
 void savebutton(effects& fx);     // the snapshot becomes the point list
 void reloadbutton(effects& fx);   // the point list becomes the snapshot
 void modebutton(std::uint8_t mode, effects& fx);  // the mode, the snapshot dropped
+
+// ---- Ctrl+R: the refused polygon reduced ----
+
+// The hold loop tells the model of every step it runs: a hold begins, a
+// step starts from the list now, a step ended with its code. The model
+// keeps the first refusal of a run of refusals of the same list, its step
+// number within the hold, the list refused and the input of the OK step
+// before it in the same hold.
+void holdbegins();
+void stepbegins();
+void stepended(bool expand, std::uint8_t code);
+// Forgets the steps and the refusal (reset does too).
+void resetreduce();
+
+// What Ctrl+R would reduce now: the code, the step within its hold, the
+// direction, the list refused and the input of the OK step just before it
+// (empty when the refused step was the hold's first or came after a
+// refused one). code is 0 when the list shown is not the one refused.
+struct refusedcase {
+  std::uint8_t code = 0;
+  long long step = 0;
+  bool expand = false;
+  std::vector<fpoint> refused;
+  std::vector<fpoint> before;
+};
+refusedcase lastrefusal();
+// The reducer's judge of outcome o as the window's: a candidate keeps the
+// outcome only when the engine says so and the window can hold it (40
+// slots) and show it with the snapshot s (the table, and now or another
+// origin the rulers allow).
+reduce::judge windowjudge(const reduce::outcome& o, const slotpolygon& s, origin now);
+
+// Ctrl+R: the refused list replaced by its reduced case, one change of
+// the history, judged on an engine instance of its own and kept among the
+// lists the window can show (40 slots, the table, some allowed origin);
+// the origin moves when the one now cannot show it. Refused during a hold
+// or a drag, and with "nothing to reduce: ..." when no step refused the
+// list shown, or its refusal is its own smallest case (codes 1 and 2).
+void reducecommand(effects& fx);
 
 }  // namespace model

@@ -24,14 +24,18 @@ constexpr std::uint32_t steppause = 70;
 // The flag is tested before every pass; the press has just set it, so a
 // click gives exactly one pass. An error inside a pass leaves the loop and
 // reaches the press handler's error boundary. The whole hold is one action
-// of the history, each step that changed the list a state of it.
+// of the history, each step that changed the list a state of it; the model
+// hears of every step, for Ctrl+R.
 void repeatoffset(bool expand) {
   historyhold hold(expand);
+  model::holdbegins();
   while (repeating) {
     {
       historyhold::step step(hold);
       keepstepstart(expand);
+      model::stepbegins();
       poly_unit::offsetpolygon(expand);
+      model::stepended(expand, poly_unit::polystatus);
     }
     clock_unit::waitms(steppause);
     redrawall();

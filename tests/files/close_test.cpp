@@ -160,6 +160,70 @@ TEST_F(CloseTest, a_close_during_a_hold_ends_the_hold_then_asks) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(CloseTest, opening_another_file_over_changes_asks_as_the_close_does) {
+  const std::string list = path("cases.wkt"), other = path("other.wkt");
+  const std::string a = cases::writewkt(square), b = cases::writewkt(squareb);
+  const std::string text = a + "\n" + b + "\n";
+  writefile(list, text);
+  writefile(other, std::string(triangle) + "\n");
+  open(list);
+  open(other);  // nothing changed: no question
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(message(), "opened 4 points from other.wkt");
+
+  struct Case {
+    const char* name;
+    forms::TSaveAnswer answer;
+    bool opened;      // other.wkt was opened after the question
+    std::string file;  // what cases.wkt then holds
+  };
+  const Case cases[] = {
+      {"cancel keeps the changes and opens nothing", forms::TSaveAnswer::saCancel, false, text},
+      {"discard opens without writing", forms::TSaveAnswer::saDiscard, true, text},
+      {"save all writes the case, then opens", forms::TSaveAnswer::saSave, true,
+       std::string(triangle) + "\n" + b + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writefile(list, text);
+    open(list);
+    paste(triangle);
+    questions.clear();
+    answer = c.answer;
+    open(other);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "open polygon: cases.wkt has 1 changed case not saved.");
+    EXPECT_EQ(readfile(list), c.file);
+    EXPECT_EQ(Unit1::caselistfile.empty(), c.opened);
+    if (!c.opened) {
+      EXPECT_EQ(Unit1::changedcases(), 1) << "the working copy is kept";
+      EXPECT_EQ(poly_unit::pointcount, 4);
+    }
+  }
+  // A file of one polygon is asked about too; a cancelled dialog asks nothing.
+  open(other);
+  paste(cases::writewkt(square));
+  questions.clear();
+  answers = {""};
+  ctrl(nullptr, Qt::Key_O);
+  EXPECT_TRUE(questions.empty());
+  answer = forms::TSaveAnswer::saCancel;
+  open(list);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "open polygon: The polygon differs from other.wkt.");
+  EXPECT_EQ(Unit1::currentfile, other);
+  // An open that fails, or that the window refuses, loses nothing: no question.
+  questions.clear();
+  writefile(path("far.wkt"), "POLYGON ((0 0, 900 0, 0 1, 0 0))\n");
+  open(path("missing.wkt"));
+  EXPECT_EQ(message().rfind("open failed: ", 0), 0u) << message();
+  open(path("far.wkt"));
+  EXPECT_EQ(message().rfind("open refused: ", 0), 0u) << message();
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(Unit1::currentfile, other);
+  EXPECT_TRUE(errors.empty());
+}
+
 // The platform's own box: three buttons with these words, each giving its
 // answer; the box shows the question.
 TEST_F(CloseTest, the_real_question_box_offers_save_all_discard_and_cancel) {

@@ -155,6 +155,16 @@ TEST_F(FilesTest, paste_replaces_the_point_list_as_a_reload_does) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(FilesTest, a_paste_gives_the_rounding_note_after_its_text) {
+  setclipboard("POLYGON ((0 0, 2 0.123456789, 2 2, 0 0))");
+  ctrl(Form1->pointsgrid, Qt::Key_V);
+  EXPECT_EQ(message(),
+            "pasted 4 points from the clipboard; 0.123456789 is held as 0.12345679 "
+            "(single precision; 1 number of this geometry changed)");
+  EXPECT_EQ(pointcount, 4);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(FilesTest, copy_then_paste_gives_back_every_bit) {
   show(tricky);
   ctrl(Form1->clearbtn, Qt::Key_C);

@@ -78,10 +78,15 @@ void FilesTest::SetUp() {
     answers.erase(answers.begin());
     return a;
   });
+  forms::SetAskSaveChanges([this](forms::TForm*, const std::string& title, const std::string& text) {
+    changesasked.push_back(title + ": " + text);
+    return forms::TSaveAnswer::saDiscard;
+  });
 }
 
 void FilesTest::TearDown() {
   forms::SetAskFileName(nullptr);
+  forms::SetAskSaveChanges(nullptr);
   cases::setwritefunction(nullptr);
   WindowTest::TearDown();
 }

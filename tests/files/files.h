@@ -56,6 +56,10 @@ class FilesTest : public WindowTest {
   };
   std::vector<Asked> asked;          // every question the dialog got, in order
   std::vector<std::string> answers;  // its next answers, first first; "" cancels
+  // Opening over changes not saved asks save all, discard or cancel: every
+  // question asked ("TITLE: TEXT"), each answered with discard, as the
+  // tests that do not look at it open as they did before.
+  std::vector<std::string> changesasked;
 
   // Presses k with Ctrl (and Shift) on focus, which gets the keyboard focus
   // first; nullptr: the form itself has the focus, no control.

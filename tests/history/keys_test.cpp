@@ -7,6 +7,7 @@
 
 #include "tests/history/history.h"
 #include "window/history.h"
+#include "window/mapping.h"
 
 namespace {
 
@@ -56,6 +57,39 @@ TEST_F(HistoryTest, the_grid_navigates_plain_with_shift_and_ctrl_and_leaves_alt_
       EXPECT_EQ(message(), s.said);
     }
   }
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using testhistory::ListState;
+using testhistory::liststate;
+
+// A square with a slot cut into its top: the third step of an expand hold
+// makes the slot's sides cross.
+const char* slottedtext =
+    "POLYGON ((0 0, 1.5 0, 3 0, 3 3, 1.53 3, 1.53 1, 1.47 1, 1.47 3, 0 3, 0 0))";
+
+TEST_F(HistoryTest, ctrl_r_replaces_a_refused_polygon_with_its_reduced_case_and_ctrl_z_takes_it_back) {
+  paste(slottedtext);
+  hold(Form1->SpeedButton2, 4);
+  ASSERT_EQ(poly_unit::polystatus, poly_unit::status_intersectingedges);
+  const ListState refused = liststate();
+  const std::string why = Form1->msgtext->Caption();
+  keys(Form1->clearbtn, Qt::Key_R, Qt::ControlModifier);
+  const std::string said = message();
+  EXPECT_EQ(said.rfind("reduced from 9 to ", 0), 0u) << said;
+  EXPECT_NE(said.find("corners: OK, then intersecting edges"), std::string::npos) << said;
+  EXPECT_LT(poly_unit::pointcount, refused.count);
+  EXPECT_EQ(cell(1, poly_unit::pointcount),
+            Unit1::coordtext(poly_unit::pointlist[poly_unit::pointcount].x))
+      << "the table shows the reduced case";
+  undo();
+  expectlist(refused);
+  keys(Form1->clearbtn, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(message().rfind("reduced from 9 to ", 0), 0u) << "the refused list again: " << why;
   EXPECT_TRUE(errors.empty());
 }
 

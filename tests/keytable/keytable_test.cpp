@@ -139,7 +139,7 @@ TEST(key_table, each_row_is_one_key_in_portable_text_with_its_command_and_help) 
 
 TEST(key_table, help_the_man_page_and_the_readme_list_exactly_its_keys) {
   const std::vector<std::string> keys = tablekeys();
-  ASSERT_EQ(keys.size(), 15u);
+  ASSERT_EQ(keys.size(), 16u);
   const std::string usage = commandline::usage();
   EXPECT_EQ(helpkeys(usage), keys);
   for (const std::string& l : lines(usage)) EXPECT_LE(l.size(), 80u) << l;

@@ -132,3 +132,69 @@ TEST_F(CaseModelTest, a_file_of_one_polygon_is_unsaved_while_the_list_differs_fr
 }
 
 }  // namespace
+
+namespace {
+
+// A read's rounding note follows the usual text of a paste, an open and a
+// list's first case; a text without one says what it always said.
+TEST_F(CaseModelTest, a_rounding_note_follows_a_paste_or_an_open) {
+  const std::string note =
+      "; 0.123456789 is held as 0.12345679 (single precision; 2 numbers of this geometry changed)";
+  const std::string noted = "POLYGON ((0 0, 1 0.123456789, 1 1, 0.123456789 1, 0 0))";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool open;  // from a file, else pasted
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a paste", noted, false, "pasted 5 points from the clipboard" + note},
+      {"a paste of numbers a single keeps", "POLYGON ((0 0, 1 0.1, 1 0.975, 78.85628 1, 0 0))", false,
+       "pasted 5 points from the clipboard"},
+      {"an open", noted, true, "opened 5 points from noted.wkt" + note},
+      {"a list's first case", noted + "\n" + cases::writewkt(tri) + "\n", true,
+       "opened case 1 of 2 from noted.wkt: 5 points" + note},
+      {"a list's first case after a skipped line", "nonsense\n" + noted + "\n" + cases::writewkt(tri) + "\n",
+       true, "opened case 1 of 2 from noted.wkt: 5 points; 1 line skipped: line 1" + note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.said.clear();
+    if (c.open) {
+      EXPECT_TRUE(model::openfile(folder.file("noted.wkt", c.text), fx));
+    } else {
+      EXPECT_EQ(model::taketext(c.text, "pasted", "the clipboard", static_cast<int>(Unit1::historykind::paste), fx),
+                "");
+    }
+    EXPECT_EQ(fx.last(), c.said);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What an open would take decides whether it asks about changes first.
+TEST_F(CaseModelTest, opens_says_whether_an_open_would_take_the_text) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"one geometry", cases::writewkt(square), true},
+      {"one geometry beyond the drawing's reach", "POLYGON ((0 0, 900 0, 0 1, 0 0))", false},
+      {"a list with one case the window can take", "POINT (1 1)\n" + cases::writewkt(tri) + "\n", true},
+      {"a list of which no line can be taken", "POINT (900 0)\nnonsense\n", false},
+      {"an empty text", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(model::opens(c.text), c.opens);
+  }
+  setlist(edited);
+  EXPECT_TRUE(same(corners(), edited)) << "opens changes nothing";
+  EXPECT_TRUE(fx.said.empty());
+}
+
+}  // namespace

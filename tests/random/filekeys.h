@@ -140,11 +140,13 @@ std::string hostiletext(Dice& dice) {
 // true iff m is a text of the clipboard and file commands or of the list
 // of cases.
 inline bool filemessage(const std::string& m) {
+  // A read that single precision rounded notes it after the text.
+  static const std::string note = "(; [^ ]+ is held as [^ ]+ \\(single precision; \\d+ numbers? of this geometry changed\\))?";
   static const std::regex texts(
       "copied \\d+ points? to the clipboard"
-      "|pasted \\d+ points? from the clipboard"
+      "|pasted \\d+ points? from the clipboard" + note +
       "|paste refused: .+"
-      "|opened \\d+ points? from [^/]+"
+      "|opened \\d+ points? from [^/]+" + note +
       "|open refused: .+ in [^/]+"
       "|open failed: .+"
       "|saved \\d+ points? to [^/]+"
@@ -152,7 +154,7 @@ inline bool filemessage(const std::string& m) {
       "|save refused: .+"
       "|case \\d+ of \\d+ saved to [^/]+"
       "|opened case 1 of \\d+ from [^/]+: \\d+ points?"
-      "(; 1 line skipped: line \\d+|; \\d+ lines skipped, the first is line \\d+)?"
+      "(; 1 line skipped: line \\d+|; \\d+ lines skipped, the first is line \\d+)?" + note +
       "|case \\d+ of \\d+ from [^/]+: \\d+ points?"
       "|case \\d+ of \\d+ refused: .+"
       "|no case (before|after) case \\d+ of \\d+"

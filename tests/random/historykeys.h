@@ -26,6 +26,7 @@ enum class KeyEffect {
   history,  // goes to another state over a whole action, its snapshot with it; origin and mode stay
   step,     // goes one state at a time: when it goes, the list changes
   view,     // moves the origin only; the list stays
+  reduce,   // the list becomes a case no longer than it, the origin may move to show it
   still,    // changes neither the list, the origin, the mode, the snapshot nor the history
 };
 
@@ -61,7 +62,7 @@ namespace keytexts {
 // Where a history move went: what made the state, numbered within a hold.
 inline const std::string label =
     "the polygon (at start|as it stood|after step \\d+ of \\d+ of the (expand|shrink) hold"
-    "|after the (paste|open|undo button|draw button|modify button)"
+    "|after the (paste|open|undo button|draw button|modify button)|after it was reduced"
     "|after a corner was (drawn|taken away|moved)|after a draw gesture|after (clear|reload|save))";
 // Added when the list it went to has every corner outside the drawing area.
 inline const std::string outside =
@@ -104,6 +105,13 @@ inline const std::vector<WindowKey>& windowkeys() {
        std::regex("Alt\\+Home refused: (the polygon is empty|the polygon is (wider|taller) than "
                   "the drawing area|no origin the rulers allow shows every corner)"
                   "|origin (moved to|kept at) \\d+, \\d+: every corner in view")},
+      // The refused polygon reduced, as one action.
+      {"Ctrl+R", 6, KeyEffect::reduce, true, true, false, false, "Ctrl+R refused: ", "reduced from ",
+       std::regex("nothing to reduce: (no offset step has refused the polygon shown"
+                  "|a polygon refused as (insufficient points|polygon not closed) is its own smallest case"
+                  "|the polygon does not refuse again as it did)"
+                  "|reduced from \\d+ to \\d+ corners?: (OK, then )?(wrong polygon|duplicate point"
+                  "|intersecting edges|polygon collapsed)" + outsideoptional)},
       // The marks of the last refusal on or off: silent when it switches,
       // in a hold or a drag too.
       {"F2", 10, KeyEffect::still, false, false, false, true, "", "",

@@ -50,10 +50,12 @@
 #include "tests/random/support.h"
 #include "tests/window/fixture.h"
 #include "window/Unit1.h"
+#include "window/area.h"
 #include "window/caselist.h"
 #include "window/history.h"
 #include "window/marks.h"
 #include "window/message.h"
+#include "window/model.h"
 
 #ifndef MARENDO_RANDOM_DEFAULT_EVENTS
 #define MARENDO_RANDOM_DEFAULT_EVENTS 100000
@@ -177,7 +179,7 @@ bool knownmessage(const std::string& m) {
   };
   if (alldigits(m)) {
     const int v = std::atoi(m.c_str());
-    return v >= 40 && v <= 920 && v % 40 == 0;
+    return v >= layout::minorigin && v <= layout::maxoriginx && v % layout::minorigin == 0;
   }
   const std::string head = "OK  time= ", tail = " usecs";
   if (m.size() > head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
@@ -227,10 +229,12 @@ class RandomInputTest : public WindowTest {
     folder.make();
     ASSERT_FALSE(folder.dir.empty());
     listtext = readall(folder.dir + "/list.wkt");
-    // A case saved into its line of the list (Ctrl+S, however it came) is
-    // the list's text from then on; its number of lines stays.
+    // A case saved into its line of the list (Ctrl+S, however it came, or
+    // the cases saved all at once before another file opens) is the list's
+    // text from then on; its number of lines stays.
     listwatch = Unit1::msgline().subscribe([this](const Unit1::messageline& l, Unit1::messageline::kind) {
-      if (l.text().rfind("case ", 0) != 0 || l.text().find(" saved to list.wkt") == std::string::npos) return;
+      static const std::regex saved("(case \\d+ of \\d+|\\d+ cases?) saved to list\\.wkt");
+      if (!std::regex_match(l.text(), saved)) return;
       const std::string now = readall(folder.dir + "/list.wkt");
       if (std::count(now.begin(), now.end(), '\n') != std::count(listtext.begin(), listtext.end(), '\n') &&
           fault.empty())
@@ -245,10 +249,20 @@ class RandomInputTest : public WindowTest {
       answer.clear();
       return a;
     });
+    // Save all, discard or cancel, at random.
+    forms::SetAskSaveChanges([this](forms::TForm*, const std::string&, const std::string&) {
+      ++questions;
+      const int pick = dice.weighted({30, 40, 30});
+      lastanswer = pick == 0 ? forms::TSaveAnswer::saSave
+                   : pick == 1 ? forms::TSaveAnswer::saDiscard
+                               : forms::TSaveAnswer::saCancel;
+      return lastanswer;
+    });
   }
   void TearDown() override {
     Unit1::msgline().unsubscribe(listwatch);
     forms::SetAskFileName(nullptr);
+    forms::SetAskSaveChanges(nullptr);
     folder.remove();
     clock_unit::setclocksources(nullptr, nullptr);
     activerun = nullptr;
@@ -295,6 +309,9 @@ class RandomInputTest : public WindowTest {
   std::string listtext;
   int listwatch = 0;
   long dialogs = 0;
+  // Opening over changes not saved asks: how often, and the answers given.
+  long questions = 0;
+  forms::TSaveAnswer lastanswer = forms::TSaveAnswer::saCancel;
   std::map<std::string, long> filekeys;
   std::map<std::string, long> windowkeytexts;
 
@@ -642,6 +659,7 @@ class RandomInputTest : public WindowTest {
     const Polygon before = current();
     const std::string said = Form1->msgtext->Caption();
     const long dialogsbefore = dialogs;
+    const long questionsbefore = questions;
     Form1->msgtext->SetCaption("-");  // so that a key that did nothing shows
     presskey(k, focus);
     const std::string m = Form1->msgtext->Caption();
@@ -656,7 +674,24 @@ class RandomInputTest : public WindowTest {
       if (m != "-") fault = "a cancelled dialog wrote '" + m + "'";
       Form1->msgtext->SetCaption(said);
       if (fault.empty() && !samebits(current(), before)) fault = "a cancelled dialog changed the list";
+      if (fault.empty() && questions != questionsbefore) fault = "a cancelled dialog asked about changes";
       return;
+    }
+    // An open over changes not saved asked first: cancel opens nothing, and
+    // a save that failed (its own message) keeps the list.
+    if (questions != questionsbefore) {
+      if (k != kopen) {
+        fault = std::string(keyname(k)) + " asked about changes not saved";
+        return;
+      }
+      const bool stays = lastanswer == forms::TSaveAnswer::saCancel ||
+                         (lastanswer == forms::TSaveAnswer::saSave && m.rfind("save", 0) == 0);
+      if (stays) {
+        if (lastanswer == forms::TSaveAnswer::saCancel && m != "-") fault = "a cancelled open wrote '" + m + "'";
+        if (m == "-") Form1->msgtext->SetCaption(said);
+        if (fault.empty() && !samebits(current(), before)) fault = "an open that did not go on changed the list";
+        return;
+      }
     }
     static const char* const heads[][3] = {{"copied ", "", ""},
                                            {"pasted ", "paste refused: ", ""},
@@ -784,6 +819,14 @@ class RandomInputTest : public WindowTest {
     }
     if (!std::regex_match(m, k.texts) || !stepsinorder(m)) return name + " answered '" + m + "'";
     const bool went = m.rfind(k.went, 0) == 0;
+    if (k.effect == KeyEffect::reduce) {
+      if (!went) return listsame && originsame ? "" : name + " refused and changed the list or the origin";
+      if (poly_unit::pointcount > before.count) return name + " made the list longer";
+      const std::string& note = keytexts::outside;
+      const bool noted = m.size() > note.size() && m.compare(m.size() - note.size(), note.size(), note) == 0;
+      if (noted != everycorneroutside()) return name + " noted corners outside wrongly";
+      return "";
+    }
     if (k.effect == KeyEffect::view) {
       if (!listsame) return name + " changed the list";
       if (!went) return originsame ? "" : name + " refused and moved the origin";
@@ -1185,8 +1228,11 @@ class RandomInputTest : public WindowTest {
     if (mouseevent > 2) return "mouseevent outside 0..2";
     if (editmode > 1) return "editmode outside 0..1";
     if (hotpoint > 40) return "hotpoint above 40";
-    if (originx % 40 != 0 || originx < 40 || originx > 920) return "originx off its grid or limits";
-    if (originy % 40 != 0 || originy < 40 || originy > 760) return "originy off its grid or limits";
+    using layout::minorigin;
+    if (originx % minorigin != 0 || originx < minorigin || originx > layout::maxoriginx)
+      return "originx off its grid or limits";
+    if (originy % minorigin != 0 || originy < minorigin || originy > layout::maxoriginy)
+      return "originy off its grid or limits";
     if (mousex < 0 || mousex > 960 || mousey < 0 || mousey > 800) return "pointer outside the area";
     if (prevx < 0 || prevx > 960 || prevy < 0 || prevy > 800) return "previous pointer outside the area";
     if (editmode != (Form1->modifyBtn->Down() ? 1 : 0)) return "mode and mode buttons disagree";
@@ -1418,42 +1464,11 @@ class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInter
     }
   }
 
-  // true iff v can be written into the table
-  static bool tabulable(float v) {
-    try {
-      Unit1::coordtext(v);
-      return true;
-    } catch (const platform::ERangeError&) {
-      return false;
-    }
-  }
   // true iff the drawing maps every corner (slot 1 of an empty list) into
-  // 16 bits at some horizontal and some vertical origin the rulers allow,
-  // and the table takes every corner. The program's own mapping is asked,
-  // at each origin in turn; the origin is put back.
+  // 16 bits at some origin the rulers allow, and the table takes every
+  // corner: the model's own question, the snapshot left out.
   static bool showablesomewhere() {
-    const int n = pointcount > 0 ? pointcount : 1;
-    for (int i = 1; i <= pointcount; ++i)
-      if (!tabulable(pointlist[i].x) || !tabulable(pointlist[i].y)) return false;
-    const auto someorigin = [n](std::int16_t& origin, int top, std::int16_t (*map)(float), bool x) {
-      const std::int16_t keep = origin;
-      bool found = false;
-      for (int o = 40; o <= top && !found; o += 40) {
-        origin = static_cast<std::int16_t>(o);
-        found = true;
-        for (int i = 1; i <= n && found; ++i) {
-          try {
-            map(x ? pointlist[i].x : pointlist[i].y);
-          } catch (const platform::ERangeError&) {
-            found = false;
-          }
-        }
-      }
-      origin = keep;
-      return found;
-    };
-    return someorigin(Unit1::originx, 920, Unit1::worldtopixelx, true) &&
-           someorigin(Unit1::originy, 760, Unit1::worldtopixely, false);
+    return model::showablesomewhere(poly_unit::currentpolygon(), poly_unit::slotpolygon{});
   }
 
   // Ctrl+Z once as the user presses it: again after each remedy of a
@@ -1462,8 +1477,8 @@ class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInter
   std::string undoonce(int startx, int starty) {
     const WindowKey& ctrlz = windowkeys().front();
     std::vector<std::pair<int, int>> origins = {{startx, starty}};
-    for (int oy = 40; oy <= 760; oy += 40)
-      for (int ox = 40; ox <= 920; ox += 40) origins.emplace_back(ox, oy);
+    for (int oy = layout::minorigin; oy <= layout::maxoriginy; oy += layout::minorigin)
+      for (int ox = layout::minorigin; ox <= layout::maxoriginx; ox += layout::minorigin) origins.emplace_back(ox, oy);
     std::size_t tried = 0;
     for (;;) {
       ++presses;
@@ -1496,7 +1511,8 @@ class UndoToStartTest : public RandomInputTest, public ::testing::WithParamInter
   // them), which every way back must bring back bit for bit. The origin is
   // set first, with the rulers.
   void makestart() {
-    moveorigin(dice.ini(1, 23) * 40, dice.ini(1, 19) * 40);
+    moveorigin(dice.ini(1, layout::maxoriginx / layout::minorigin) * layout::minorigin,
+               dice.ini(1, layout::maxoriginy / layout::minorigin) * layout::minorigin);
     originmoves = 0;
     for (int i = 1; i <= poly_unit::maxpoints; ++i)
       pointlist[i] = fpoint{static_cast<float>(dice.ini(-400, 400)) * 0.025f,
