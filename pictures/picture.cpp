@@ -429,8 +429,12 @@ void marks(std::string& out, const geometryrun& r, double unit) {
 }
 
 void caption(std::string& out, const geometryrun& r) {
-  std::string c = r.file > 0 ? "file " + std::to_string(r.file) + ", " : std::string();
-  c += "line " + std::to_string(r.line) + ": " + (r.expand ? "expand, " : "shrink, ");
+  // A geometry of another format, or a ring of one, is named by its place.
+  std::string c = !r.place.empty() ? r.place + ": "
+                  : r.file > 0     ? "file " + std::to_string(r.file) + ", line " +
+                                     std::to_string(r.line) + ": "
+                                   : "line " + std::to_string(r.line) + ": ";
+  c += r.expand ? "expand, " : "shrink, ";
   c += std::to_string(r.steps) + (r.steps == 1 ? " step" : " steps");
   if (!r.title.empty()) {
     c = r.title;

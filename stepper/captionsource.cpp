@@ -3,6 +3,7 @@
 #include "stepper/captionsource.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <deque>
 #include <string_view>
@@ -29,6 +30,39 @@ std::string_view trimmed(std::string_view s, std::size_t& from) {
   std::size_t end = s.size();
   while (end > from && isblankbyte(s[end - 1])) --end;
   return s.substr(from, end - from);
+}
+
+// The exact integer a single holds (a finite single of magnitude 2^24 or
+// more is a whole number, and double prints it exactly).
+std::string exactdigits(float v) {
+  char buf[64];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(v)), std::chars_format::fixed, 0);
+  return std::string(buf, r.ptr);
+}
+
+// true iff the digits (no sign) are the single's exact integer or its
+// shortest decimal: the text holds no more than the single keeps.
+bool heldexactly(std::string_view digits, float v) {
+  std::size_t lead = 0;
+  while (lead + 1 < digits.size() && digits[lead] == '0') ++lead;
+  digits.remove_prefix(lead);
+  if (digits.size() < 8) return true;  // below 10^7 every integer is a single
+  if (digits == exactdigits(v)) return true;
+  // The shortest decimal as a whole number: its significant digits, then
+  // zeros up to its exponent ("1.234568e+09" is 1234568000).
+  char buf[64];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t e = sci.find('e');
+  std::string shortest;
+  for (char c : sci.substr(0, e))
+    if (c != '.') shortest += c;
+  const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  if (exponent + 1 < static_cast<int>(shortest.size())) return false;
+  shortest.append(static_cast<std::size_t>(exponent + 1) - shortest.size(), '0');
+  return digits == shortest;
 }
 
 // A word of the input as a message shows it: printable, at most 40 bytes.
@@ -151,6 +185,7 @@ class captionsource : public source {
     const std::string_view s = line_;
     std::vector<float> numbers;
     std::size_t lastnumber = 0;
+    cases::roundingnote note;
     std::size_t i = 0;
     while (true) {
       while (i < s.size() && isseparator(s[i])) ++i;
@@ -170,12 +205,22 @@ class captionsource : public source {
         return refuse("number too large for a single", static_cast<long long>(start) + 1, place);
       numbers.push_back(s[start] == '-' ? -v : v);
       lastnumber = start;
+      // An integer past 2^24 that its single does not hold: noted once, the
+      // first one where it is, as the WKT reader notes a decimal.
+      if (!heldexactly(s.substr(digits, i - digits), v) && note.count++ == 0) {
+        const std::string_view text = s.substr(start, i - start);
+        note.text = text.size() <= 40 ? std::string(text) : std::string(text.substr(0, 37)) + "...";
+        note.line = static_cast<int>(number_);
+        note.column = static_cast<int>(start) + 1;
+        note.heldas = (s[start] == '-' ? "-" : "") + exactdigits(v);
+      }
     }
     if (numbers.size() % 2 != 0)
       return refuse("a coordinate pair is missing its y", static_cast<long long>(lastnumber) + 1, place);
     parsed p;
     p.ok = true;
     p.ring = closed;
+    p.note = note;
     p.at = textat{number_, static_cast<long long>(s.find_first_not_of(" \t\r\v\f")) + 1};
     p.parts.emplace_back();
     std::vector<fpoint>& pts = p.parts.back();

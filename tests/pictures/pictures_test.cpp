@@ -131,6 +131,14 @@ TEST(picture, draws_every_polygon_with_its_wkt_and_the_findings_in_red) {
   EXPECT_NE(svg.find("id=\"f2-line-3\""), std::string::npos);
   EXPECT_NE(svg.find(">file 2, line 3: expand, 2 steps, refused at step 1: intersecting edges<"),
             std::string::npos);
+  // Of another format, the caption names its place.
+  r.place = "cases.xml:case 4 b#ring 2";
+  svg.clear();
+  pictures::drawsvg(svg, r);
+  EXPECT_NE(svg.find(">cases.xml:case 4 b#ring 2: expand, 2 steps, refused at step 1: "
+                     "intersecting edges<"),
+            std::string::npos);
+  r.place.clear();
   const std::size_t marks = svg.find("<g class=\"findings\"");
   ASSERT_NE(marks, std::string::npos);
   const std::string red = svg.substr(marks, svg.find("</g>", marks) - marks);

@@ -126,3 +126,36 @@ TEST(caption, the_points_limit_counts_the_closing_point) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(caption, integers_a_single_does_not_hold_are_noted_once_a_path) {
+  struct Case {
+    const char* path;
+    long long count;  // 0: no note
+    const char* text;
+    const char* heldas;
+    int column;
+  };
+  const Case cases[] = {
+      {"0,0, 100,0, 100,100", 0, "", "", 0},
+      // 2^24 and the single's own digits, exact or shortest, hold nothing more.
+      {"0,0, 16777216,0, 1234567936,9, 1234568000,9", 0, "", "", 0},
+      {"0,0, 16777217,0, 0,-99999999", 2, "16777217", "16777216", 6},
+      {"0,0, 5,5, -99999999,3", 1, "-99999999", "-100000000", 11},
+      {"0,0, 5,5, 000000016777217,3", 1, "000000016777217", "16777216", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto items = readall(inputformat::caption, std::string("CAPTION: 1.\nSUBJECTS\n") + c.path + "\n");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].note.count, c.count);
+    if (c.count == 0) continue;
+    EXPECT_EQ(items[0].note.text, c.text);
+    EXPECT_EQ(items[0].note.heldas, c.heldas);
+    EXPECT_EQ(items[0].note.line, 3);
+    EXPECT_EQ(items[0].note.column, c.column);
+  }
+}
+
+}  // namespace
