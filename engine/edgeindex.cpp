@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/stages.h"
+
 namespace edgeindex {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "extended is the 80-bit format");
@@ -181,16 +183,9 @@ namespace bgi = boost::geometry::index;
 using bpoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using bbox = bg::model::box<bpoint>;
 
-// true iff the edge meets every condition of a bounded edge above (NaN fails each)
-inline bool bounded(const edgerec& e) {
-  constexpr float coordlimit = 0x1p100f;
-  constexpr float biggest = 0x1p60f;
-  constexpr float smallest = 0x1p-40f;
-  const float ax = std::fabs(e.x), ay = std::fabs(e.y);
-  const float adx = std::fabs(e.dx), ady = std::fabs(e.dy);
-  return ax <= coordlimit && ay <= coordlimit && adx <= biggest && ady <= biggest &&
-         (e.dx == 0 || adx >= smallest) && (e.dy == 0 || ady >= smallest);
-}
+// The bounds above are the pairwise check's own: an edge outside them is
+// the one its box filter also tests against every edge.
+using poly_unit::stages::detail::tame;
 
 // The largest single at or below v, and the smallest at or above.
 inline float down(double v) {
@@ -242,7 +237,7 @@ edgefilter::edgefilter(const edgerec* edges, std::uint32_t n, filterway way)
   numbers.reserve(n);
   for (std::uint32_t k = 0; k < n; ++k) {
     const edgerec& e = edges[k];
-    if (!bounded(e)) {
+    if (!tame(e)) {
       wide[k] = 1;
       loose.push_back(k);
       continue;
