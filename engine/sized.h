@@ -2,7 +2,9 @@
 //
 // A sizedengine owns its ring and every row the step works in. The rows
 // are allocated when a ring longer than any before is loaded (reserve can
-// do it up front) and reused after that: a step allocates nothing. It
+// do it up front) and reused after that: a step allocates nothing, but for
+// a ring of more than 256 edges the edge index, which it builds in storage
+// of its own each step. It
 // touches no variable of the module, so each thread may step an engine of
 // its own. It runs the window engine's stages, the same arithmetic in the
 // same order: for a ring of up to 40 corners every result is bit for bit

@@ -141,10 +141,6 @@ bool drawable(poly_unit::cornerspan p) {
   return true;
 }
 
-poly_unit::cornerspan spanof(const polygon& p) {
-  return {p.pts.data(), static_cast<std::uint32_t>(p.count)};
-}
-
 // A point's place on the grid in pixels: u across, v down.
 inline double across(const pixelgrid& g, const fpoint& p) { return g.scale * (p.x - g.minx); }
 inline double downward(const pixelgrid& g, const fpoint& p) { return g.scale * (g.maxy - p.y); }
@@ -406,7 +402,7 @@ void cross(std::string& out, const fpoint& c, double half) {
 void marks(std::string& out, const geometryrun& r, double unit) {
   const polygon& p = r.last;  // a refused step leaves its polygon as it was
   const std::vector<shape> shapes =
-      findingshapes(r.found, {p.pts.data(), static_cast<std::uint32_t>(p.count)});
+      findingshapes(r.found, p.span());
   bool crossings = false;
   for (const shape& s : shapes) {
     switch (s.kind) {
@@ -434,17 +430,23 @@ void caption(std::string& out, const geometryrun& r) {
                   : r.file > 0     ? "file " + std::to_string(r.file) + ", line " +
                                      std::to_string(r.line) + ": "
                                    : "line " + std::to_string(r.line) + ": ";
-  c += r.expand ? "expand, " : "shrink, ";
+  c += r.expand ? "expand" : "shrink";
+  if (!r.distance.empty()) c += " by " + r.distance;
+  c += ", ";
   c += std::to_string(r.steps) + (r.steps == 1 ? " step" : " steps");
   if (!r.title.empty()) {
     c = r.title;
   } else if (r.steps > 0) {
     c += ", ";
-    if (r.refusedat > 0)
+    if (r.refusedat > 0) {
       c += "refused at step " + std::to_string(r.refusedat) + ": " +
            poly_unit::polymessages[r.lastcode];
-    else
+      if (r.unmarked > 0)
+        c += " (" + std::to_string(r.found.size()) + " findings marked, " +
+             std::to_string(r.unmarked) + " more)";
+    } else {
       c += "OK";
+    }
   }
   out += "<text x=\"8\" y=\"14\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#202020\">";
   appendescaped(out, c);
@@ -479,10 +481,10 @@ pixelgrid gridof(const geometryrun& r) { return gridof(layout(r)); }
 
 panelsize measure(const geometryrun& r) { return panelsize{panelwidth, layout(r).height}; }
 
-void drawpanel(std::string& out, const geometryrun& r, const std::string& place) {
+void drawpanel(std::string& out, const geometryrun& r) {
   const frame f = layout(r);
   const pixelgrid grid = gridof(f);
-  const std::string source = place.empty() ? r.id() : place;
+  const std::string source = !r.source.empty() ? r.source : r.id();
   const double unit = 1 / f.scale;  // one pixel in world units
   out += "<rect width=\"";
   num(out, panelwidth);
@@ -528,12 +530,12 @@ void drawpanel(std::string& out, const geometryrun& r, const std::string& place)
     stroke(out, stepcolour, stepwidth, unit);
     out += ">\n";
     std::vector<poly_unit::cornerspan> steps;
-    for (const polygon& p : r.drawn) steps.push_back(spanof(p));
+    for (const polygon& p : r.drawn) steps.push_back(p.span());
     drawpolygons(out, steps, grid, polygonstyle{"", nullptr, stepwidth}, source);
     out += "</g>\n";
   }
-  drawpolygon(out, spanof(r.first), grid, polygonstyle{"start", startcolour, startwidth}, source);
-  drawpolygon(out, spanof(r.last), grid, polygonstyle{"final", finalcolour, finalwidth}, source);
+  drawpolygon(out, r.first.span(), grid, polygonstyle{"start", startcolour, startwidth}, source);
+  drawpolygon(out, r.last.span(), grid, polygonstyle{"final", finalcolour, finalwidth}, source);
   if (r.refusedat > 0 && !r.found.empty()) {
     out += "<g class=\"findings\"";
     stroke(out, markcolour, markwidth, unit);
@@ -544,7 +546,7 @@ void drawpanel(std::string& out, const geometryrun& r, const std::string& place)
   out += "</g>\n";
 }
 
-void drawsvg(std::string& out, const geometryrun& r, const std::string& place) {
+void drawsvg(std::string& out, const geometryrun& r) {
   const panelsize size = measure(r);
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"";
   out += r.id();
@@ -557,7 +559,7 @@ void drawsvg(std::string& out, const geometryrun& r, const std::string& place) {
   out += ' ';
   num(out, size.height);
   out += "\">\n";
-  drawpanel(out, r, place);
+  drawpanel(out, r);
   out += "</svg>\n";
 }
 
@@ -585,7 +587,7 @@ std::string svgfile::open(const std::string& path) {
   return std::string();
 }
 
-void svgfile::add(const geometryrun& r, const std::string& place) {
+void svgfile::add(const geometryrun& r) {
   if (!out_.isopen()) return;
   buffer_.clear();
   buffer_ += "<g id=\"";
@@ -593,7 +595,7 @@ void svgfile::add(const geometryrun& r, const std::string& place) {
   buffer_ += "\" transform=\"translate(0 ";
   num(buffer_, height_);
   buffer_ += ")\">\n";
-  drawpanel(buffer_, r, place);
+  drawpanel(buffer_, r);
   buffer_ += "</g>\n";
   out_.write(buffer_);
   height_ += measure(r).height;

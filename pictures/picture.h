@@ -29,12 +29,12 @@ struct panelsize {
 panelsize measure(const geometryrun& r);
 
 // Appends the picture's contents, in pixels from (0, 0) to measure(r),
-// without an enclosing element. place: the geometry's place, which a large
-// polygon carries instead of its WKT (see drawpolygon); "" for its id.
-void drawpanel(std::string& out, const geometryrun& r, const std::string& place = "");
+// without an enclosing element. A large polygon carries the run's source
+// instead of its WKT (see drawpolygon), or its id when the source is "".
+void drawpanel(std::string& out, const geometryrun& r);
 
 // Appends the run's picture as one standalone <svg> element (for pages).
-void drawsvg(std::string& out, const geometryrun& r, const std::string& place = "");
+void drawsvg(std::string& out, const geometryrun& r);
 
 // Where world coordinates fall on a picture's pixels: pixel (i, j), i from
 // the left and j from the top, holds the points with
@@ -101,7 +101,7 @@ std::vector<std::uint8_t> coveredpixels(poly_unit::cornerspan pts, const pixelgr
 class svgfile {
  public:
   std::string open(const std::string& path);  // "" or the reason
-  void add(const geometryrun& r, const std::string& place = "");
+  void add(const geometryrun& r);
   std::string close();  // "" or the reason; the file is in place after ""
 
  private:

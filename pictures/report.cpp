@@ -35,6 +35,15 @@ const char* const head =
 
 void text(std::string& out, const std::string& t) { appendescaped(out, t); }
 
+// A polygon's WKT in its row; one too large for a row (its picture carries
+// its place instead of the WKT too) is named by its count.
+void wkt(std::string& out, const polygon& p) {
+  if (p.count <= exactcorners)
+    text(out, cases::writewkt(p.pts.data(), p.count));
+  else
+    text(out, std::to_string(p.count) + " points, too many to write here");
+}
+
 void cell(std::string& out, const std::string& t, const char* cls = nullptr) {
   out += cls ? std::string("<td class=\"") + cls + "\">" : std::string("<td>");
   text(out, t);
@@ -232,9 +241,9 @@ void reportfile::add(const geometryrun& r) {
   b += "<td>";
   drawsvg(b, r);
   b += "</td><td class=\"wkt\"><code>";
-  text(b, cases::writewkt(r.first.pts.data(), r.first.count));
+  wkt(b, r.first);
   b += "</code><code>";
-  text(b, cases::writewkt(r.last.pts.data(), r.last.count));
+  wkt(b, r.last);
   b += "</code></td></tr>\n";
   out_.write(b);
 }

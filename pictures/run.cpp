@@ -31,19 +31,26 @@ void timehistogram::merge(const timehistogram& other) {
   count_ += other.count_;
 }
 
-void polygon::set(const fpoint* p, int n) {
-  count = std::clamp(n, 0, poly_unit::maxpoints);
-  std::copy(p, p + count, pts.begin());
+void polygon::set(poly_unit::cornerspan p) {
+  pts.assign(p.data, p.data + p.count);
+  count = p.count;
 }
 
-void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
+int geometryrun::drawnlimit(std::uint32_t count) {
+  const std::uint64_t fits = maxdrawncorners / std::max<std::uint64_t>(count, 1);
+  return static_cast<int>(std::clamp<std::uint64_t>(fits, 2, maxdrawn));
+}
+
+void geometryrun::start(int f, int l, bool e, poly_unit::cornerspan pts) {
   file = f;
   line = l;
   expand = e;
+  distance.clear();
   place.clear();
   anchor.clear();
   about.clear();
-  first.set(pts, count);
+  source.clear();
+  first.set(pts);
   last = first;
   steps = okcount = 0;
   for (long long& n : bycode) n = 0;
@@ -52,6 +59,7 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   result.clear();
   where.clear();
   found.clear();
+  unmarked = 0;
   exact.reset();
   title.clear();
   exacttext.clear();
@@ -61,15 +69,14 @@ void geometryrun::start(int f, int l, bool e, const fpoint* pts, int count) {
   drawn.reserve(maxdrawn);
   stride = 1;
   hasbox = false;
-  grow(pts, count);
+  grow(pts);
 }
 
-void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int count,
-                       std::int64_t ns) {
+void geometryrun::step(int code, std::int64_t usecs, poly_unit::cornerspan pts, std::int64_t ns) {
   ++steps;
   lastcode = code;
   if (code >= poly_unit::status_ok && code <= poly_unit::status_collapsed) ++bycode[code];
-  last.set(pts, count);
+  last.set(pts);
   if (code != poly_unit::status_ok) {
     if (refusedat == 0) refusedat = steps;
     return;
@@ -77,24 +84,25 @@ void geometryrun::step(int code, std::int64_t usecs, const fpoint* pts, int coun
   ++okcount;
   times.add(usecs);
   if (ns >= 0) nanos.add(ns);
-  grow(pts, count);
+  grow(pts);
   if (okcount % stride != 0) return;
   drawn.emplace_back();
-  drawn.back().set(pts, count);
-  if (static_cast<int>(drawn.size()) < maxdrawn) return;
+  drawn.back().set(pts);
+  if (static_cast<int>(drawn.size()) < drawnlimit(pts.count)) return;
   // Keep every other one: the steps that are multiples of the new stride.
   stride *= 2;
   std::size_t kept = 0;
   for (std::size_t k = 0; k < drawn.size(); ++k)
-    if ((static_cast<long long>(k) + 1) % 2 == 0) drawn[kept++] = drawn[k];
+    if ((static_cast<long long>(k) + 1) % 2 == 0) std::swap(drawn[kept++], drawn[k]);
   drawn.resize(kept);
 }
 
 void geometryrun::finish(const std::string& res, const std::string& w,
-                         std::vector<poly_unit::finding> f) {
+                         std::vector<poly_unit::finding> f, std::uint64_t more) {
   result = res;
   where = w;
   found = std::move(f);
+  unmarked = more;
 }
 
 std::string geometryrun::id() const {
@@ -103,8 +111,8 @@ std::string geometryrun::id() const {
   return s + "line-" + std::to_string(line);
 }
 
-void geometryrun::grow(const fpoint* pts, int count) {
-  for (int i = 0; i < count; ++i) {
+void geometryrun::grow(poly_unit::cornerspan pts) {
+  for (std::uint32_t i = 0; i < pts.count; ++i) {
     const double x = pts[i].x, y = pts[i].y;
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     if (!hasbox) {

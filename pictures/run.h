@@ -3,7 +3,6 @@
 // median of step times from a histogram of whole microseconds. No Qt.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "engine/findings.h"
 #include "engine/poly_unit.h"
+#include "engine/polygon.h"
 
 namespace pictures {
 
@@ -36,33 +36,49 @@ class timehistogram {
   std::uint64_t count_ = 0;
 };
 
-// A polygon as the run saw it: up to maxpoints points, the closing copy included.
+// A polygon as the run saw it: any number of points, the closing copy
+// included (count == pts.size()).
 struct polygon {
-  int count = 0;
-  std::array<fpoint, poly_unit::maxpoints> pts{};
-  void set(const fpoint* p, int n);
+  std::uint32_t count = 0;
+  std::vector<fpoint> pts;
+  // Becomes a copy of p; the storage is kept, so that a run allocates only
+  // when its ring grows.
+  void set(poly_unit::cornerspan p);
+  poly_unit::cornerspan span() const { return {pts.data(), count}; }
 };
+
+// The most findings a picture marks. A list of up to 40 points has at most
+// 741 pairs of corners, 741 pairs of edges, one turn and 39 turned edges,
+// so its picture marks them all; 2,000 marks take about 270 KB.
+constexpr std::uint64_t mostmarked = 2000;
 
 // One geometry's run. start() it, report every step(), then finish(); the
 // object can then be drawn and reported, and start()ed again for the next
-// geometry (its storage is kept, so a long run allocates nothing per step).
+// geometry (the start and last polygons keep their storage, so a long run
+// allocates only for the steps it keeps for the picture).
 class geometryrun {
  public:
   // The most step polygons a picture draws: when that many are kept, every
-  // other one goes and the stride between kept steps doubles.
+  // other one goes and the stride between kept steps doubles. A large
+  // polygon's steps are kept to about maxdrawncorners corners in all (8 MB),
+  // two steps at the least: the run of a ring of 10^6 corners holds four
+  // copies of it, not two hundred.
   static constexpr int maxdrawn = 200;
+  static constexpr std::uint64_t maxdrawncorners = std::uint64_t{1} << 20;
+  // The steps kept for a polygon of count points.
+  static int drawnlimit(std::uint32_t count);
 
   // file: the file's place, 1-based, when several files are given, else 0;
   // line: the input line. pts: the point list before the first step.
-  void start(int file, int line, bool expand, const fpoint* pts, int count);
+  void start(int file, int line, bool expand, poly_unit::cornerspan pts);
   // After step k (1, 2, ...): its code, its time in whole microseconds
   // (counted for OK steps only) and the point list it left; ns, when it is
   // not -1, the same time in nanoseconds.
-  void step(int code, std::int64_t usecs, const fpoint* pts, int count, std::int64_t ns = -1);
+  void step(int code, std::int64_t usecs, poly_unit::cornerspan pts, std::int64_t ns = -1);
   // After the last step: its result text, and when it was refused its
   // place and its findings (poly_unit::findings()).
   void finish(const std::string& result, const std::string& where,
-              std::vector<poly_unit::finding> found);
+              std::vector<poly_unit::finding> found, std::uint64_t unmarked = 0);
   // The worst exact error of the run's OK steps, in ulps, when it was
   // measured; text, when given, is how the exact check wrote it ("0.40"),
   // finer than two decimals rounded up from the double.
@@ -74,6 +90,9 @@ class geometryrun {
   int file = 0;
   int line = 0;
   bool expand = false;
+  // The step's distance as the user wrote it, when it is not the default
+  // 1/40 (the caption says it); start() clears it.
+  std::string distance;
   polygon first;               // before the first step
   polygon last;                // after the last step
   long long steps = 0;         // steps run
@@ -84,6 +103,7 @@ class geometryrun {
   std::string result;          // the last step's result text
   std::string where;           // its place when refused
   std::vector<poly_unit::finding> found;  // its findings when refused
+  std::uint64_t unmarked = 0;  // the findings past mostmarked, counted
   std::optional<double> exact;
   // A caption of its own instead of the line's (the window's pictures);
   // start() clears it.
@@ -95,6 +115,10 @@ class geometryrun {
   std::string place;
   std::string anchor;
   std::string about;
+  // Where the geometry came from, as the stepper's "# PLACE" line names it,
+  // which a large polygon's picture carries instead of its WKT; "" when
+  // not known (the picture then names its id). start() clears it.
+  std::string source;
   std::string exacttext;       // "" when not given
   timehistogram times;         // the OK steps' times in microseconds
   timehistogram nanos;         // the same in nanoseconds, where measured
@@ -111,7 +135,7 @@ class geometryrun {
   std::string id() const;
 
  private:
-  void grow(const fpoint* pts, int count);
+  void grow(poly_unit::cornerspan pts);
 };
 
 }  // namespace pictures

@@ -6,7 +6,7 @@
 // of a step comes in its stepinfo: an observer never reads the engine.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,12 +16,16 @@
 
 namespace stepper {
 
-// A point list as the engine holds it, copied out of the engine.
+// A point list as the engine holds it, copied out of the engine: any
+// number of corners, the closing copy counted (count == points.size()).
 struct polygon {
-  int count = 0;
-  std::array<poly_unit::fpoint, poly_unit::maxpoints> points{};
+  std::uint32_t count = 0;
+  std::vector<poly_unit::fpoint> points;
 
-  // The corners of c, at most maxpoints of them.
+  // Becomes a copy of c; the storage is kept, so that following a run of
+  // steps allocates only when the ring grows.
+  void assign(poly_unit::cornerspan c);
+  poly_unit::cornerspan span() const { return {points.data(), count}; }
   static polygon of(poly_unit::cornerspan c);
 };
 
@@ -62,9 +66,10 @@ struct stepinfo {
   bool expand = false;     // the way the step moved
 };
 
-// Every fault of the polygon a refused step worked on, and of the collapse
-// when it collapsed, in the order the checks meet them; empty after OK.
-std::vector<poly_unit::finding> stepfindings(const stepinfo& s);
+// The faults of the polygon a refused step worked on, and of the collapse
+// when it collapsed, in the order the checks meet them: at most cap listed
+// (0: none), the rest counted; empty after OK.
+poly_unit::findinglist stepfindings(const stepinfo& s, std::uint64_t cap);
 
 class observer {
  public:

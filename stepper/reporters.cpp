@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "engine/findings.h"
 #include "exact/predicates.h"
@@ -12,15 +13,13 @@
 
 namespace stepper {
 
-std::vector<poly_unit::finding> stepfindings(const stepinfo& s) {
+poly_unit::findinglist stepfindings(const stepinfo& s, std::uint64_t cap) {
   if (s.code == poly_unit::status_ok) return {};
-  std::vector<poly_unit::finding> all =
-      poly_unit::polygonfindings(s.before.points.data(), s.before.count);
-  if (s.collapsed) {
-    const std::vector<poly_unit::finding> more = poly_unit::collapsefindings(
-        s.before.points.data(), s.moved.points.data(), s.before.count, s.expand);
-    all.insert(all.end(), more.begin(), more.end());
-  }
+  // At most cap listed, the rest counted (through the edge index).
+  poly_unit::findinglist all = poly_unit::polygonfindings(s.before.span(), cap);
+  if (s.collapsed)
+    poly_unit::appendfindings(
+        all, poly_unit::collapsefindings(s.before.span(), s.moved.span(), s.expand, cap), cap);
   return all;
 }
 
@@ -29,19 +28,7 @@ void findingsreporter::step(const place& at, const stepinfo& s, std::string& lin
   (void)at;
   (void)line;
   if (s.code == poly_unit::status_ok) return;
-  // At most max_ listed, the rest counted (through the edge index).
-  const std::uint64_t cap = max_ > 0 ? static_cast<std::uint64_t>(max_) : 0;
-  const poly_unit::cornerspan before{s.before.points.data(),
-                                     static_cast<std::uint32_t>(s.before.count)};
-  poly_unit::findinglist all = poly_unit::polygonfindings(before, cap);
-  if (s.collapsed)
-    poly_unit::appendfindings(
-        all,
-        poly_unit::collapsefindings(
-            before, {s.moved.points.data(), static_cast<std::uint32_t>(s.before.count)},
-            s.expand, cap),
-        cap);
-  more += poly_unit::findinglistlines(all);
+  more += poly_unit::findinglistlines(stepfindings(s, max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
 }
 
 void exactreporter::start(const place& at, const polygon& start) {
@@ -58,8 +45,7 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   if (s.code == poly_unit::status_ok) {
     ++ok_;
     exact::measure m;
-    if (exact::steperror(s.before.points.data(), s.after.points.data(), s.before.count, expand_,
-                         m, distance_)) {
+    if (exact::steperror(s.before.span(), s.after.span(), expand_, m, distance_)) {
       line += exact::steptext(m);
       if (!worst_ || m.ulps > worst_->ulps) worst_ = m;
     }
@@ -69,11 +55,10 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   v.status = s.code;
   v.first = s.first;
   v.second = s.second;
-  more += exact::exactlistlines(exact::disagreements(
-      {s.before.points.data(), static_cast<std::uint32_t>(s.before.count)}, v,
-      max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
+  more += exact::exactlistlines(
+      exact::disagreements(s.before.span(), v, max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
   if (s.code != poly_unit::status_ok) return;
-  const std::uint32_t n = static_cast<std::uint32_t>(s.before.count);
+  const std::uint32_t n = s.before.count;
   if (!stucksaid_) {
     const exact::stuckcorner stuck =
         exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, value_);
@@ -89,14 +74,15 @@ void exactreporter::end(const place& at, const polygon& final, bool complete, st
   (void)at;
   if (!complete || ok_ < 1) return;
   exact::measure m;
-  if (exact::drift(start_.points.data(), final.points.data(), start_.count, expand_, ok_, m,
-                   distance_))
+  if (exact::drift(start_.span(), final.span(), expand_, ok_, m, distance_))
     more += exact::drifttext(m, ok_);
 }
 
 void runrecorder::start(const place& at, const polygon& start) {
   const int line = static_cast<int>(std::min<long long>(at.line, INT_MAX));
-  run_.start(several_ ? at.file : 0, line, expand_, start.points.data(), start.count);
+  run_.start(several_ ? at.file : 0, line, expand_, start.span());
+  run_.distance = distance_;
+  run_.source = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
   if (!at.label.empty() || !at.about.empty()) {
     run_.place = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
     // A line's id stays line-N (with its file's place when several are given).
@@ -113,8 +99,7 @@ void runrecorder::step(const place& at, const stepinfo& s, std::string& line, st
   (void)at;
   (void)line;
   (void)more;
-  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.points.data(),
-            s.after.count, s.ns);
+  run_.step(s.code, s.code == poly_unit::status_ok ? s.usecs : 0, s.after.span(), s.ns);
   result_ = s.text;
   where_ = s.where;
   // The last step's findings are drawn when it was refused.
@@ -129,8 +114,9 @@ void runrecorder::end(const place& at, const polygon& final, bool complete, std:
   // text as in the pictures; standard error says what happened.
   if (!complete) return;
   const bool refused = run_.steps > 0 && run_.lastcode != poly_unit::status_ok;
-  run_.finish(result_, refused ? where_ : std::string(),
-              refused ? stepfindings(last_) : std::vector<poly_unit::finding>());
+  poly_unit::findinglist found;
+  if (refused) found = stepfindings(last_, pictures::mostmarked);
+  run_.finish(result_, refused ? where_ : std::string(), std::move(found.listed), found.more);
   if (exact_ && exact_->worst()) run_.setexact(exact_->worst()->ulps, exact_->worst()->text);
   written(run_);
 }

@@ -77,7 +77,12 @@ class runrecorder : public observer {
   // place; exact: the worst step error to record, or nullptr.
   runrecorder(bool expand, bool several, const exactreporter* exact)
       : expand_(expand), several_(several), exact_(exact) {}
-  void setexpand(bool expand) { expand_ = expand; }
+  // The way and the distance as the user wrote it ("" for the default) of
+  // the geometries that follow.
+  void setway(bool expand, std::string distance) {
+    expand_ = expand;
+    distance_ = std::move(distance);
+  }
   void start(const place& at, const polygon& start) override;
   void step(const place& at, const stepinfo& s, std::string& line, std::string& more) override;
   void end(const place& at, const polygon& final, bool complete, std::string& more) override;
@@ -87,6 +92,7 @@ class runrecorder : public observer {
 
  private:
   bool expand_;
+  std::string distance_;
   bool several_;
   const exactreporter* exact_;
   pictures::geometryrun run_;

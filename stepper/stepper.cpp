@@ -37,10 +37,14 @@
 
 namespace stepper {
 
+void polygon::assign(poly_unit::cornerspan c) {
+  points.assign(c.data, c.data + c.count);
+  count = c.count;
+}
+
 polygon polygon::of(poly_unit::cornerspan c) {
   polygon p;
-  p.count = static_cast<int>(std::min<std::uint32_t>(c.count, poly_unit::maxpoints));
-  std::copy(c.data, c.data + p.count, p.points.data());
+  p.assign(c);
   return p;
 }
 
@@ -318,7 +322,7 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
   std::string firsttext;
   std::string reduced;
   for (long long k = 1; k <= steps; ++k) {
-    if (observed) s.before = polygon::of(engine.corners());
+    if (observed) s.before.assign(engine.corners());
     if (o.reduce && firstk == 0) {
       const poly_unit::cornerspan now = engine.corners();
       w.inputbefore.swap(w.input);
@@ -362,12 +366,15 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
       s.where = where;
       // The time the text shows, from the same ticks.
       s.usecs = code == poly_unit::status_ok ? clock_unit::cyclestousec(engine.ticks()) : -1;
-      s.after = polygon::of(engine.corners());
+      s.after.assign(engine.corners());
       const bool meeting = code == poly_unit::status_intersectingedges;
       s.first = meeting ? static_cast<int>(engine.refusal().first) : 0;
       s.second = meeting ? static_cast<int>(engine.refusal().second) : 0;
       s.collapsed = code == poly_unit::status_collapsed;
-      s.moved = s.collapsed ? polygon::of(engine.collapsed()) : polygon();
+      if (s.collapsed)
+        s.moved.assign(engine.collapsed());
+      else
+        s.moved.assign({nullptr, 0});
       s.expand = s.collapsed ? engine.refusal().expand : o.expand;
       for (observer* v : observers) v->step(at, s, line, more);
     }
@@ -441,15 +448,8 @@ class worker {
     if (j.directed) directed = applied(o_, j.d);
     const options& o = j.directed ? directed : o_;
     exact_.setway(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext, o.distance);
-    recorder_.setexpand(o.expand);
+    recorder_.setway(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext);
     if (j.geometry) {
-      // What follows a step (findings, the exact check, pictures) holds
-      // at most 40 points, as for a WKT line.
-      if (!observers_.empty() && j.points.size() > static_cast<std::size_t>(cases::maxpoints)) {
-        refuse(j.at, j.column, "the geometry holds more than " + std::to_string(cases::maxpoints) +
-                                   " points", r);
-        return;
-      }
       if (j.note.count > 0) note(j.at.name, j.note.line, j.note.column, j.note, r);
       std::string header;
       place at = j.at;
@@ -464,11 +464,8 @@ class worker {
       stepgeometry(engine_, o, observers_, scratch_, at, j.points, r, header);
       return;
     }
-    // Blank and comment lines give no entry. The engine steps a ring of
-    // any size; what follows a step (findings, the exact check, pictures)
-    // holds at most 40 points.
-    const long long most = observers_.empty() ? o_.maxpoints
-                                              : std::min<long long>(o_.maxpoints, cases::maxpoints);
+    // Blank and comment lines give no entry.
+    const long long most = o_.maxpoints;
     const cases::pointlimit limit{most, false};
     if (hassrid(j.text)) {
       // EWKT: the SRID read and kept, the WKT as on any other line.
@@ -1163,10 +1160,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
   if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) sinks.push_back(&svg);
   if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o))) sinks.push_back(&report);
   const bool pictured = !sinks.empty();
-  // What follows a step (findings, the exact check, pictures, a caller's
-  // observers) holds at most 40 points.
-  const bool followed = o.findings || o.exact || pictured || !observers.empty();
-  const long long most = followed ? std::min<long long>(o.maxpoints, cases::maxpoints) : o.maxpoints;
+  const long long most = o.maxpoints;
   reducesink reduced;
   if (!o.reduceout.empty() && notinput(o.reduceout) && opened(reduced.open(o.reduceout)))
     sinks.push_back(&reduced);

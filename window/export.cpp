@@ -62,11 +62,11 @@ std::string svgtext() {
   std::vector<fpoint> pts;
   for (int i = 1; i <= pointcount; ++i) pts.push_back(pointlist[i]);
   pictures::geometryrun r;
-  r.start(0, 0, false, pts.data(), pointcount);
-  r.first.count = 0;  // drawn once, as the final polygon
+  r.start(0, 0, false, {pts.data(), static_cast<std::uint32_t>(pointcount)});
+  r.first.set({nullptr, 0});  // drawn once, as the final polygon
   if (savedcount > 0) {
     pictures::polygon snapshot;
-    snapshot.set(savedpoints.data(), savedcount);
+    snapshot.set({savedpoints.data(), static_cast<std::uint32_t>(savedcount)});
     r.drawn.push_back(snapshot);
     for (int i = 1; i <= savedcount; ++i) take(r, savedpoints[i]);
   }

@@ -85,13 +85,13 @@ double once(const std::vector<std::vector<fpoint>>& all, const std::string& html
   int line = 0;
   for (const std::vector<fpoint>& g : all) {
     load(g);
-    r.start(0, ++line, true, poly_unit::pointlist.data(), poly_unit::pointcount);
+    r.start(0, ++line, true, {poly_unit::pointlist.data(), poly_unit::pointcount});
     for (int k = 1; k <= steps; ++k) {
       const std::uint64_t c0 = clock_unit::readcycles();
       poly_unit::offsetstep(true);
       const std::uint64_t c1 = clock_unit::readcycles();
       r.step(poly_unit::polystatus, clock_unit::cyclestousec(static_cast<std::int64_t>(c1 - c0)),
-             poly_unit::pointlist.data(), poly_unit::pointcount);
+             {poly_unit::pointlist.data(), poly_unit::pointcount});
     }
     const bool bad = poly_unit::polystatus != poly_unit::status_ok;
     refused += bad ? 1 : 0;

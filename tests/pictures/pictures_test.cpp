@@ -67,16 +67,16 @@ TEST(time_histogram, median_is_the_lower_middle_of_whole_microseconds) {
 
 TEST(geometry_run, kept_steps_are_thinned_evenly_by_a_doubling_stride) {
   geometryrun r;
-  r.start(0, 1, true, square.data(), 5);
-  for (int k = 1; k <= 199; ++k) r.step(0, 1, square.data(), 5);
+  r.start(0, 1, true, {square.data(), 5});
+  for (int k = 1; k <= 199; ++k) r.step(0, 1, {square.data(), 5});
   EXPECT_EQ(r.drawn.size(), 199u);
-  r.step(0, 1, square.data(), 5);
+  r.step(0, 1, {square.data(), 5});
   EXPECT_EQ(r.drawn.size(), 100u);
   EXPECT_EQ(r.stride, 2);
   for (int k = 201; k <= 5000; ++k) {
     fpoint p[5];
     for (int i = 0; i < 5; ++i) p[i] = fpoint{static_cast<float>(k), static_cast<float>(i)};
-    r.step(0, 1, p, 5);
+    r.step(0, 1, {p, 5});
   }
   // 5000 steps: the stride went 1, 2, 4, ... 32; kept are 32, 64, ..., 4992.
   EXPECT_EQ(r.stride, 32);
@@ -89,15 +89,36 @@ TEST(geometry_run, kept_steps_are_thinned_evenly_by_a_doubling_stride) {
   EXPECT_EQ(r.okcount, 5000);
   EXPECT_EQ(r.maxx, 5000);
   // A refused step is counted but neither kept nor timed.
-  r.step(5, 900, square.data(), 5);
+  r.step(5, 900, {square.data(), 5});
   EXPECT_EQ(r.refusedat, 5001);
   EXPECT_EQ(r.bycode[5], 1);
   EXPECT_EQ(r.times.count(), 5000u);
   // Starting again forgets the run.
-  r.start(2, 7, false, bowtie.data(), 5);
+  r.start(2, 7, false, {bowtie.data(), 5});
   EXPECT_TRUE(r.drawn.empty());
   EXPECT_EQ(r.steps, 0);
   EXPECT_EQ(r.id(), "f2-line-7");
+}
+
+TEST(geometry_run, a_large_polygon_keeps_few_steps_for_its_picture) {
+  // 300,000 points: three copies fit the steps' budget of 2^20 corners, so
+  // the stride doubles each time a third is kept.
+  std::vector<fpoint> ring(300000, fpoint{0, 0});
+  geometryrun r;
+  r.start(0, 1, true, {ring.data(), static_cast<std::uint32_t>(ring.size())});
+  for (int k = 1; k <= 20; ++k) {
+    ring[0].x = static_cast<float>(k);  // each step's polygon says its step
+    r.step(0, 1, {ring.data(), static_cast<std::uint32_t>(ring.size())});
+  }
+  ASSERT_EQ(r.drawn.size(), 2u);
+  EXPECT_EQ(r.stride, 8);
+  EXPECT_EQ(r.drawn[0].pts[0].x, 8.0f);
+  EXPECT_EQ(r.drawn[1].pts[0].x, 16.0f);
+  EXPECT_EQ(r.last.count, 300000u);
+  EXPECT_EQ(r.last.pts[0].x, 20.0f);
+  // A ring the budget holds twice at most still keeps two steps.
+  EXPECT_EQ(geometryrun::drawnlimit(1u << 24), 2);
+  EXPECT_EQ(geometryrun::drawnlimit(40), geometryrun::maxdrawn);
 }
 
 TEST(picture, draws_every_polygon_with_its_wkt_and_the_findings_in_red) {
@@ -162,7 +183,7 @@ TEST(picture, draws_every_polygon_with_its_wkt_and_the_findings_in_red) {
 TEST(picture, stroke_widths_follow_the_scale) {
   auto widths = [](const std::vector<fpoint>& pts) {
     geometryrun r;
-    r.start(0, 1, true, pts.data(), static_cast<int>(pts.size()));
+    r.start(0, 1, true, {pts.data(), static_cast<std::uint32_t>(pts.size())});
     std::string svg;
     pictures::drawpanel(svg, r);
     std::vector<double> w;

@@ -29,14 +29,14 @@ inline void rungeometry(pictures::geometryrun& r, const std::vector<fpoint>& pts
   poly_unit::polystatus = 0;
   poly_unit::isect_ok = 0;
   poly_unit::isect_s = poly_unit::isect_t = 0;
-  r.start(file, line, expand, poly_unit::pointlist.data(), poly_unit::pointcount);
+  r.start(file, line, expand, {poly_unit::pointlist.data(), poly_unit::pointcount});
   for (int k = 1; k <= steps; ++k) {
     poly_unit::offsetpolygon(expand);
     const std::string& text = poly_unit::resulttext();
     std::int64_t usecs = 0;
     const std::size_t at = text.find("time= ");
     if (at != std::string::npos) usecs = std::stoll(text.substr(at + 6));
-    r.step(poly_unit::polystatus, usecs, poly_unit::pointlist.data(), poly_unit::pointcount);
+    r.step(poly_unit::polystatus, usecs, {poly_unit::pointlist.data(), poly_unit::pointcount});
     if (untilrefused && poly_unit::polystatus != 0) break;
   }
   const bool refused = poly_unit::polystatus != 0 && r.steps > 0;

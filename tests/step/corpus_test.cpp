@@ -200,27 +200,137 @@ TEST(step_limits, a_geometry_over_max_points_is_refused_with_its_place) {
   EXPECT_EQ(r.status, 2);
 }
 
-TEST(step_limits, a_ring_of_more_than_40_corners_is_stepped_without_reporters) {
-  // A regular 100-gon of radius 10, its corners at whole hundredths.
-  std::string ring = "POLYGON ((";
-  char buf[64];
-  for (int k = 0; k <= 100; ++k) {
-    std::snprintf(buf, sizeof buf, "%s%.2f %.2f", k ? ", " : "", 10 * std::cos(2 * M_PI * (k % 100) / 100),
-                  10 * std::sin(2 * M_PI * (k % 100) / 100));
-    ring += buf;
+class step_jobs : public testsupport::TempFolderTest {};
+
+// A regular n-gon of radius r around the origin as a WKT line, its corners
+// printed with the given decimals; each corner repeated times over, and
+// corners a and b (0-based, a < b) swapped when a != b.
+std::string regulargon(int n, double r, int decimals, int a = 0, int b = 0, int repeated = 1) {
+  std::vector<std::string> corners;
+  char buf[96];
+  for (int k = 0; k < n; ++k) {
+    std::snprintf(buf, sizeof buf, "%.*f %.*f", decimals, r * std::cos(2 * M_PI * k / n), decimals,
+                  r * std::sin(2 * M_PI * k / n));
+    for (int t = 0; t < repeated; ++t) corners.push_back(buf);
   }
-  ring += "))";
-  const outcome plain = step({"--steps", "3"}, ring);
-  EXPECT_EQ(plain.err, "");
-  EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(count(notimes(plain.out), " 0 OK  time= T usecs\n"), 3) << plain.out;
-  // The reporters hold at most 40 points: refused at the 41st.
-  const outcome found = step({"--findings"}, ring);
-  EXPECT_EQ(found.status, 2);
-  EXPECT_NE(found.err.find("the geometry holds more than 40 points"), std::string::npos) << found.err;
-  EXPECT_EQ(found.out, "");
-  // --max-points holds in both.
-  EXPECT_NE(step({"--max-points", "100"}, ring).err.find("more than 100 points"), std::string::npos);
+  std::swap(corners[static_cast<std::size_t>(a)], corners[static_cast<std::size_t>(b)]);
+  std::string ring = "POLYGON ((";
+  for (const std::string& c : corners) ring += c + ", ";
+  return ring + corners.front() + "))";
+}
+
+// The lines of an output that are the engine's own results: the places,
+// the step lines without what --exact appends, the "  at:" lines and the
+// final polygons.
+std::string engineresults(const std::string& out) {
+  static const std::regex exactsuffix(" exact=[0-9.inf]+@[0-9]+$");
+  std::istringstream in(notimes(out));
+  std::string line, kept;
+  while (std::getline(in, line)) {
+    if (line.rfind("  finding:", 0) == 0 || line.rfind("  exact:", 0) == 0 ||
+        line.rfind("  drift:", 0) == 0)
+      continue;
+    kept += std::regex_replace(line, exactsuffix, "") + "\n";
+  }
+  return kept;
+}
+
+TEST_F(step_jobs, a_ring_of_more_than_40_corners_is_followed_by_every_reporter) {
+  // A valid 200-gon, and one with corners 101 and 102 swapped: edges 100
+  // and 102 cross.
+  const std::string valid = regulargon(200, 100, 2);
+  const std::string crossed = regulargon(200, 100, 2, 100, 101);
+  const std::string in = file("rings.wkt", valid + "\n" + crossed + "\n");
+  const outcome plain = step({"--steps", "2", in});
+  ASSERT_EQ(plain.status, 1) << plain.err;
+  ASSERT_NE(plain.out.find("1 5 intersecting edges\n  at: edge 100 (corner 100 to 101) meets edge "
+                           "102 (corner 102 to 103)\n"),
+            std::string::npos)
+      << plain.out;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const std::string svg = dir + "/p.svg", html = dir + "/r.html";
+  const Case cases[] = {
+      {"findings", {"--findings"}},
+      {"exact", {"--exact"}},
+      {"pictures", {"--svg", svg}},
+      {"report", {"--report", html, "--exact"}},
+      {"all of them on four jobs", {"--jobs", "4", "--findings", "--exact", "--svg", svg, "--report", html}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--steps", "2", in});
+    const outcome r = step(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    // The reporters add lines; the engine's results stay as they were.
+    EXPECT_EQ(engineresults(r.out), engineresults(plain.out));
+  }
+  // The findings name the pair the check refused first.
+  const outcome found = step({"--findings", in});
+  EXPECT_NE(found.out.find("  at: edge 100 (corner 100 to 101) meets edge 102 (corner 102 to 103)\n"
+                           "  finding: edge 100 (corner 100 to 101) meets edge 102 (corner 102 to 103) at ("),
+            std::string::npos)
+      << found.out;
+  // The exact check measures every OK step of the valid ring, and its drift.
+  const outcome exact = step({"--exact", "--steps", "2", in});
+  EXPECT_TRUE(std::regex_search(exact.out, std::regex("\n1 0 OK  time= [0-9]+ usecs exact=[0-9]+\\.[0-9]{2}@[0-9]+\n")))
+      << exact.out;
+  EXPECT_EQ(count(exact.out, "  drift: "), 1);
+  // Pictures: both polygons drawn corner by corner with their WKT, the
+  // crossing marked; the report's rows count 201 points.
+  const std::string picture = testsupport::slurp(svg);
+  EXPECT_NE(picture.find("line 2: shrink, 2 steps, refused at step 1: intersecting edges"), std::string::npos);
+  EXPECT_NE(picture.find("data-wkt=\"POLYGON ((100 0, 99.94999694824219 3.140000104904175, "),
+            std::string::npos);
+  EXPECT_EQ(picture.find("data-source"), std::string::npos);
+  EXPECT_NE(picture.find("<line "), std::string::npos) << "the meeting edges are marked";
+  const std::string page = testsupport::slurp(html);
+  EXPECT_EQ(count(page, "<td class=\"n\">201</td>"), 2);
+}
+
+TEST_F(step_jobs, a_picture_of_a_large_ring_carries_its_place_and_marks_at_most_2000_findings) {
+  // 12,000 corners: more than a picture writes corner by corner.
+  const std::string large = file("large.wkt", regulargon(12000, 1000, 4) + "\n");
+  const std::string svg = dir + "/p.svg", html = dir + "/r.html";
+  const outcome r = step({"--steps", "2", "--svg", svg, "--report", html, large});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string picture = testsupport::slurp(svg);
+  EXPECT_EQ(count(picture, "data-source=\"" + large + ":1\""), 3) << "start, steps and final";
+  EXPECT_EQ(picture.find("data-wkt"), std::string::npos);
+  EXPECT_LT(picture.size(), 200u * 1000);
+  const std::string page = testsupport::slurp(html);
+  EXPECT_EQ(count(page, "12001 points, too many to write here"), 2);
+  EXPECT_LT(page.size(), 200u * 1000);
+  // 700 corners, each three times over: 2,100 pairs of repeated corners,
+  // 700 pairs of edges meeting across the empty edges, and the turn. The
+  // text lists --max-findings of them; the picture marks 2,000 and says how
+  // many more there are.
+  const std::string thrice = file("thrice.wkt", regulargon(700, 100, 3, 0, 0, 3) + "\n");
+  const outcome many = step({"--findings", "--svg", svg, thrice});
+  EXPECT_EQ(many.status, 1);
+  EXPECT_EQ(count(many.out, "  finding: corners "), 1000);
+  EXPECT_NE(many.out.find("  finding: 1801 more\n"), std::string::npos) << many.out.substr(0, 400);
+  const std::string marked = testsupport::slurp(svg);
+  EXPECT_NE(marked.find("refused at step 1: duplicate point (2000 findings marked, 801 more)"),
+            std::string::npos);
+}
+
+TEST_F(step_jobs, a_picture_names_a_distance_that_is_not_the_default) {
+  const std::string in = file("in.wkt", std::string(square) + "\n#! --expand --distance 0.5\n" + square + "\n" + square + "\n");
+  const std::string svg = dir + "/p.svg";
+  step({"--svg", svg, in});
+  std::string picture = testsupport::slurp(svg);
+  EXPECT_NE(picture.find(">line 1: shrink, 1 step, OK<"), std::string::npos);
+  EXPECT_NE(picture.find(">line 3: expand by 0.5, 1 step, OK<"), std::string::npos);
+  EXPECT_NE(picture.find(">line 4: shrink, 1 step, OK<"), std::string::npos);
+  step({"--svg", svg, "--distance", "1e-2", in});
+  picture = testsupport::slurp(svg);
+  EXPECT_NE(picture.find(">line 1: shrink by 1e-2, 1 step, OK<"), std::string::npos);
+  EXPECT_NE(picture.find(">line 3: expand by 0.5, 1 step, OK<"), std::string::npos);
 }
 
 TEST(step_limits, findings_past_the_cap_are_counted_in_one_line) {
@@ -252,8 +362,6 @@ TEST(step_limits, findings_past_the_cap_are_counted_in_one_line) {
     EXPECT_EQ(r.out.find("more"), *c.more ? r.out.find(c.more) + 13 : std::string::npos);
   }
 }
-
-class step_jobs : public testsupport::TempFolderTest {};
 
 // A corpus of every kind of line: good rings, refused ones, lines that
 // cannot be read, comments and blanks, a line too long to be read.
