@@ -189,8 +189,8 @@ void coversegment(std::vector<std::uint8_t>& px, const pixelgrid& g, double u0, 
   }
 }
 
-// The class and the stroke in world units, as every polygon has carried them.
-void styleattributes(std::string& out, const polygonstyle& style, double unit) {
+// The class and the colour of a style, when it has them.
+void classandcolour(std::string& out, const polygonstyle& style) {
   if (style.classname[0] != 0) {
     out += " class=\"";
     out += style.classname;
@@ -199,7 +199,15 @@ void styleattributes(std::string& out, const polygonstyle& style, double unit) {
   if (style.colour != nullptr) {
     out += " stroke=\"";
     out += style.colour;
-    out += "\" stroke-width=\"";
+    out += '"';
+  }
+}
+
+// The class and the stroke in world units, as every polygon has carried them.
+void styleattributes(std::string& out, const polygonstyle& style, double unit) {
+  classandcolour(out, style);
+  if (style.colour != nullptr) {
+    out += " stroke-width=\"";
     num(out, style.strokepx * unit);
     out += '"';
   }
@@ -211,16 +219,7 @@ void styleattributes(std::string& out, const polygonstyle& style, double unit) {
 void drawpixels(std::string& out, const std::vector<std::uint8_t>& px, const pixelgrid& g,
                 const polygonstyle& style, const std::string& place) {
   out += "<path";
-  if (style.classname[0] != 0) {
-    out += " class=\"";
-    out += style.classname;
-    out += '"';
-  }
-  if (style.colour != nullptr) {
-    out += " stroke=\"";
-    out += style.colour;
-    out += '"';
-  }
+  classandcolour(out, style);
   out += " stroke-width=\"";
   num(out, style.strokepx);
   out += "\" data-source=\"";
