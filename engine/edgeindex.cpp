@@ -4,7 +4,6 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "engine/stages.h"
@@ -15,66 +14,28 @@ static_assert(std::numeric_limits<long double>::digits == 64, "extended is the 8
 
 // ---- Repeated corners -------------------------------------------------
 //
-// Each corner becomes a key of its two singles' bits, -0 taken as 0 (they
-// compare equal) and a corner with a NaN left out (it equals nothing). Two
-// corners compare equal exactly when their keys are the same. Sorted by key,
-// then by number, equal corners stand in runs, each run's first two entries
-// being its two lowest numbers. The pairwise order's first pair (i, j) has
-// the lowest i of any corner that has a twin, and j the next corner of i's
-// run: so it is the run whose first entry has the lowest number, with its
-// first two entries.
+// The sized engine's own sort (stages.h, sortedrepeat): equal corners stand
+// in runs, each in ascending numbers.
 
 namespace {
 
-struct cornerkey {
-  std::uint64_t key;
-  std::uint32_t number;
-};
-
-inline std::uint32_t bitsof(float v) {
-  if (v == 0) v = 0;  // -0 and 0 compare equal
-  std::uint32_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-template <class Corner>
-std::vector<cornerkey> sortedkeys(const Corner* c, std::uint32_t n) {
-  std::vector<cornerkey> keys;
-  keys.reserve(n);
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const float x = c[k].x, y = c[k].y;
-    if (std::isnan(x) || std::isnan(y)) continue;
-    keys.push_back({(std::uint64_t{bitsof(x)} << 32) | bitsof(y), k});
-  }
-  std::sort(keys.begin(), keys.end(), [](const cornerkey& a, const cornerkey& b) {
-    return a.key != b.key ? a.key < b.key : a.number < b.number;
-  });
-  return keys;
-}
+using poly_unit::stages::detail::runend;
+using poly_unit::stages::detail::sortcorners;
+using poly_unit::stages::detail::sortedrepeat;
 
 template <class Corner>
 bool firstrepeatedof(const Corner* c, std::uint32_t n, indexpair& found) {
-  const std::vector<cornerkey> keys = sortedkeys(c, n);
-  bool any = false;
-  for (std::size_t k = 0; k + 1 < keys.size(); ++k) {
-    if (keys[k].key != keys[k + 1].key) continue;
-    if (!any || keys[k].number < found.first) found = {keys[k].number, keys[k + 1].number};
-    any = true;
-    // Pass over the rest of the run.
-    while (k + 1 < keys.size() && keys[k].key == keys[k + 1].key) ++k;
-  }
-  return any;
+  std::vector<std::uint32_t> order(n);
+  return sortedrepeat(c, n, order.data(), found.first, found.second);
 }
 
 template <class Corner>
 std::uint64_t countrepeatedof(const Corner* c, std::uint32_t n) {
-  const std::vector<cornerkey> keys = sortedkeys(c, n);
+  std::vector<std::uint32_t> order(n);
+  const std::uint32_t m = sortcorners(c, n, order.data());
   std::uint64_t pairs = 0;
-  std::size_t k = 0;
-  while (k < keys.size()) {
-    std::size_t end = k + 1;
-    while (end < keys.size() && keys[end].key == keys[k].key) ++end;
+  for (std::uint32_t k = 0; k < m;) {
+    const std::uint32_t end = runend(c, order.data(), k, m);
     const std::uint64_t run = end - k;
     pairs += run * (run - 1) / 2;
     k = end;

@@ -124,17 +124,12 @@ inline bool pairwiserepeat(const edgerec* e, std::uint32_t corners, const scratc
   return false;
 }
 
-// The same answer by sorting, for rings too long to compare pairwise. The
-// corners that hold no NaN (a NaN equals nothing) are sorted by x, then y,
-// then number, with the comparisons of singles, so corners that compare
-// equal (0 and -0 too) end up side by side, each run in ascending numbers.
-// The first pair in the order i, j is the run whose smallest number is the
-// smallest of all runs of two or more, with its second smallest: any corner
-// i that has an equal later corner heads its run or follows a smaller one
-// that has one too.
-inline bool sortedrepeat(const edgerec* e, std::uint32_t corners, const scratch& room,
-                         std::uint32_t& one, std::uint32_t& other) {
-  std::uint32_t* order = room.order;
+// The corners of e[0..corners-1] that hold no NaN (a NaN equals nothing),
+// sorted into order by x, then y, then number, with the comparisons of
+// singles, so corners that compare equal (0 and -0 too) end up side by
+// side, each run in ascending numbers; returns how many there are.
+template <class Corner>
+inline std::uint32_t sortcorners(const Corner* e, std::uint32_t corners, std::uint32_t* order) {
   std::uint32_t m = 0;
   for (std::uint32_t k = 0; k < corners; ++k)
     if (!std::isnan(e[k].x) && !std::isnan(e[k].y)) order[m++] = k;
@@ -143,10 +138,30 @@ inline bool sortedrepeat(const edgerec* e, std::uint32_t corners, const scratch&
     if (e[a].y != e[b].y) return e[a].y < e[b].y;
     return a < b;
   });
+  return m;
+}
+
+// The end of the run of equal corners that starts at order[k].
+template <class Corner>
+inline std::uint32_t runend(const Corner* e, const std::uint32_t* order, std::uint32_t k,
+                            std::uint32_t m) {
+  std::uint32_t end = k + 1;
+  while (end < m && e[order[end]].x == e[order[k]].x && e[order[end]].y == e[order[k]].y) ++end;
+  return end;
+}
+
+// The same answer as pairwiserepeat by sorting, for rings too long to
+// compare pairwise. The first pair in the order i, j is the run whose
+// smallest number is the smallest of all runs of two or more, with its
+// second smallest: any corner i that has an equal later corner heads its
+// run or follows a smaller one that has one too. order: room for corners.
+template <class Corner>
+inline bool sortedrepeat(const Corner* e, std::uint32_t corners, std::uint32_t* order,
+                         std::uint32_t& one, std::uint32_t& other) {
+  const std::uint32_t m = sortcorners(e, corners, order);
   bool found = false;
   for (std::uint32_t k = 0; k + 1 < m;) {
-    std::uint32_t end = k + 1;
-    while (end < m && e[order[end]].x == e[order[k]].x && e[order[end]].y == e[order[k]].y) ++end;
+    const std::uint32_t end = runend(e, order, k, m);
     if (end - k >= 2 && (!found || order[k] < one)) {
       found = true;
       one = order[k];
@@ -329,7 +344,7 @@ inline std::uint8_t checkedges(const work& w) {
   if (n < 2 || n > w.capacity || w.edgecount > w.capacity) platform::raiserange();
   std::uint32_t i = 0, j = 0;
   const bool repeat = n - 1 > w.pairwiselimit
-                          ? detail::sortedrepeat(w.edges, n - 1, w.room, i, j)
+                          ? detail::sortedrepeat(w.edges, n - 1, w.room.order, i, j)
                           : detail::pairwiserepeat(w.edges, n - 1, w.room, i, j);
   if (repeat) {
     w.refusal.first = i + 1;
