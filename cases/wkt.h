@@ -76,6 +76,9 @@ namespace cases {
 // negative one).
 std::string writewkt(const fpoint* pts, long long count);
 std::string writewkt(const std::vector<fpoint>& pts);
+// The same text appended to out, which holds it with no copy made: the
+// final polygon of a ring of 10^6 corners is some 40 MB of text.
+void appendwkt(std::string& out, const fpoint* pts, long long count);
 // One coordinate as the writer writes it.
 std::string wktnumber(float v);
 

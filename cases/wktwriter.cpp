@@ -25,8 +25,8 @@ void appendnumber(std::string& out, float v) {
   out.append(buf, r.ptr);
 }
 
-void appendpoints(std::string& out, const fpoint* pts, int count) {
-  for (int i = 0; i < count; ++i) {
+void appendpoints(std::string& out, const fpoint* pts, long long count) {
+  for (long long i = 0; i < count; ++i) {
     if (i > 0) out += ", ";
     appendnumber(out, pts[i].x);
     out += ' ';
@@ -42,25 +42,34 @@ std::string wktnumber(float v) {
   return out;
 }
 
-std::string writewkt(const fpoint* pts, long long count) {
+void appendwkt(std::string& out, const fpoint* pts, long long count) {
   if (count < 0) throw std::invalid_argument("negative point count " + std::to_string(count));
-  if (count == 0) return "LINESTRING EMPTY";
-  std::string out;
-  out.reserve(static_cast<std::size_t>(count) * 40 + 16);
+  if (count == 0) {
+    out += "LINESTRING EMPTY";
+    return;
+  }
+  // Room for the longest text: two numbers of 23 characters and ", " a
+  // point. Pages a large ring's text does not reach are never touched.
+  out.reserve(out.size() + static_cast<std::size_t>(count) * 49 + 16);
   if (count == 1) {
-    out = "POINT (";
+    out += "POINT (";
     appendpoints(out, pts, 1);
     out += ')';
   } else if (count >= 4 && samebits(pts[0].x, pts[count - 1].x) &&
              samebits(pts[0].y, pts[count - 1].y)) {
-    out = "POLYGON ((";
+    out += "POLYGON ((";
     appendpoints(out, pts, count);
     out += "))";
   } else {
-    out = "LINESTRING (";
+    out += "LINESTRING (";
     appendpoints(out, pts, count);
     out += ')';
   }
+}
+
+std::string writewkt(const fpoint* pts, long long count) {
+  std::string out;
+  appendwkt(out, pts, count);
   return out;
 }
 

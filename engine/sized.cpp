@@ -30,18 +30,24 @@ bool meetingofengine(const stages::work& w, std::uint32_t& first, std::uint32_t&
 void sizedengine::reserve(std::uint32_t corners) {
   if (corners > maxcorners) platform::raiserange();
   if (corners <= capacity_) return;
-  const std::size_t padded = static_cast<std::size_t>(corners) + stages::lanes - 1;
+  // The rows of the pairwise checks serve only the rings they check: the
+  // corners' copies up to pairwisecorners, the edges' boxes up to
+  // indexededges (a longer ring sorts its corners and asks the edge index).
+  // So a ring of 10^6 corners takes 24 bytes a corner less.
+  const auto padded = [](std::uint32_t n) { return static_cast<std::size_t>(n) + stages::lanes - 1; };
+  const std::size_t corners1 = padded(std::min(corners, pairwisecorners));
+  const std::size_t boxes = padded(std::min(corners, indexededges));
   points_.resize(corners);
   edges_.resize(corners);
   before_.resize(corners);
   moved_.resize(corners);
-  px_.resize(padded);
-  py_.resize(padded);
+  px_.resize(corners1);
+  py_.resize(corners1);
   order_.resize(corners);
-  edges_room_.lox.resize(padded);
-  edges_room_.hix.resize(padded);
-  edges_room_.loy.resize(padded);
-  edges_room_.hiy.resize(padded);
+  edges_room_.lox.resize(boxes);
+  edges_room_.hix.resize(boxes);
+  edges_room_.loy.resize(boxes);
+  edges_room_.hiy.resize(boxes);
   capacity_ = corners;
 }
 

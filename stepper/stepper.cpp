@@ -153,12 +153,12 @@ struct record {
     refused.clear();
     reduced.clear();
   }
-  void out(const std::string& text) {
-    if (!pieces.empty() && !pieces.back().err)
-      pieces.back().text += text;
-    else
-      pieces.push_back({false, text});
+  // The standard output text at the end of the record, to append to.
+  std::string& text() {
+    if (pieces.empty() || pieces.back().err) pieces.push_back({false, std::string()});
+    return pieces.back().text;
   }
+  void out(const std::string& t) { text() += t; }
   void err(const std::string& text) { pieces.push_back({true, text + "\n"}); }
   void worst(int s) { status = std::max(status, s); }
   pictures::geometryrun& nextrun() {
@@ -406,9 +406,11 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
     const polygon final = polygon::of(engine.corners());
     for (observer* v : observers) v->end(at, final, true, more);
   }
+  r.out(more);
+  // The final polygon's text goes straight into the output, held once.
   const poly_unit::cornerspan final = engine.corners();
-  more += cases::writewkt(final.data, static_cast<long long>(final.count));
-  more += '\n';
+  cases::appendwkt(r.text(), final.data, static_cast<long long>(final.count));
+  more = "\n";
   if (firstk > 0) reduceone(o, at, firstcode, firstk, firsttext, w.inputbefore, w.input, more, r);
   r.out(more);
 }

@@ -10,11 +10,12 @@
 // process started straight from here would inherit in its high-water mark
 // the pages of the harness that it shared until exec (the inputs, tens of MB).
 //
-//   stepper_bench [RUNS [jobs | report]]     (default 5 runs, every part)
+//   stepper_bench [RUNS [jobs | report | memory]]  (default 5 runs, every part)
 //
 // jobs: 1,000,000 geometries with every core (--jobs 0) against one job,
 // the speed-up and the largest resident size of each; report: the size of
-// the report of 100,000 geometries, a tenth of them refused.
+// the report of 100,000 geometries, a tenth of them refused; memory: the
+// bytes a corner one ring of 10^6 corners takes over the idle size.
 //
 // The inputs are made here: random convex polygons of 3 to 16 corners
 // around points of a 100 x 100 field, radius 1 to 10, one per line, with a
@@ -219,6 +220,48 @@ void reportsize(int runs) {
   ::unlink(tmpl);
 }
 
+// One ring of n corners on one line: a country-like outline, a circle of
+// radius 1000 whose radius wanders by a bounded random walk, corners with
+// four decimals (about 20 bytes of text a corner).
+std::string countryring(long n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> step(-1.0, 1.0);
+  std::string text = "POLYGON ((";
+  char buf[64];
+  double wobble = 0, first[2] = {0, 0};
+  for (long k = 0; k < n; ++k) {
+    wobble = std::clamp(wobble + step(rng), -50.0, 50.0);
+    const double t = 2 * M_PI * static_cast<double>(k) / static_cast<double>(n);
+    const double r = 1000 + wobble;
+    std::snprintf(buf, sizeof buf, "%s%.4f %.4f", k ? ", " : "", r * std::cos(t), r * std::sin(t));
+    if (k == 0) {
+      first[0] = r * std::cos(t);
+      first[1] = r * std::sin(t);
+    }
+    text += buf;
+  }
+  std::snprintf(buf, sizeof buf, ", %.4f %.4f))\n", first[0], first[1]);
+  return text + buf;
+}
+
+// The memory one large geometry takes: the largest resident size of one
+// step of a ring of 10^6 corners (no --findings, --exact or pictures)
+// over that of a run on one square, in bytes a corner.
+void memory(int runs) {
+  const long n = 1000000;
+  const std::string ring = countryring(n, 4);
+  std::printf("input: one ring of %ld corners, %.1f MB\n", n, static_cast<double>(ring.size()) / 1e6);
+  long idle = 0, big = 0;
+  for (int r = 0; r < runs; ++r) {
+    idle = std::max(idle, runonce({}, "POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))\n", "").maxrsskb);
+    big = std::max(big, runonce({}, ring, "").maxrsskb);
+  }
+  std::printf("max RSS: %.1f MB for one square, %.1f MB for the ring: %.1f bytes a corner "
+              "(goal: at most 150)\n",
+              static_cast<double>(idle) / 1024.0, static_cast<double>(big) / 1024.0,
+              static_cast<double>(big - idle) * 1024.0 / static_cast<double>(n));
+}
+
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--measure") return measure(argv + 2);
   self = ::realpath("/proc/self/exe", nullptr);
@@ -231,6 +274,10 @@ int main(int argc, char** argv) {
   }
   if (part == "report") {
     reportsize(runs);
+    return 0;
+  }
+  if (part == "memory") {
+    memory(runs);
     return 0;
   }
   const std::string small = corpus(100000, 1);
@@ -263,6 +310,7 @@ int main(int argc, char** argv) {
                               {"--expand", "--steps", "1000", "--exact"}, gon, "", runs);
   std::printf("--exact adds %.3f ms a step of the 39-gon\n", (exact - plain) / 1000 * 1e3);
   reportsize(std::min(runs, 3));
+  memory(std::min(runs, 3));
   jobs(std::min(runs, 3));
   return 0;
 }
