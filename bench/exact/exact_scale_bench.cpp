@@ -8,16 +8,25 @@
 // of the same ring with a late crossing. Prints the median of 5 runs of
 // each, and the growth t(10^5) / t(10^4) against n log n's 12.5.
 // Measured (median of 5, seconds, 10^3 / 10^4 / 10^5 corners):
-//   step error:    country 0.0013 / 0.0130 / 0.131,  spiral 0.0014 / 0.0125 / 0.130,
-//                  comb 0.0009 / 0.0092 / 0.101,     projected 0.0012 / 0.0121 / 0.129;
+//   step error:    country 0.0012 / 0.0125 / 0.124,  spiral 0.0012 / 0.0121 / 0.115,
+//                  comb 0.0010 / 0.0090 / 0.089,     projected 0.0011 / 0.0116 / 0.113
+//                  (each true corner compared as it is computed; holding them
+//                  all first took 0.131 / 0.129 / 0.102 / 0.129 at 10^5);
 //   disagreements: country 0.0001 / 0.0016 / 0.0188, spiral 0.0004 / 0.0030 / 0.0235,
 //                  comb 0.0003 / 0.0028 / 0.0293,    projected 0.0001 / 0.0016 / 0.0176;
 //   every pair:    0.0016 / 0.157 at 10^3 / 10^4 on each shape;
 //   findings:      country 0.0002 / 0.0022 / 0.026, spiral 0.0005 / 0.0037 / 0.030,
 //                  comb 0.0003 / 0.0038 / 0.039 (50,466 found at 10^5), projected
 //                  0.0002 / 0.0020 / 0.024.
-// Growth 10^4 -> 10^5: step error x10.1 to x11.0, disagreements x7.9 to x11.6.
-// Usage: exact_scale_bench [largest n] (default 100000).
+// Growth 10^4 -> 10^5: step error x9.5 to x9.9, disagreements x7.9 to x11.6.
+// Last, the memory the step error adds to one comb of 10^6 corners: the
+// largest resident size after the engine's step and after the measure
+// (measured: 0 bytes a corner in 0.9 s; 366 bytes a corner in 1.1 s when
+// every true corner was held at once).
+// Usage: exact_scale_bench [largest n [memory n]] (default 100000 1000000;
+// a memory n of 0 leaves that part out).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -129,10 +138,40 @@ std::size_t pairwisemeetings(const ring& p) {
   return k;
 }
 
+// The largest resident size of this process so far, in KB.
+long peakkb() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// What the step error adds to the largest resident size on a comb of n
+// corners, over what its step by the sized engine took: a high-water mark,
+// so the comb is the largest ring this process has made.
+void measurememory(int n) {
+  const ring p = comb(n);
+  const poly_unit::cornerspan before{p.data(), static_cast<std::uint32_t>(p.size())};
+  poly_unit::sizedengine e;
+  e.load(before);
+  const std::uint8_t code = poly_unit::step(e, true);
+  const long stepped = peakkb();
+  exact::measure m;
+  const auto a = std::chrono::steady_clock::now();
+  const bool ok = exact::steperror(before, e.corners(), true, m);
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+  const long added = peakkb() - stepped;
+  std::printf("step error's memory, comb of %zu corners (code %d, exact=%s, %.2f s): %ld KB "
+              "at most resident after the step, %ld KB more after the measure (%.1f bytes a "
+              "corner)\n",
+              p.size() - 1, code, ok ? m.text.c_str() : "-", t, stepped, added,
+              added * 1024.0 / static_cast<double>(p.size() - 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int memoryn = argc > 2 ? std::atoi(argv[2]) : 1000000;
   const int runs = 5;
   const char* kinds[] = {"country", "spiral", "comb", "projected"};
   std::printf("exact check, one expand step, median of %d runs (seconds)\n", runs);
@@ -194,5 +233,6 @@ int main(int argc, char** argv) {
       last[1] = tdis;
     }
   }
+  if (memoryn > 0) measurememory(memoryn);
   return 0;
 }
