@@ -158,7 +158,8 @@ class offsetwalk {
   std::uint32_t count() const { return count_; }
 
   // The next true corner, in order from corner 1; false when its edge has
-  // length 0 (the corners walked so far stay as they were).
+  // length 0 (the corners walked so far stay as they were). At most count()
+  // times after start.
   bool next(bignum& x, bignum& y) {
     const std::uint32_t i = next_++;
     if (!edge(i, own_)) return false;
