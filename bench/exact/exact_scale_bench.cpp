@@ -1,5 +1,5 @@
-// The exact check's cost on rings of 10^3 to 10^5 corners, on four local
-// shapes (the scale benchmark's: a coastline-like ring, a spiral band, a
+// The exact check's cost on rings of 10^3 to 10^5 corners, on the four
+// shapes of bench/shapes (a coastline-like ring, a spiral band, a
 // comb, and the coastline as projected data near 4e6 with edges of a few
 // units), each stepped once by the sized engine: the step's exact error
 // (the true offset at 256 bits) and the disagreements through the index of
@@ -29,13 +29,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/shapes/shapes.h"
 #include "engine/findings.h"
 #include "engine/sized.h"
 #include "exact/predicates.h"
@@ -43,75 +42,9 @@
 
 namespace {
 
-using poly_unit::fpoint;
-using ring = std::vector<fpoint>;
-
-ring closed(ring p) {
-  p.push_back(p.front());
-  return p;
-}
-
-// Corners at evenly spaced angles at a wandering radius: simple and rough,
-// edges about `edge` long.
-ring country(int n, double edge, double cx, double cy, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0, 1);
-  const double radius = edge * n / 6.283185307179586;
-  double r = 1;
-  ring p;
-  for (int k = 0; k < n; ++k) {
-    const double a = 6.283185307179586 * k / n;
-    r += 0.3 * edge / radius * noise(rng) - 0.002 * (r - 1);
-    r = std::min(1.5, std::max(0.6, r));
-    p.push_back({static_cast<float>(cx + radius * r * std::cos(a)),
-                 static_cast<float>(cy + radius * r * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// A band wound round a centre 20 times: out along one arm, back along the other.
-ring spiral(int n) {
-  ring p;
-  const int half = n / 2;
-  const double turns = 20;
-  for (int k = 0; k < half; ++k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back(
-        {static_cast<float>((1 + a) * std::cos(a)), static_cast<float>((1 + a) * std::sin(a))});
-  }
-  for (int k = half - 1; k >= 0; --k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back({static_cast<float>((1.4 + a) * std::cos(a)),
-                 static_cast<float>((1.4 + a) * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// Teeth of width 1 and height 1000 with gaps of 1, on a base of height 1.
-ring comb(int n) {
-  const int teeth = std::max(1, (n - 2) / 4);
-  const float h = 1000;
-  ring p;
-  p.push_back({0, 0});
-  p.push_back({2.0f * teeth, 0});
-  for (int k = teeth - 1; k >= 0; --k) {
-    const float x = 2.0f * k;
-    p.push_back({x + 2, 1 + h});
-    p.push_back({x + 1, 1 + h});
-    p.push_back({x + 1, 1});
-    p.push_back({x, 1});
-  }
-  p.pop_back();
-  p.push_back({0, 1 + h});
-  return closed(p);
-}
-
-ring shape(const std::string& kind, int n) {
-  if (kind == "spiral") return spiral(n);
-  if (kind == "comb") return comb(n);
-  if (kind == "projected") return country(n, 3, 4e6, 4e6, 2);
-  return country(n, 1, 0, 0, 1);
-}
+using benchshapes::comb;
+using benchshapes::ring;
+using benchshapes::shape;
 
 template <class F>
 double median(F&& f, int runs) {
