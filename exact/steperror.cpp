@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 #include "exact/bignum.h"
 
@@ -77,15 +76,23 @@ bool exactdecimal(const std::string& distance) {
 
 namespace {
 
-// The true corners of one offset, 256 bits each.
-struct truecorners {
-  std::uint32_t count = 0;
-  std::unique_ptr<bignum[]> x;
-  std::unique_ptr<bignum[]> y;
+// One edge's exact numbers: its vector (exact, differencebits places) and
+// its length (rounded once at workbits).
+struct edgenumbers {
+  bignum dx{differencebits};
+  bignum dy{differencebits};
+  bignum len;
+
+  void swap(edgenumbers& other) {
+    mpfr_swap(dx, other.dx);
+    mpfr_swap(dy, other.dy);
+    mpfr_swap(len, other.len);
+  }
 };
 
-// Fills out with the true offset of pts[0..n-1] by steps/40 to the given
-// side; false when n is outside 3..maxpoints or an edge has length 0.
+// The true corners of one offset, one after the other, each computed from
+// the edge before it and its own edge: only those two edges' numbers are
+// held, so the memory does not grow with the corner count.
 //
 // For corner i, with D the exact vector of edge i, E that of the edge before
 // it, L and M their lengths, and k = +-(steps/40) / L (plus to the right),
@@ -105,129 +112,171 @@ struct truecorners {
 // The distance: steps/40 when none is given; else steps times the decimal
 // D = digits 10^power exactly, so k = +-(steps digits 10^max(power, 0)) / L
 // / 10^max(-power, 0), an integer rounded once and two divisions.
-bool computeoffset(cornerspan pts, bool toright, long long steps, const std::string& distance,
-                   truecorners& out) {
-  if (pts.count < 3) return false;
-  decimal d;
-  if (!distance.empty() && !(exactdecimal(distance) && readdecimal(distance, d))) return false;
-  const std::uint32_t c = pts.count - 1;
-  std::unique_ptr<bignum[]> dx(new bignum[c]), dy(new bignum[c]), len(new bignum[c]);
-  for (std::uint32_t i = 0; i < c; ++i) {
-    mpfr_set_prec(dx[i], differencebits);
-    mpfr_set_prec(dy[i], differencebits);
-    // Exact: the precision holds any difference of two singles.
-    mpfr_set_flt(dx[i], pts[i + 1].x, MPFR_RNDN);
-    mpfr_sub_d(dx[i], dx[i], static_cast<double>(pts[i].x), MPFR_RNDN);
-    mpfr_set_flt(dy[i], pts[i + 1].y, MPFR_RNDN);
-    mpfr_sub_d(dy[i], dy[i], static_cast<double>(pts[i].y), MPFR_RNDN);
-    mpfr_fmma(len[i], dx[i], dx[i], dy[i], dy[i], MPFR_RNDN);
-    if (mpfr_zero_p(len[i].get()) || !mpfr_number_p(len[i].get())) return false;
-    mpfr_sqrt(len[i], len[i], MPFR_RNDN);
+class offsetwalk {
+ public:
+  offsetwalk() {
+    mpz_init(numerator_);
+    mpz_init_set_ui(denominator_, 1);
   }
-  const long sign = toright ? 1 : -1;
-  mpz_t numerator, denominator;
-  mpz_init(numerator);
-  mpz_init_set_ui(denominator, 1);
-  if (!distance.empty()) {
-    mpz_set_str(numerator, d.digits.c_str(), 10);
-    mpz_mul_si(numerator, numerator, sign * static_cast<long>(steps));
-    mpz_t ten;
-    mpz_init(ten);
-    mpz_ui_pow_ui(ten, 10, static_cast<unsigned long>(d.power < 0 ? -d.power : d.power));
-    if (d.power >= 0)
-      mpz_mul(numerator, numerator, ten);
-    else
-      mpz_set(denominator, ten);
-    mpz_clear(ten);
+  ~offsetwalk() {
+    mpz_clear(numerator_);
+    mpz_clear(denominator_);
   }
-  out.x.reset(new bignum[c]);
-  out.y.reset(new bignum[c]);
-  bignum k, cross, dot, lm, t, tmp;
-  for (std::uint32_t i = 0; i < c; ++i) {
-    const std::uint32_t p = i == 0 ? c - 1 : i - 1;
-    if (distance.empty()) {
-      mpfr_si_div(k, sign * static_cast<long>(steps), len[i], MPFR_RNDN);
-      mpfr_div_ui(k, k, 40, MPFR_RNDN);
-    } else {
-      mpfr_set_z(k, numerator, MPFR_RNDN);
-      mpfr_div(k, k, len[i], MPFR_RNDN);
-      mpfr_div_z(k, k, denominator, MPFR_RNDN);
+  offsetwalk(const offsetwalk&) = delete;
+  offsetwalk& operator=(const offsetwalk&) = delete;
+
+  // Ready to walk the true offset of pts[0..n-1] by steps/40 (or steps
+  // times the distance) to the given side; false when n < 3, the distance
+  // is not an exact decimal or the last edge has length 0.
+  bool start(cornerspan pts, bool toright, long long steps, const std::string& distance) {
+    if (pts.count < 3) return false;
+    decimal d;
+    if (!distance.empty() && !(exactdecimal(distance) && readdecimal(distance, d))) return false;
+    pts_ = pts;
+    count_ = pts.count - 1;
+    next_ = 0;
+    bydecimal_ = !distance.empty();
+    sign_ = toright ? 1 : -1;
+    steps_ = steps;
+    if (bydecimal_) {
+      mpz_set_str(numerator_, d.digits.c_str(), 10);
+      mpz_mul_si(numerator_, numerator_, sign_ * static_cast<long>(steps));
+      mpz_t ten;
+      mpz_init(ten);
+      mpz_ui_pow_ui(ten, 10, static_cast<unsigned long>(d.power < 0 ? -d.power : d.power));
+      if (d.power >= 0)
+        mpz_mul(numerator_, numerator_, ten);
+      else
+        mpz_set(denominator_, ten);
+      mpz_clear(ten);
     }
-    mpfr_fmms(cross, dx[i], dy[p], dy[i], dx[p], MPFR_RNDN);
-    mpfr_fmma(dot, dx[i], dx[p], dy[i], dy[p], MPFR_RNDN);
-    mpfr_mul(lm, len[i], len[p], MPFR_RNDN);
-    if (mpfr_zero_p(cross.get())) {
-      mpfr_set_zero(t, 1);
-    } else if (mpfr_sgn(dot.get()) >= 0) {
-      mpfr_add(tmp, lm, dot, MPFR_RNDN);
-      mpfr_mul(t, k, cross, MPFR_RNDN);
-      mpfr_div(t, t, tmp, MPFR_RNDN);
+    // Corner 1's edge before it is the last edge.
+    return edge(count_ - 1, before_);
+  }
+
+  // The corner count (the closing copy not counted).
+  std::uint32_t count() const { return count_; }
+
+  // The next true corner, in order from corner 1; false when its edge has
+  // length 0 (the corners walked so far stay as they were). At most count()
+  // times after start.
+  bool next(bignum& x, bignum& y) {
+    const std::uint32_t i = next_++;
+    if (!edge(i, own_)) return false;
+    if (bydecimal_) {
+      mpfr_set_z(k_, numerator_, MPFR_RNDN);
+      mpfr_div(k_, k_, own_.len, MPFR_RNDN);
+      mpfr_div_z(k_, k_, denominator_, MPFR_RNDN);
     } else {
-      mpfr_sub(tmp, lm, dot, MPFR_RNDN);
-      mpfr_mul(t, k, tmp, MPFR_RNDN);
-      mpfr_div(t, t, cross, MPFR_RNDN);
+      mpfr_si_div(k_, sign_ * static_cast<long>(steps_), own_.len, MPFR_RNDN);
+      mpfr_div_ui(k_, k_, 40, MPFR_RNDN);
+    }
+    mpfr_fmms(cross_, own_.dx, before_.dy, own_.dy, before_.dx, MPFR_RNDN);
+    mpfr_fmma(dot_, own_.dx, before_.dx, own_.dy, before_.dy, MPFR_RNDN);
+    mpfr_mul(lm_, own_.len, before_.len, MPFR_RNDN);
+    if (mpfr_zero_p(cross_.get())) {
+      mpfr_set_zero(t_, 1);
+    } else if (mpfr_sgn(dot_.get()) >= 0) {
+      mpfr_add(sum_, lm_, dot_, MPFR_RNDN);
+      mpfr_mul(t_, k_, cross_, MPFR_RNDN);
+      mpfr_div(t_, t_, sum_, MPFR_RNDN);
+    } else {
+      mpfr_sub(sum_, lm_, dot_, MPFR_RNDN);
+      mpfr_mul(t_, k_, sum_, MPFR_RNDN);
+      mpfr_div(t_, t_, cross_, MPFR_RNDN);
     }
     // x = P.x + k Dy + t Dx;  y = P.y - k Dx + t Dy.
-    mpfr_fmma(out.x[i], k, dy[i], t, dx[i], MPFR_RNDN);
-    mpfr_add_d(out.x[i], out.x[i], static_cast<double>(pts[i].x), MPFR_RNDN);
-    mpfr_fmms(out.y[i], t, dy[i], k, dx[i], MPFR_RNDN);
-    mpfr_add_d(out.y[i], out.y[i], static_cast<double>(pts[i].y), MPFR_RNDN);
+    mpfr_fmma(x, k_, own_.dy, t_, own_.dx, MPFR_RNDN);
+    mpfr_add_d(x, x, static_cast<double>(pts_[i].x), MPFR_RNDN);
+    mpfr_fmms(y, t_, own_.dy, k_, own_.dx, MPFR_RNDN);
+    mpfr_add_d(y, y, static_cast<double>(pts_[i].y), MPFR_RNDN);
+    // This corner's edge is the next corner's edge before it.
+    before_.swap(own_);
+    return true;
   }
-  mpz_clear(numerator);
-  mpz_clear(denominator);
-  out.count = c;
-  return true;
-}
+
+ private:
+  // The numbers of edge i (0-based); false when its length is 0.
+  bool edge(std::uint32_t i, edgenumbers& e) const {
+    // Exact: the precision holds any difference of two singles.
+    mpfr_set_flt(e.dx, pts_[i + 1].x, MPFR_RNDN);
+    mpfr_sub_d(e.dx, e.dx, static_cast<double>(pts_[i].x), MPFR_RNDN);
+    mpfr_set_flt(e.dy, pts_[i + 1].y, MPFR_RNDN);
+    mpfr_sub_d(e.dy, e.dy, static_cast<double>(pts_[i].y), MPFR_RNDN);
+    mpfr_fmma(e.len, e.dx, e.dx, e.dy, e.dy, MPFR_RNDN);
+    if (mpfr_zero_p(e.len.get()) || !mpfr_number_p(e.len.get())) return false;
+    mpfr_sqrt(e.len, e.len, MPFR_RNDN);
+    return true;
+  }
+
+  cornerspan pts_{nullptr, 0};
+  std::uint32_t count_ = 0;
+  std::uint32_t next_ = 0;
+  bool bydecimal_ = false;
+  long sign_ = 1;
+  long long steps_ = 1;
+  mpz_t numerator_, denominator_;
+  edgenumbers before_, own_;
+  bignum k_, cross_, dot_, lm_, t_, sum_;
+};
 
 // A value within 2^-100 of a whole number of hundredths counts as that
 // number when rounding up: 256-bit arithmetic cannot tell them apart, and an
 // error of exactly 0.2 (the unit square's 1.025) should not print as 0.21.
 constexpr long slackexponent = -100;
 
-// The errors of the engine's corners against the true ones.
-measure errorof(const fpoint* result, truecorners& exact) {
-  const std::uint32_t c = exact.count;
-  bignum scale, a;
-  mpfr_set_zero(scale, 1);
-  for (std::uint32_t i = 0; i < c; ++i) {
-    mpfr_abs(a, exact.x[i], MPFR_RNDN);
-    if (mpfr_cmp(a, scale) > 0) mpfr_set(scale, a, MPFR_RNDN);
-    mpfr_abs(a, exact.y[i], MPFR_RNDN);
-    if (mpfr_cmp(a, scale) > 0) mpfr_set(scale, a, MPFR_RNDN);
-  }
-  // For a non-zero m = f 2^E with 1/2 <= f < 1, 2^(E-1) <= m < 2^E: e = E - 1.
-  long ulpexponent = -149;
-  if (!mpfr_zero_p(scale.get())) {
-    const long e = static_cast<long>(mpfr_get_exp(scale)) - 1;
-    if (e - 23 > ulpexponent) ulpexponent = e - 23;
-  }
-
-  bignum worst, err;
+// The errors of the engine's corners against the true ones, each true
+// corner compared as soon as it is computed. The scale's ulp is known only
+// after the last corner, but scaling by a power of two is exact (far inside
+// MPFR's exponents) and keeps the order of any two errors, so the largest
+// error and its first corner are found unscaled, and the largest alone is
+// scaled at the end: the same figure as scaling every error first. And the
+// largest magnitude m's exponent is the largest exponent of any true
+// coordinate, so only that is kept. False when an edge has length 0.
+bool errorof(const fpoint* result, offsetwalk& walk, measure& out) {
+  const std::uint32_t c = walk.count();
+  bignum x, y, worst, err;
   mpfr_set_zero(worst, 1);
   std::uint32_t corner = 1;
+  bool anynonzero = false;
+  mpfr_exp_t largest = 0;
   for (std::uint32_t i = 0; i < c; ++i) {
+    if (!walk.next(x, y)) return false;
     for (int axis = 0; axis < 2; ++axis) {
+      const bignum& exactvalue = axis == 0 ? x : y;
+      if (!mpfr_zero_p(exactvalue.get())) {
+        const mpfr_exp_t e = mpfr_get_exp(exactvalue);
+        if (!anynonzero || e > largest) largest = e;
+        anynonzero = true;
+      }
       const float engine = axis == 0 ? result[i].x : result[i].y;
       mpfr_set_flt(err, engine, MPFR_RNDN);
-      mpfr_sub(err, err, axis == 0 ? exact.x[i] : exact.y[i], MPFR_RNDN);
+      mpfr_sub(err, err, exactvalue, MPFR_RNDN);
       if (mpfr_nan_p(err.get())) mpfr_set_inf(err, 1);  // a single that is no number
       mpfr_abs(err, err, MPFR_RNDN);
-      mpfr_mul_2si(err, err, -ulpexponent, MPFR_RNDN);
       if (mpfr_cmp(err, worst) > 0) {
         mpfr_set(worst, err, MPFR_RNDN);
         corner = i + 1;
       }
     }
   }
+  // For a non-zero m = f 2^E with 1/2 <= f < 1, 2^(E-1) <= m < 2^E: e = E - 1.
+  long ulpexponent = -149;
+  if (anynonzero) {
+    const long e = static_cast<long>(largest) - 1;
+    if (e - 23 > ulpexponent) ulpexponent = e - 23;
+  }
+  mpfr_mul_2si(worst, worst, -ulpexponent, MPFR_RNDN);
 
   measure m;
   m.corner = static_cast<int>(corner);
   m.ulps = mpfr_get_d(worst, MPFR_RNDU);
   if (mpfr_inf_p(worst.get())) {
     m.text = "inf";
-    return m;
+    out = m;
+    return true;
   }
-  bignum hundredths;
+  bignum hundredths, a;
   mpfr_mul_ui(hundredths, worst, 100, MPFR_RNDU);
   mpfr_set_si_2exp(a, 1, slackexponent, MPFR_RNDN);
   mpfr_sub(hundredths, hundredths, a, MPFR_RNDU);
@@ -236,13 +285,15 @@ measure errorof(const fpoint* result, truecorners& exact) {
   char* digits = nullptr;
   if (mpfr_asprintf(&digits, "%.0Rf", static_cast<mpfr_srcptr>(hundredths)) < 0) {
     m.text = "inf";
-    return m;
+    out = m;
+    return true;
   }
   std::string d = digits;
   mpfr_free_str(digits);
   if (d.size() < 3) d.insert(0, 3 - d.size(), '0');
   m.text = d.substr(0, d.size() - 2) + "." + d.substr(d.size() - 2);
-  return m;
+  out = m;
+  return true;
 }
 
 bool measurerun(cornerspan start, const fpoint* result, bool expand, long long steps,
@@ -250,10 +301,9 @@ bool measurerun(cornerspan start, const fpoint* result, bool expand, long long s
   if (start.count < 3 || steps < 1) return false;
   const float turn = checkturn(start);
   if (std::fabs(turn) != 360) return false;
-  truecorners exactcorners;
-  if (!computeoffset(start, movesright(expand, turn), steps, distance, exactcorners)) return false;
-  out = errorof(result, exactcorners);
-  return true;
+  offsetwalk walk;
+  if (!walk.start(start, movesright(expand, turn), steps, distance)) return false;
+  return errorof(result, walk, out);
 }
 
 bool inrange(int n) { return n >= 0 && n <= poly_unit::maxpoints; }
@@ -265,11 +315,13 @@ cornerspan spanof(const fpoint* pts, int n) { return {pts, static_cast<std::uint
 std::vector<exactpoint> trueoffset(cornerspan pts, bool toright, long long steps,
                                    const std::string& distance) {
   std::vector<exactpoint> out;
-  truecorners exactcorners;
-  if (!computeoffset(pts, toright, steps, distance, exactcorners)) return out;
-  for (std::uint32_t i = 0; i < exactcorners.count; ++i)
-    out.push_back({mpfr_get_ld(exactcorners.x[i], MPFR_RNDN),
-                   mpfr_get_ld(exactcorners.y[i], MPFR_RNDN)});
+  offsetwalk walk;
+  if (!walk.start(pts, toright, steps, distance)) return out;
+  bignum x, y;
+  for (std::uint32_t i = 0; i < walk.count(); ++i) {
+    if (!walk.next(x, y)) return {};
+    out.push_back({mpfr_get_ld(x, MPFR_RNDN), mpfr_get_ld(y, MPFR_RNDN)});
+  }
   return out;
 }
 

@@ -80,13 +80,23 @@ struct measure {
 // counted). The side comes from expand and the check's turn of before.
 // False, and out untouched, when there is nothing to measure: n outside
 // 3..maxpoints, a turn other than +-360 or an edge of length 0.
-// Cost: about 0.1 ms for the 39-gon (bench/exact).
+// Cost: about 0.05 ms for the 39-gon (bench/exact, exact_bench).
 bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, measure& out,
                const std::string& distance = "");
 // The same for lists of any length (before and after of one count), by
 // distance when it is given; false too for a distance that is not an exact
-// decimal. The cost grows as the corner count: about 13 ms for 10^4
-// corners, 0.13 s for 10^5 (bench/exact, exact_scale_bench).
+// decimal. The time grows as the corner count: about 12 ms for 10^4
+// corners, 0.09 to 0.13 s for 10^5 (bench/exact, exact_scale_bench). The
+// memory does not: each true corner is computed from its two edges and
+// compared at once, and only those two edges' numbers are held (beside the
+// check's turn, which needs the rows of edges the engine's check makes).
+// Measured on the comb of 10^6 corners stepped three times by marendo-step
+// --expand --steps 3 --exact: 541 MB at most resident when every true
+// corner was held at once (366 bytes a corner, exact_scale_bench), 191 MB
+// now, against 128 MB without --exact (the rest: 28 MB the disagreements'
+// index of boxes, and the stepper's copies of the rings). No time is lost:
+// exact_scale_bench's step error at 10^5 corners takes 5 to 20 % less than
+// before (0.09 to 0.13 s against 0.10 to 0.14 s on the four shapes).
 bool steperror(cornerspan before, cornerspan after, bool expand, measure& out,
                const std::string& distance = "");
 

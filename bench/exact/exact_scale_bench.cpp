@@ -1,5 +1,5 @@
-// The exact check's cost on rings of 10^3 to 10^5 corners, on four local
-// shapes (the scale benchmark's: a coastline-like ring, a spiral band, a
+// The exact check's cost on rings of 10^3 to 10^5 corners, on the four
+// shapes of bench/shapes (a coastline-like ring, a spiral band, a
 // comb, and the coastline as projected data near 4e6 with edges of a few
 // units), each stepped once by the sized engine: the step's exact error
 // (the true offset at 256 bits) and the disagreements through the index of
@@ -8,25 +8,33 @@
 // of the same ring with a late crossing. Prints the median of 5 runs of
 // each, and the growth t(10^5) / t(10^4) against n log n's 12.5.
 // Measured (median of 5, seconds, 10^3 / 10^4 / 10^5 corners):
-//   step error:    country 0.0013 / 0.0130 / 0.131,  spiral 0.0014 / 0.0125 / 0.130,
-//                  comb 0.0009 / 0.0092 / 0.101,     projected 0.0012 / 0.0121 / 0.129;
+//   step error:    country 0.0012 / 0.0125 / 0.124,  spiral 0.0012 / 0.0121 / 0.115,
+//                  comb 0.0010 / 0.0090 / 0.089,     projected 0.0011 / 0.0116 / 0.113
+//                  (each true corner compared as it is computed; holding them
+//                  all first took 0.131 / 0.129 / 0.102 / 0.129 at 10^5);
 //   disagreements: country 0.0001 / 0.0016 / 0.0188, spiral 0.0004 / 0.0030 / 0.0235,
 //                  comb 0.0003 / 0.0028 / 0.0293,    projected 0.0001 / 0.0016 / 0.0176;
 //   every pair:    0.0016 / 0.157 at 10^3 / 10^4 on each shape;
 //   findings:      country 0.0002 / 0.0022 / 0.026, spiral 0.0005 / 0.0037 / 0.030,
 //                  comb 0.0003 / 0.0038 / 0.039 (50,466 found at 10^5), projected
 //                  0.0002 / 0.0020 / 0.024.
-// Growth 10^4 -> 10^5: step error x10.1 to x11.0, disagreements x7.9 to x11.6.
-// Usage: exact_scale_bench [largest n] (default 100000).
+// Growth 10^4 -> 10^5: step error x9.5 to x9.9, disagreements x7.9 to x11.6.
+// Last, the memory the step error adds to one comb of 10^6 corners: the
+// largest resident size after the engine's step and after the measure
+// (measured: 0 bytes a corner in 0.9 s; 366 bytes a corner in 1.1 s when
+// every true corner was held at once).
+// Usage: exact_scale_bench [largest n [memory n]] (default 100000 1000000;
+// a memory n of 0 leaves that part out).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/shapes/shapes.h"
 #include "engine/findings.h"
 #include "engine/sized.h"
 #include "exact/predicates.h"
@@ -34,75 +42,9 @@
 
 namespace {
 
-using poly_unit::fpoint;
-using ring = std::vector<fpoint>;
-
-ring closed(ring p) {
-  p.push_back(p.front());
-  return p;
-}
-
-// Corners at evenly spaced angles at a wandering radius: simple and rough,
-// edges about `edge` long.
-ring country(int n, double edge, double cx, double cy, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0, 1);
-  const double radius = edge * n / 6.283185307179586;
-  double r = 1;
-  ring p;
-  for (int k = 0; k < n; ++k) {
-    const double a = 6.283185307179586 * k / n;
-    r += 0.3 * edge / radius * noise(rng) - 0.002 * (r - 1);
-    r = std::min(1.5, std::max(0.6, r));
-    p.push_back({static_cast<float>(cx + radius * r * std::cos(a)),
-                 static_cast<float>(cy + radius * r * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// A band wound round a centre 20 times: out along one arm, back along the other.
-ring spiral(int n) {
-  ring p;
-  const int half = n / 2;
-  const double turns = 20;
-  for (int k = 0; k < half; ++k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back(
-        {static_cast<float>((1 + a) * std::cos(a)), static_cast<float>((1 + a) * std::sin(a))});
-  }
-  for (int k = half - 1; k >= 0; --k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back({static_cast<float>((1.4 + a) * std::cos(a)),
-                 static_cast<float>((1.4 + a) * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// Teeth of width 1 and height 1000 with gaps of 1, on a base of height 1.
-ring comb(int n) {
-  const int teeth = std::max(1, (n - 2) / 4);
-  const float h = 1000;
-  ring p;
-  p.push_back({0, 0});
-  p.push_back({2.0f * teeth, 0});
-  for (int k = teeth - 1; k >= 0; --k) {
-    const float x = 2.0f * k;
-    p.push_back({x + 2, 1 + h});
-    p.push_back({x + 1, 1 + h});
-    p.push_back({x + 1, 1});
-    p.push_back({x, 1});
-  }
-  p.pop_back();
-  p.push_back({0, 1 + h});
-  return closed(p);
-}
-
-ring shape(const std::string& kind, int n) {
-  if (kind == "spiral") return spiral(n);
-  if (kind == "comb") return comb(n);
-  if (kind == "projected") return country(n, 3, 4e6, 4e6, 2);
-  return country(n, 1, 0, 0, 1);
-}
+using benchshapes::comb;
+using benchshapes::ring;
+using benchshapes::shape;
 
 template <class F>
 double median(F&& f, int runs) {
@@ -129,10 +71,40 @@ std::size_t pairwisemeetings(const ring& p) {
   return k;
 }
 
+// The largest resident size of this process so far, in KB.
+long peakkb() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// What the step error adds to the largest resident size on a comb of n
+// corners, over what its step by the sized engine took: a high-water mark,
+// so the comb is the largest ring this process has made.
+void measurememory(int n) {
+  const ring p = comb(n);
+  const poly_unit::cornerspan before{p.data(), static_cast<std::uint32_t>(p.size())};
+  poly_unit::sizedengine e;
+  e.load(before);
+  const std::uint8_t code = poly_unit::step(e, true);
+  const long stepped = peakkb();
+  exact::measure m;
+  const auto a = std::chrono::steady_clock::now();
+  const bool ok = exact::steperror(before, e.corners(), true, m);
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+  const long added = peakkb() - stepped;
+  std::printf("step error's memory, comb of %zu corners (code %d, exact=%s, %.2f s): %ld KB "
+              "at most resident after the step, %ld KB more after the measure (%.1f bytes a "
+              "corner)\n",
+              p.size() - 1, code, ok ? m.text.c_str() : "-", t, stepped, added,
+              added * 1024.0 / static_cast<double>(p.size() - 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int memoryn = argc > 2 ? std::atoi(argv[2]) : 1000000;
   const int runs = 5;
   const char* kinds[] = {"country", "spiral", "comb", "projected"};
   std::printf("exact check, one expand step, median of %d runs (seconds)\n", runs);
@@ -194,5 +166,6 @@ int main(int argc, char** argv) {
       last[1] = tdis;
     }
   }
+  if (memoryn > 0) measurememory(memoryn);
   return 0;
 }

@@ -20,67 +20,19 @@
 #include "engine/poly_unit.h"
 #include "engine/reduce.h"
 #include "engine/sized.h"
+#include "bench/shapes/shapes.h"
 
 namespace {
 
 using poly_unit::fpoint;
-using ring = std::vector<fpoint>;  // closed: the last corner repeats the first
+using benchshapes::ring;  // closed: the last corner repeats the first
 
-ring closed(ring p) {
-  p.push_back(p.front());
-  return p;
-}
-
-// Corners at even angles round a centre at a radius that wanders, so the
-// ring is star-shaped and simple with a rough outline; edges about 1 long.
-ring country(int n) {
-  std::mt19937 rng(12345);
-  std::normal_distribution<double> noise(0, 1);
-  const double radius = n / 6.283185307179586;
-  double r = 1;
-  ring p;
-  for (int k = 0; k < n; ++k) {
-    const double a = 6.283185307179586 * k / n;
-    r += 0.3 / radius * noise(rng) - 0.002 * (r - 1);
-    r = std::min(1.5, std::max(0.6, r));
-    p.push_back({static_cast<float>(500 + radius * r * std::cos(a)),
-                 static_cast<float>(300 + radius * r * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// Teeth of width 1 and height 100 with gaps of 1 on a base of height 1.
-ring comb(int n) {
-  const int teeth = std::max(1, (n - 2) / 4);
-  const float h = 100;
-  ring p{{0, 0}, {2.0f * teeth, 0}};
-  for (int k = teeth - 1; k >= 0; --k) {
-    const float x = 2.0f * k;
-    p.push_back({x + 2, 1 + h});
-    p.push_back({x + 1, 1 + h});
-    p.push_back({x + 1, 1});
-    p.push_back({x, 1});
-  }
-  p.pop_back();
-  p.push_back({0, 1 + h});
-  return closed(p);
-}
-
-// A band wound round a centre 5 times: out along one arm, back along the other.
-ring spiral(int n) {
-  ring p;
-  const int half = n / 2;
-  const double turns = 5;
-  for (int k = 0; k < half; ++k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back({static_cast<float>((1 + a) * std::cos(a)), static_cast<float>((1 + a) * std::sin(a))});
-  }
-  for (int k = half - 1; k >= 0; --k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back({static_cast<float>((1.4 + a) * std::cos(a)), static_cast<float>((1.4 + a) * std::sin(a))});
-  }
-  return closed(p);
-}
+// The bench shapes at the sizes and places this benchmark has always
+// stepped: a country round (500, 300) with edges of about 1, a comb of
+// teeth 100 high, a spiral of 5 turns.
+ring country(int n) { return benchshapes::country(n, 1, 500, 300, 12345); }
+ring comb(int n) { return benchshapes::comb(n, 100); }
+ring spiral(int n) { return benchshapes::spiral(n, 5); }
 
 std::uint8_t stepcode(const ring& p) {
   poly_unit::sizedengine e;

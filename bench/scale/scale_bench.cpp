@@ -41,6 +41,7 @@
 #include "engine/poly_unit.h"
 #include "engine/sized.h"
 #include "engine/stages.h"
+#include "bench/shapes/shapes.h"
 #include "polyclipping/clipper.hpp"
 
 namespace {
@@ -48,7 +49,7 @@ namespace {
 namespace bg = boost::geometry;
 using poly_unit::edgerec;
 using poly_unit::fpoint;
-using ring = std::vector<fpoint>;  // closed: the last corner repeats the first
+using benchshapes::ring;  // closed: the last corner repeats the first
 using extended = long double;
 
 constexpr double step = 0.025;
@@ -115,79 +116,10 @@ int ringstep(ring& p, bool expand, stepwork& w) {
 
 // ---- Shapes ---------------------------------------------------------------
 
-ring closed(ring p) {
-  p.push_back(p.front());
-  return p;
-}
-
-// A coastline-like ring: corners at evenly spaced angles round a centre, at
-// a radius that wanders (a random walk pulled back to its mean), so the
-// ring is star-shaped, hence simple, with a rough outline. Edges come out
-// about `edge` long.
-ring country(int n, double edge, double cx, double cy, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0, 1);
-  const double radius = edge * n / 6.283185307179586;
-  double r = 1;
-  ring p;
-  for (int k = 0; k < n; ++k) {
-    const double a = 6.283185307179586 * k / n;
-    r += 0.3 * edge / radius * noise(rng) - 0.002 * (r - 1);
-    r = std::min(1.5, std::max(0.6, r));
-    p.push_back({static_cast<float>(cx + radius * r * std::cos(a)),
-                 static_cast<float>(cy + radius * r * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// A band wound round a centre 20 times: out along one arm, back along the other.
-ring spiral(int n) {
-  ring p;
-  const int half = n / 2;
-  const double turns = 20;
-  for (int k = 0; k < half; ++k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back({static_cast<float>((1 + a) * std::cos(a)), static_cast<float>((1 + a) * std::sin(a))});
-  }
-  for (int k = half - 1; k >= 0; --k) {
-    const double a = 6.283185307179586 * turns * k / half;
-    p.push_back({static_cast<float>((1.4 + a) * std::cos(a)),
-                 static_cast<float>((1.4 + a) * std::sin(a))});
-  }
-  return closed(p);
-}
-
-// Teeth of width 1 and height 1000 with gaps of 1, on a base of height 1.
-ring comb(int n) {
-  const int teeth = std::max(1, (n - 2) / 4);
-  const float h = 1000;
-  ring p;
-  p.push_back({0, 0});
-  p.push_back({2.0f * teeth, 0});
-  for (int k = teeth - 1; k >= 0; --k) {
-    const float x = 2.0f * k;
-    p.push_back({x + 2, 1 + h});
-    p.push_back({x + 1, 1 + h});
-    p.push_back({x + 1, 1});
-    p.push_back({x, 1});
-  }
-  p.pop_back();
-  p.push_back({0, 1 + h});
-  return closed(p);
-}
-
-// Spokes from radius 400 out to 1000 and back, n/2 of them round the ring:
-// long thin spokes whose boxes overlap in about 0.057 n^2 pairs (the
-// summary counts them), so the filter offers a share of all pairs.
-ring star(int n) {
-  ring p;
-  for (int k = 0; k < n; ++k) {
-    const double a = 6.283185307179586 * k / n;
-    const double r = k % 2 == 0 ? 1000 : 400;
-    p.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
-  }
-  return closed(p);
-}
+using benchshapes::comb;
+using benchshapes::country;
+using benchshapes::spiral;
+using benchshapes::star;
 
 // The ring with two neighbouring corners near its end swapped where that
 // makes two edges cross; the check then meets the crossing late.
@@ -321,7 +253,7 @@ std::vector<edgerec> gonedges(int n) {
     const double a = 6.283185307179586 * k / (n - 1);
     p.push_back({static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))});
   }
-  p = closed(p);
+  p = benchshapes::closed(p);
   std::vector<edgerec> e;
   for (std::size_t i = 0; i + 1 < p.size(); ++i)
     e.push_back({p[i].x, p[i].y, S(static_cast<extended>(p[i + 1].x) - p[i].x),
@@ -375,7 +307,7 @@ void BM_window(benchmark::State& state, int n) {
     const double a = 6.283185307179586 * k / (n - 1);
     p.push_back({static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))});
   }
-  p = closed(p);
+  p = benchshapes::closed(p);
   for (std::size_t i = 0; i < p.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = p[i];
   poly_unit::pointcount = static_cast<std::uint8_t>(p.size());
   poly_unit::polystatus = poly_unit::status_ok;
@@ -463,13 +395,8 @@ int main(int argc, char** argv) {
   shapes.reserve(64);
   for (const char* kind : kinds)
     for (long n : sizes) {
-      ring p;
-      const std::string k = kind;
-      if (k == "country") p = country(static_cast<int>(n), 1, 0, 0, 1);
-      if (k == "spiral") p = spiral(static_cast<int>(n));
-      if (k == "comb") p = comb(static_cast<int>(n));
-      if (k == "projected") p = country(static_cast<int>(n), 3, 4e6, 4e6, 2);
-      const std::string base = k + "/" + std::to_string(n);
+      const ring p = benchshapes::shape(kind, static_cast<int>(n));
+      const std::string base = std::string(kind) + "/" + std::to_string(n);
       shapes.push_back({base + "/valid", p});
       shapes.push_back({base + "/crossing", latecrossing(p)});
     }

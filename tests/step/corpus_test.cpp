@@ -384,7 +384,9 @@ std::string mixedcorpus(int n) {
 }
 
 TEST_F(step_jobs, many_jobs_write_what_one_job_writes) {
-  const std::string a = file("a.wkt", mixedcorpus(400));
+  // Its last line is a ring of 12,000 corners with a crossing: findings,
+  // the exact check and a picture of a large polygon, on a worker too.
+  const std::string a = file("a.wkt", mixedcorpus(400) + regulargon(12000, 1000, 4, 6000, 6001) + "\n");
   // Line 131 is over 1 MiB: it is read on by the reading, not by a worker.
   const std::string b = file("b.wkt", mixedcorpus(130) + "POLYGON ((0 0, 1 0," +
                                           std::string(1024 * 1024 + 5, ' ') + " 1 1, 0 1, 0 0))" +
@@ -424,7 +426,9 @@ TEST_F(step_jobs, many_jobs_write_what_one_job_writes) {
     EXPECT_EQ(notimes(reports[1]), notimes(reports[0]));
     // The corpus is all there: three inputs, every kind of line. Six lines
     // in nine are geometries: 44 times six, and one of the last four.
-    EXPECT_EQ(count(runs[0].out, "# " + a + ":"), 44 * 6 + 1);
+    EXPECT_EQ(count(runs[0].out, "# " + a + ":"), 44 * 6 + 1 + 1);
+    EXPECT_NE(runs[0].out.find("# " + a + ":401\n1 5 intersecting edges"), std::string::npos);
+    EXPECT_NE(pictures[0].find("data-source=\"" + a + ":401\""), std::string::npos);
     EXPECT_NE(runs[0].out.find("# " + b + ":131\n"), std::string::npos);
     EXPECT_NE(runs[0].out.find("# " + b + ":132\n"), std::string::npos);
     EXPECT_EQ(runs[0].status, 2);
