@@ -135,9 +135,9 @@ readresult readwkt(std::string_view text, pointlimit limit);
 // first, into parts (points stays empty):
 //   POLYGON ((0 0, 4 0, 4 4, 0 0), (1 1, 2 1, 2 2, 1 1))    two parts, split
 //   MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), EMPTY)              one part, split
-//   POLYGON ((0 0, 1 0, 1 1, 0 0)), POINT (1 2), LINESTRING (0 0, 1 1)
-//                                                             one part
-//   MULTIPOLYGON EMPTY, MULTIPOLYGON (EMPTY), POINT EMPTY     one empty part
+//   POLYGON ((0 0, 1 0, 1 1, 0 0))                           one part
+//   POINT (1 2)  or  LINESTRING (0 0, 1 1)                   one part
+//   MULTIPOLYGON EMPTY  or  MULTIPOLYGON (EMPTY)             one empty part
 // Every ring follows the rules above (at least 4 points, closed bit for
 // bit); all rings together hold at most `most` points, refused at the first
 // past it with "the point list holds at most N points". Where the grammar

@@ -103,7 +103,8 @@ class parser {
     }
     if (w.size() >= 5 && sameword(w.substr(0, 5), "MULTI")) refuseat(t, "multi-part geometries are not supported");
     if (sameword(w, "GEOMETRYCOLLECTION")) refuseat(t, "multi-part geometries are not supported");
-    refuseat(t, rings_ ? "expected POINT, LINESTRING, POLYGON or MULTIPOLYGON" : "expected POINT, LINESTRING or POLYGON");
+    refuseat(t, rings_ ? "expected POINT, LINESTRING, POLYGON or MULTIPOLYGON"
+                       : "expected POINT, LINESTRING or POLYGON");
   }
 
   // true for EMPTY, false for '('.
