@@ -3,7 +3,7 @@
 // file). Prints the median wall time of several runs, from the start of
 // the process to its exit (the clock's half-second calibration included),
 // and the largest resident size the kernel saw; last, what --exact adds to
-// each step of the 39-gon (measured here: 0.12 ms a step, 1000 steps).
+// each step of the 39-gon (measured here: 0.066 ms a step, 1000 steps).
 //
 // The program is started through this harness itself run as a small
 // go-between (--measure), which forks it and reads its resource use: a
