@@ -110,12 +110,17 @@ std::string notetext(const roundingnote& note);
 
 struct readresult {
   bool ok = false;
-  std::vector<fpoint> points;  // the list read; empty after a refusal
+  std::vector<fpoint> points;  // the list read; empty after a refusal, and with rings
   std::string reason;          // the refusal without its position: "expected ',' or ')'"
   std::string error;           // the reason with it: "expected ',' or ')' at 1:27"
   int line = 0;                // where the refusal is, 1-based; 0 when ok or without position
   int column = 0;
   roundingnote note;           // after a read that succeeded
+  // Read with rings (readwktrings) only: every list of the geometry in order,
+  // and whether they are rings taken one by one (a polygon's holes, or any
+  // MULTIPOLYGON that holds a ring).
+  std::vector<std::vector<fpoint>> parts;
+  bool split = false;
 };
 
 // Exactly one geometry; comment lines and white space around it are fine.
@@ -124,6 +129,24 @@ struct readresult {
 readresult readwkt(std::string_view text);
 // The same for a text of any size, taking at most limit.most points.
 readresult readwkt(std::string_view text, pointlimit limit);
+
+// The same grammar and rules with rings, for the stepper: a polygon's holes
+// and a MULTIPOLYGON's polygons are read too, ring by ring, each exterior
+// first, into parts (points stays empty):
+//   POLYGON ((0 0, 4 0, 4 4, 0 0), (1 1, 2 1, 2 2, 1 1))    two parts, split
+//   MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), EMPTY)              one part, split
+//   POLYGON ((0 0, 1 0, 1 1, 0 0))                           one part
+//   POINT (1 2)  or  LINESTRING (0 0, 1 1)                   one part
+//   MULTIPOLYGON EMPTY  or  MULTIPOLYGON (EMPTY)             one empty part
+// Every ring follows the rules above (at least 4 points, closed bit for
+// bit); all rings together hold at most `most` points, refused at the first
+// past it with "the point list holds at most N points". Where the grammar
+// with rings goes on, its refusals say so: "expected POINT, LINESTRING,
+// POLYGON or MULTIPOLYGON", and "expected ',' or ')'" after a polygon's
+// ring. MULTIPOINT, MULTILINESTRING and GEOMETRYCOLLECTION stay refused. The
+// text is its caller's: a byte order mark is not skipped, and there is no
+// size limit.
+readresult readwktrings(std::string_view text, long long most);
 
 // One geometry per line: every line that is neither blank nor a comment
 // gives one entry, in order, refused or not; line numbers count every line

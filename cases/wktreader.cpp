@@ -1,7 +1,9 @@
 // The WKT reader: a recursive-descent parser over the tokens. It asks the
 // tokenizer for what it expects next, so each refusal names what was
 // expected where; every refusal leaves through one exception type inside
-// this file and becomes a readresult at the entry points.
+// this file and becomes a readresult at the entry points. One grammar, with
+// rings (holes, MULTIPOLYGON) or without: the rules are the same code, and
+// only where the grammar with rings goes on does it part.
 #include "cases/wkt.h"
 
 #include <charconv>
@@ -29,7 +31,7 @@ struct refusal {
 // A Z, M or ZM tag, on its own or glued to the type word.
 bool iszmtag(std::string_view w) { return sameword(w, "Z") || sameword(w, "M") || sameword(w, "ZM"); }
 
-enum class geometrykind { point, linestring, polygon };
+enum class geometrykind { point, linestring, polygon, multipolygon };
 
 // A number's text as a note shows it: a long one is cut.
 std::string shown(std::string_view text) {
@@ -50,21 +52,20 @@ std::string heldas(float v) {
 
 class parser {
  public:
-  parser(wkttokenizer& tokens, pointlimit limit) : tokens_(tokens), limit_(limit) {}
+  // With rings, limit.window is false.
+  parser(wkttokenizer& tokens, pointlimit limit, bool rings) : tokens_(tokens), limit_(limit), rings_(rings) {}
 
-  // The whole text must be exactly one geometry.
-  std::vector<fpoint> document() {
+  // The whole text must be exactly one geometry: its lists are appended to
+  // parts, one without rings.
+  void document(std::vector<std::vector<fpoint>>& parts, bool& split) {
     if (tokens_.peek().kind == tokenkind::end) refuseat(tokens_.peek(), "the text holds no geometry");
-    std::vector<fpoint> pts = geometry();
+    geometry(parts, split);
     const token t = tokens_.next();
     if (t.kind != tokenkind::end) refuseat(t, "expected the end of the text");
     // The window's list is refused only now, when the whole text is known
     // to be good and its points are counted.
     if (over_)
-      refuseat(overflow_, "the point list holds at most " + std::to_string(limit_.most) +
-                              " points (this one has " + std::to_string(count_) +
-                              "; marendo-step takes it)");
-    return pts;
+      refuseat(overflow_, atmost() + " (this one has " + std::to_string(count_) + "; marendo-step takes it)");
   }
 
   const roundingnote& note() const { return note_; }
@@ -72,30 +73,38 @@ class parser {
  private:
   wkttokenizer& tokens_;
   const pointlimit limit_;
-  long long count_ = 0;  // the points of the list, kept or not
+  const bool rings_;
+  long long count_ = 0;  // the points of the geometry, kept or not
   bool over_ = false;    // the window's list has more than it takes
   token overflow_;       // the first point it does not take
-  fpoint first_{0, 0};   // the first point read (kept even with a limit of 0)
+  fpoint first_{0, 0};   // the first point of the current list (kept even with a limit of 0)
   fpoint last_{0, 0};    // the last point read
   roundingnote note_;
 
+  std::string atmost() const { return "the point list holds at most " + std::to_string(limit_.most) + " points"; }
+
   // ---- what the grammar asks for next ----
 
+  // MULTIPOLYGON only with rings; no other type word starts with MULTI, so
+  // without rings every MULTI word is refused as multi-part.
   geometrykind nexttype() {
     const token t = tokens_.next();
     const std::string_view w = t.kind == tokenkind::word ? t.text : std::string_view();
-    if (w.size() >= 5 && sameword(w.substr(0, 5), "MULTI")) refuseat(t, "multi-part geometries are not supported");
-    if (sameword(w, "GEOMETRYCOLLECTION")) refuseat(t, "multi-part geometries are not supported");
-    const std::pair<std::string_view, geometrykind> types[] = {{"POINT", geometrykind::point},
+    const std::pair<std::string_view, geometrykind> types[] = {{"MULTIPOLYGON", geometrykind::multipolygon},
+                                                               {"POINT", geometrykind::point},
                                                                {"LINESTRING", geometrykind::linestring},
                                                                {"POLYGON", geometrykind::polygon}};
     for (const auto& [name, kind] : types) {
+      if (kind == geometrykind::multipolygon && !rings_) continue;
       if (w.size() < name.size() || !sameword(w.substr(0, name.size()), name)) continue;
       const std::string_view tag = w.substr(name.size());
       if (tag.empty()) return kind;
       if (iszmtag(tag)) refuseat(t, "Z and M coordinates are not supported");
     }
-    refuseat(t, "expected POINT, LINESTRING or POLYGON");
+    if (w.size() >= 5 && sameword(w.substr(0, 5), "MULTI")) refuseat(t, "multi-part geometries are not supported");
+    if (sameword(w, "GEOMETRYCOLLECTION")) refuseat(t, "multi-part geometries are not supported");
+    refuseat(t, rings_ ? "expected POINT, LINESTRING, POLYGON or MULTIPOLYGON"
+                       : "expected POINT, LINESTRING or POLYGON");
   }
 
   // true for EMPTY, false for '('.
@@ -153,29 +162,57 @@ class parser {
 
   // ---- the grammar ----
 
-  std::vector<fpoint> geometry() {
+  // An empty geometry is one empty list; a polygon without rings one list
+  // (its only ring); with rings every ring is a list of its own.
+  void geometry(std::vector<std::vector<fpoint>>& parts, bool& split) {
     const geometrykind kind = nexttype();
-    if (nextemptyoropener()) return {};
-    std::vector<fpoint> pts;
+    if (nextemptyoropener()) {
+      parts.emplace_back();
+      return;
+    }
     if (kind == geometrykind::point) {
-      take(pts);
+      parts.emplace_back();
+      take(parts.back());
       nextcloser();
     } else if (kind == geometrykind::linestring) {
-      const token closer = points(pts);
+      parts.emplace_back();
+      const token closer = points(parts.back());
       if (count_ < 2) refuseat(closer, "a line needs at least 2 points");
-    } else {
-      ring(pts);
+    } else if (kind == geometrykind::polygon && !rings_) {
+      parts.emplace_back();
+      ring(parts.back());
       if (tokens_.peek().kind == tokenkind::comma) refuseat(tokens_.peek(), "a polygon with holes is not supported");
       nextcloser();
+    } else if (kind == geometrykind::polygon) {
+      polygonrings(parts);
+      split = parts.size() > 1;
+    } else {
+      token t;
+      do {
+        if (!nextemptyoropener()) polygonrings(parts);
+      } while (nextcommaorcloser(t));
+      // Nothing but empty polygons: one empty geometry, as POLYGON EMPTY.
+      split = !parts.empty();
+      if (parts.empty()) parts.emplace_back();
     }
-    return pts;
+  }
+
+  // With rings: the rings of one polygon after its '(' up to and including
+  // its ')'.
+  void polygonrings(std::vector<std::vector<fpoint>>& parts) {
+    token t;
+    do {
+      parts.emplace_back();
+      ring(parts.back());
+    } while (nextcommaorcloser(t));
   }
 
   void ring(std::vector<fpoint>& pts) {
     nextopener();
     token last;
+    const long long before = count_;
     const token closer = points(pts, &last);
-    if (count_ < 4) refuseat(closer, "a polygon ring needs at least 4 points");
+    if (count_ - before < 4) refuseat(closer, "a polygon ring needs at least 4 points");
     const fpoint& a = first_;
     const fpoint& b = last_;
     if (!samebits(a.x, b.x) || !samebits(a.y, b.y)) refuseat(last, "the polygon ring is not closed");
@@ -184,10 +221,12 @@ class parser {
   // Points separated by ',' up to and including the ')', which is returned.
   // last receives the first token of the last point.
   token points(std::vector<fpoint>& pts, token* last = nullptr) {
+    const long long before = count_;
     token t;
     do {
       if (last) *last = tokens_.peek();
       take(pts);
+      if (count_ == before + 1) first_ = last_;
     } while (nextcommaorcloser(t));
     return t;
   }
@@ -195,13 +234,13 @@ class parser {
   // One point of the list, counted, and kept while the limit allows.
   void take(std::vector<fpoint>& pts) {
     if (count_ == limit_.most && !over_) {
+      if (rings_) refuseat(tokens_.peek(), atmost());
       if (!limit_.window)
         refuseat(tokens_.peek(), "the geometry holds more than " + std::to_string(limit_.most) + " points");
       over_ = true;
       overflow_ = tokens_.peek();
     }
     last_ = point();
-    if (count_ == 0) first_ = last_;
     if (!over_) pts.push_back(last_);
     ++count_;
   }
@@ -227,12 +266,18 @@ readresult refused(const std::string& reason, int line, int column) {
   return r;
 }
 
-// One geometry from the tokens, to the end of the text (or of the line).
-readresult parse(wkttokenizer& tokens, pointlimit limit) {
+// One geometry from the tokens, to the end of the text (or of the line):
+// its list in points, or with rings its lists in parts.
+readresult parse(wkttokenizer& tokens, pointlimit limit, bool rings = false) {
   try {
-    parser p(tokens, limit);
+    parser p(tokens, limit, rings);
     readresult r;
-    r.points = p.document();
+    std::vector<std::vector<fpoint>> parts;
+    p.document(parts, r.split);
+    if (rings)
+      r.parts = std::move(parts);
+    else
+      r.points = std::move(parts.front());
     r.note = p.note();
     r.ok = true;
     return r;
@@ -290,6 +335,11 @@ readresult readwkt(std::string_view text, pointlimit limit) {
   wkttokenizer tokens(text);
   tokens.skipbom();
   return parse(tokens, limit);
+}
+
+readresult readwktrings(std::string_view text, long long most) {
+  wkttokenizer tokens(text);
+  return parse(tokens, pointlimit{most, false}, true);
 }
 
 std::vector<wktline> readwktlines(std::string_view text) {

@@ -1,8 +1,9 @@
 // One geometry's WKT text, as a line of the input or the text of an XML
 // element holds it: EWKT's "SRID=n;" first is read and kept, then the WKT.
 // Without rings the WKT is the cases module's one geometry (its forms, its
-// refusals word for word); with rings a polygon's holes and a
-// MULTIPOLYGON's polygons are taken too, ring by ring, each exterior first:
+// refusals word for word); with rings the same grammar
+// (cases::readwktrings) takes a polygon's holes and a MULTIPOLYGON's
+// polygons too, ring by ring, each exterior first:
 //
 //   POLYGON ((0 0, 4 0, 4 4, 0 0), (1 1, 2 1, 2 2, 1 1))
 //       -> two rings, "#ring 1" the exterior, "#ring 2" the hole
