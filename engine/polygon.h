@@ -1,8 +1,9 @@
 // The polygon as a value, and the one answer to "has it changed".
 //
-// Two shapes of the same thing: a sized view of any length (the stepper's
-// rings run to millions of corners, so its count is 32-bit), and the
-// window's list as a value, its count plus all 40 slots, because the slots
+// Three shapes of the same thing: a sized view of any length (the stepper's
+// rings run to millions of corners, so its count is 32-bit), a copy of
+// such a ring that keeps its storage (what the stepper's reporters and the
+// pictures hold), and the window's list as a value, its count plus all 40 slots, because the slots
 // above the count still matter there (a reload puts them back, the history
 // keeps them). Equality is of stored bits: -0 differs from +0 and a NaN
 // equals the same NaN, as the closure and repeated-corner tests compare.
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/poly_unit.h"
 
@@ -32,6 +34,20 @@ inline bool samecorners(cornerspan a, cornerspan b) {
   return a.count == b.count &&
          (a.count == 0 || std::memcmp(a.data, b.data, sizeof(fpoint) * a.count) == 0);
 }
+
+// A copy of count corners, any number of them. assign keeps the storage,
+// so following a ring step by step allocates only when it grows.
+struct cornerlist {
+  std::vector<fpoint> points;
+  void assign(cornerspan c) { points.assign(c.data, c.data + c.count); }
+  std::uint32_t count() const { return static_cast<std::uint32_t>(points.size()); }
+  cornerspan span() const { return {points.data(), count()}; }
+  static cornerlist of(cornerspan c) {
+    cornerlist l;
+    l.assign(c);
+    return l;
+  }
+};
 
 // The window's polygon as a value: the count and every one of the 40 slots.
 struct slotpolygon {

@@ -38,10 +38,10 @@ void text(std::string& out, const std::string& t) { appendescaped(out, t); }
 // A polygon's WKT in its row; one too large for a row (its picture carries
 // its place instead of the WKT too) is named by its count.
 void wkt(std::string& out, const polygon& p) {
-  if (p.count <= exactcorners)
-    text(out, cases::writewkt(p.pts.data(), p.count));
+  if (p.count() <= exactcorners)
+    text(out, cases::writewkt(p.points.data(), p.count()));
   else
-    text(out, std::to_string(p.count) + " points, too many to write here");
+    text(out, std::to_string(p.count()) + " points, too many to write here");
 }
 
 void cell(std::string& out, const std::string& t, const char* cls = nullptr) {
@@ -193,8 +193,8 @@ void reportfile::add(const geometryrun& r) {
   // The geometry's dot: its median step time against its corners.
   const std::int64_t ns = r.okcount == 0 ? -1 : r.innanos() ? r.nanos.median()
                                                             : r.times.median() * 1000;
-  if (ns > 0 && r.first.count > 0) {
-    const double x = std::log10(static_cast<double>(r.first.count)) / decadesx * plotw;
+  if (ns > 0 && r.first.count() > 0) {
+    const double x = std::log10(static_cast<double>(r.first.count())) / decadesx * plotw;
     const double y = (std::log10(static_cast<double>(ns)) - lowesty) / decadesy * ploth;
     const int px = std::clamp(static_cast<int>(x), 0, plotw - 1);
     const int py = std::clamp(ploth - 1 - static_cast<int>(y), 0, ploth - 1);
@@ -222,7 +222,7 @@ void reportfile::add(const geometryrun& r) {
   else
     cell(b, r.file > 0 ? std::to_string(r.file) + ":" + std::to_string(r.line)
                        : std::to_string(r.line), "n");
-  cell(b, std::to_string(r.first.count), "n");
+  cell(b, std::to_string(r.first.count()), "n");
   cell(b, std::to_string(r.steps), "n");
   cell(b, r.result);
   cell(b, r.where);

@@ -31,11 +31,6 @@ void timehistogram::merge(const timehistogram& other) {
   count_ += other.count_;
 }
 
-void polygon::set(poly_unit::cornerspan p) {
-  pts.assign(p.data, p.data + p.count);
-  count = p.count;
-}
-
 int geometryrun::drawnlimit(std::uint32_t count) {
   const std::uint64_t fits = maxdrawncorners / std::max<std::uint64_t>(count, 1);
   return static_cast<int>(std::clamp<std::uint64_t>(fits, 2, maxdrawn));
@@ -50,7 +45,7 @@ void geometryrun::start(int f, int l, bool e, poly_unit::cornerspan pts) {
   anchor.clear();
   about.clear();
   source.clear();
-  first.set(pts);
+  first.assign(pts);
   last = first;
   steps = okcount = 0;
   for (long long& n : bycode) n = 0;
@@ -76,7 +71,7 @@ void geometryrun::step(int code, std::int64_t usecs, poly_unit::cornerspan pts, 
   ++steps;
   lastcode = code;
   if (code >= poly_unit::status_ok && code <= poly_unit::status_collapsed) ++bycode[code];
-  last.set(pts);
+  last.assign(pts);
   if (code != poly_unit::status_ok) {
     if (refusedat == 0) refusedat = steps;
     return;
@@ -87,7 +82,7 @@ void geometryrun::step(int code, std::int64_t usecs, poly_unit::cornerspan pts, 
   grow(pts);
   if (okcount % stride != 0) return;
   drawn.emplace_back();
-  drawn.back().set(pts);
+  drawn.back().assign(pts);
   if (static_cast<int>(drawn.size()) < drawnlimit(pts.count)) return;
   // Keep every other one: the steps that are multiples of the new stride.
   stride *= 2;

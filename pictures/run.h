@@ -37,15 +37,8 @@ class timehistogram {
 };
 
 // A polygon as the run saw it: any number of points, the closing copy
-// included (count == pts.size()).
-struct polygon {
-  std::uint32_t count = 0;
-  std::vector<fpoint> pts;
-  // Becomes a copy of p; the storage is kept, so that a run allocates only
-  // when its ring grows.
-  void set(poly_unit::cornerspan p);
-  poly_unit::cornerspan span() const { return {pts.data(), count}; }
-};
+// included.
+using polygon = poly_unit::cornerlist;
 
 // The most findings a picture marks. A list of up to 40 points has at most
 // 741 pairs of corners, 741 pairs of edges, one turn and 39 turned edges,

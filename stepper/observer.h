@@ -6,7 +6,6 @@
 // of a step comes in its stepinfo: an observer never reads the engine.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,17 +16,8 @@
 namespace stepper {
 
 // A point list as the engine holds it, copied out of the engine: any
-// number of corners, the closing copy counted (count == points.size()).
-struct polygon {
-  std::uint32_t count = 0;
-  std::vector<poly_unit::fpoint> points;
-
-  // Becomes a copy of c; the storage is kept, so that following a run of
-  // steps allocates only when the ring grows.
-  void assign(poly_unit::cornerspan c);
-  poly_unit::cornerspan span() const { return {points.data(), count}; }
-  static polygon of(poly_unit::cornerspan c);
-};
+// number of corners, the closing copy counted.
+using polygon = poly_unit::cornerlist;
 
 // Where a geometry or a refused line is in the input.
 struct place {

@@ -58,7 +58,7 @@ void exactreporter::step(const place& at, const stepinfo& s, std::string& line,
   more += exact::exactlistlines(
       exact::disagreements(s.before.span(), v, max_ > 0 ? static_cast<std::uint64_t>(max_) : 0));
   if (s.code != poly_unit::status_ok) return;
-  const std::uint32_t n = s.before.count;
+  const std::uint32_t n = s.before.count();
   if (!stucksaid_) {
     const exact::stuckcorner stuck =
         exact::firststuckcorner(s.before.points.data(), s.after.points.data(), n, value_);

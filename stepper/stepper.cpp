@@ -37,17 +37,6 @@
 
 namespace stepper {
 
-void polygon::assign(poly_unit::cornerspan c) {
-  points.assign(c.data, c.data + c.count);
-  count = c.count;
-}
-
-polygon polygon::of(poly_unit::cornerspan c) {
-  polygon p;
-  p.assign(c);
-  return p;
-}
-
 namespace {
 
 const char* const program = "marendo-step";

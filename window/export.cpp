@@ -63,10 +63,10 @@ std::string svgtext() {
   for (int i = 1; i <= pointcount; ++i) pts.push_back(pointlist[i]);
   pictures::geometryrun r;
   r.start(0, 0, false, {pts.data(), static_cast<std::uint32_t>(pointcount)});
-  r.first.set({nullptr, 0});  // drawn once, as the final polygon
+  r.first.assign({nullptr, 0});  // drawn once, as the final polygon
   if (savedcount > 0) {
     pictures::polygon snapshot;
-    snapshot.set({savedpoints.data(), static_cast<std::uint32_t>(savedcount)});
+    snapshot.assign({savedpoints.data(), static_cast<std::uint32_t>(savedcount)});
     r.drawn.push_back(snapshot);
     for (int i = 1; i <= savedcount; ++i) take(r, savedpoints[i]);
   }

@@ -84,7 +84,7 @@ TEST(geometry_run, kept_steps_are_thinned_evenly_by_a_doubling_stride) {
   EXPECT_LE(r.drawn.size(), static_cast<std::size_t>(geometryrun::maxdrawn));
   for (std::size_t i = 0; i < r.drawn.size(); ++i) {
     if (32 * (i + 1) <= 200) continue;  // the square's own steps
-    EXPECT_EQ(r.drawn[i].pts[0].x, 32.0f * (i + 1)) << i;
+    EXPECT_EQ(r.drawn[i].points[0].x, 32.0f * (i + 1)) << i;
   }
   EXPECT_EQ(r.okcount, 5000);
   EXPECT_EQ(r.maxx, 5000);
@@ -112,10 +112,10 @@ TEST(geometry_run, a_large_polygon_keeps_few_steps_for_its_picture) {
   }
   ASSERT_EQ(r.drawn.size(), 2u);
   EXPECT_EQ(r.stride, 8);
-  EXPECT_EQ(r.drawn[0].pts[0].x, 8.0f);
-  EXPECT_EQ(r.drawn[1].pts[0].x, 16.0f);
-  EXPECT_EQ(r.last.count, 300000u);
-  EXPECT_EQ(r.last.pts[0].x, 20.0f);
+  EXPECT_EQ(r.drawn[0].points[0].x, 8.0f);
+  EXPECT_EQ(r.drawn[1].points[0].x, 16.0f);
+  EXPECT_EQ(r.last.count(), 300000u);
+  EXPECT_EQ(r.last.points[0].x, 20.0f);
   // A ring the budget holds twice at most still keeps two steps.
   EXPECT_EQ(geometryrun::drawnlimit(1u << 24), 2);
   EXPECT_EQ(geometryrun::drawnlimit(40), geometryrun::maxdrawn);
@@ -137,7 +137,7 @@ TEST(picture, draws_every_polygon_with_its_wkt_and_the_findings_in_red) {
     wkts.push_back((*it)[1]);
   ASSERT_EQ(wkts.size(), 5u);
   EXPECT_EQ(wkts[3], cases::writewkt(square));
-  EXPECT_EQ(wkts[4], cases::writewkt(r.last.pts.data(), 5));
+  EXPECT_EQ(wkts[4], cases::writewkt(r.last.points.data(), 5));
   EXPECT_EQ(wkts[4], "POLYGON ((0.07500000298023224 0.07500000298023224, "
                      "0.9250000715255737 0.07500000298023224, "
                      "0.9250000715255737 0.9250000715255737, "

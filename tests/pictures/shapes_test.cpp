@@ -109,7 +109,7 @@ TEST(finding_shapes, the_svg_draws_exactly_the_shapes_of_its_findings) {
   pictures::geometryrun r;
   rungeometry(r, pts, false, 1, 4);
   const std::vector<shape> shapes =
-      pictures::findingshapes(r.found, {r.last.pts.data(), static_cast<std::uint32_t>(r.last.count)});
+      pictures::findingshapes(r.found, r.last.span());
   ASSERT_FALSE(shapes.empty());
   std::string svg;
   pictures::drawsvg(svg, r);

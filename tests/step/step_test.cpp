@@ -637,21 +637,21 @@ struct recorder : stepper::observer {
   std::string log;
   void start(const stepper::place& at, const stepper::polygon& p) override {
     log += "start " + std::to_string(at.file) + " " + at.name + ":" + std::to_string(at.line) +
-           " " + cases::writewkt(p.points.data(), p.count) + "\n";
+           " " + cases::writewkt(p.points) + "\n";
   }
   void step(const stepper::place&, const stepper::stepinfo& s, std::string& line,
             std::string& more) override {
     log += "step " + std::to_string(s.k) + " " + std::to_string(s.code) + " [" + s.where + "] " +
            (s.usecs >= 0 ? "usecs" : "-") + (s.timed && s.minns <= s.maxns ? " timed" : "") +
-           " " + cases::writewkt(s.before.points.data(), s.before.count) + " -> " +
-           cases::writewkt(s.after.points.data(), s.after.count) + "\n";
+           " " + cases::writewkt(s.before.points) + " -> " +
+           cases::writewkt(s.after.points) + "\n";
     line += " +";
     more += "  seen\n";
   }
   void end(const stepper::place& at, const stepper::polygon& p, bool complete,
            std::string& more) override {
     log += "end " + std::to_string(at.line) + (complete ? " " : " incomplete ") +
-           cases::writewkt(p.points.data(), p.count) + "\n";
+           cases::writewkt(p.points) + "\n";
     more += "  ended\n";
   }
   void refused(const stepper::place& at, int column, const std::string& reason) override {
