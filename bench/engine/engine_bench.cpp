@@ -19,10 +19,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/medianreporter.h"
 #include "clock/clock_unit.h"
 #include "engine/poly_unit.h"
 #include "engine/sized.h"
@@ -204,18 +204,6 @@ void BM_boost(benchmark::State& state, const Shape* shape, bool expand) {
   if (invalid != 0) state.SkipWithError("invalid polygon");
 }
 
-// Collects the medians of the repetitions, by benchmark name.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;  // nanoseconds per call
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median" && !run.error_occurred)
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 double area(const points& p) {
   double a = 0;
   for (std::size_t i = 0; i + 1 < p.size(); ++i)
@@ -298,7 +286,7 @@ int main(int argc, char** argv) {
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
+  benchsupport::medianreporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nMedian per call (ns) and ratio ours / other; the collapse check alone and its"
@@ -309,11 +297,8 @@ int main(int argc, char** argv) {
   for (const Shape& s : shapes()) {
     for (const char* way : {"out", "in"}) {
       double t[nkinds];
-      for (int k = 0; k < nkinds; ++k) {
-        const auto it =
-            reporter.medians.find(std::string(kinds[k]) + "/" + s.name + "/" + way);
-        t[k] = it == reporter.medians.end() ? NAN : it->second;
-      }
+      for (int k = 0; k < nkinds; ++k)
+        t[k] = reporter.median(std::string(kinds[k]) + "/" + s.name + "/" + way);
       const std::string label = std::string(s.name) + " " + way;
       std::printf("  %-13s %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f %7.1f %7.3f %7.0f %7.3f\n",
                   label.c_str(), t[0], t[1], t[2], t[3], t[0] / t[1], t[0] / t[2], t[0] / t[3],

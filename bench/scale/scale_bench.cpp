@@ -42,6 +42,7 @@
 #include "engine/sized.h"
 #include "engine/stages.h"
 #include "bench/shapes/shapes.h"
+#include "bench/support/medianreporter.h"
 #include "polyclipping/clipper.hpp"
 
 namespace {
@@ -351,19 +352,12 @@ void BM_stages(benchmark::State& state, int n) {
   if (found != 0) state.SkipWithError("a valid polygon was refused");
 }
 
-// Collects the medians of the repetitions, by benchmark name.
-class MedianReporter : public benchmark::ConsoleReporter {
+// The medians of the repetitions, and the peers' steps timed once.
+class MedianReporter : public benchsupport::medianreporter {
  public:
-  std::map<std::string, double> medians;  // nanoseconds per call
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median" && !run.error_occurred)
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
   double get(const std::string& name) const {
-    const auto it = medians.find(name);
-    if (it != medians.end()) return it->second;
+    const double m = median(name);
+    if (!std::isnan(m)) return m;
     const auto one = singles.find(name);
     return one == singles.end() ? NAN : one->second;
   }
