@@ -456,12 +456,10 @@ class worker {
       return;
     }
     // Blank and comment lines give no entry.
-    const long long most = o_.maxpoints;
-    const cases::pointlimit limit{most, false};
     if (hassrid(j.text)) {
       // EWKT: the SRID read and kept, the WKT as on any other line.
       sourceoptions so;
-      so.maxpoints = most;
+      so.maxpoints = o_.maxpoints;
       readers::parsed got = readers::readwkttext(j.text, {j.at.line, 1}, so);
       if (!got.ok) {
         refuse(j.at, static_cast<int>(got.at.column), got.reason, r);
@@ -474,15 +472,13 @@ class worker {
       stepgeometry(engine_, o, observers_, scratch_, at, got.parts.front(), r, header);
       return;
     }
-    for (const cases::wktline& g : cases::readwktlines(j.text, limit)) {
+    for (const cases::wktline& g : cases::readwktlines(j.text, cases::pointlimit{o_.maxpoints, false})) {
       const cases::readresult& got = g.result;
       if (!got.ok) {
         refuse(j.at, got.column, got.reason, r);
       } else {
         // A number single precision changes is said once, where it stands.
-        if (got.note.count > 0)
-          r.err(std::string(program) + ": " + placetext(j.at) + ":" +
-                std::to_string(got.note.column) + ": note: " + cases::notetext(got.note));
+        if (got.note.count > 0) note(j.at.name, j.at.line, got.note.column, got.note, r);
         stepgeometry(engine_, o, observers_, scratch_, j.at, got.points, r);
       }
     }
@@ -1062,14 +1058,13 @@ class prefixedbuf : public std::streambuf {
 
 // One input: its format from --format or its first bytes, read as WKT
 // lines or through the format's reader.
-long long readfile(pipeline& p, std::istream& in, const place& file, job& j, const options& o,
-                   long long most) {
+long long readfile(pipeline& p, std::istream& in, const place& file, job& j, const options& o) {
   std::string first = sniff(in);
   const inputformat f = o.format ? *o.format : detectformat(first);
   if (f == inputformat::wkt && !o.rings) {
     prefixedbuf buf(std::move(first), in.rdbuf());
     std::istream whole(&buf);
-    return readinput(p, whole, file, j, most);
+    return readinput(p, whole, file, j, o.maxpoints);
   }
   sourceoptions so;
   so.rings = o.rings;
@@ -1151,7 +1146,6 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
   if (!o.svg.empty() && notinput(o.svg) && opened(svg.open(o.svg))) sinks.push_back(&svg);
   if (!o.report.empty() && notinput(o.report) && opened(report.open(o.report, o))) sinks.push_back(&report);
   const bool pictured = !sinks.empty();
-  const long long most = o.maxpoints;
   reducesink reduced;
   if (!o.reduceout.empty() && notinput(o.reduceout) && opened(reduced.open(o.reduceout)))
     sinks.push_back(&reduced);
@@ -1180,7 +1174,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     file.file = static_cast<int>(k) + 1;
     file.name = o.files[k];
     if (file.name == "-") {
-      linesread[k] = readfile(*p, in, file, j, o, most);
+      linesread[k] = readfile(*p, in, file, j, o);
       continue;
     }
     // A folder opens as a file would, and fails only when read: ask first.
@@ -1198,7 +1192,7 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
       added(*p, j, 0);
       continue;
     }
-    linesread[k] = readfile(*p, f, file, j, o, most);
+    linesread[k] = readfile(*p, f, file, j, o);
   }
   if (j.count > 0) p->submit(j);
   p->close();
