@@ -173,20 +173,6 @@ void usablerate(void (*calibrate)()) {
   try {
     calibrate();
   } catch (const platform::Exception&) {
-    if (calibrationquotient > fastestusable) ticksperusec = fastestusable;
-  }
-  if (calibrationquotient < 0) ticksperusec = initialrate;
-  if (ticksperusec < slowestusable) ticksperusec = slowestusable;
-}
-
-}  // namespace
-
-void stepperinitialization() { usablerate(quickcalibration); }
-
-void initialization() {
-  try {
-    calibrateclock();
-  } catch (const platform::Exception&) {
     // The range test failed (quotient above 65535, negative or no number) or
     // the counter difference overflowed: keep a value that converts.
     if (calibrationquotient > fastestusable) ticksperusec = fastestusable;
@@ -197,5 +183,11 @@ void initialization() {
   if (calibrationquotient < 0) ticksperusec = initialrate;
   if (ticksperusec < slowestusable) ticksperusec = slowestusable;
 }
+
+}  // namespace
+
+void stepperinitialization() { usablerate(quickcalibration); }
+
+void initialization() { usablerate(calibrateclock); }
 
 }  // namespace clock_unit

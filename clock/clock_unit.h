@@ -53,9 +53,9 @@ void waitms(std::uint32_t ms);
 void initialization();
 
 // The stepper's calibration: the counter against the monotonic clock's
-// nanoseconds over about 40 ms (never more than 50), each end read between
-// two counter readings that lie close together, so that its quotient agrees
-// with the half-second calibration to well within 0.1 %. Truncated and
+// nanoseconds over 40 ms, each end read between two counter readings that
+// lie close together, so that its quotient agrees with the half-second
+// calibration to well within 0.1 %. Truncated and
 // range-tested like calibrateclock; calibrationquotient holds its quotient.
 // The end is decided by the monotonic clock, whatever the counter does.
 void quickcalibration();
@@ -63,9 +63,8 @@ void quickcalibration();
 // is positive. A command-line program calls this instead of initialization.
 void stepperinitialization();
 
-// How long quickcalibration measures, and the most it may take.
+// How long quickcalibration measures.
 constexpr std::uint64_t quickmeasurens = 40000000;
-constexpr std::uint64_t quicklimitns = 50000000;
 
 // Test seam: replaces the counter and the millisecond tick that readcycles,
 // gettickcount and everything built on them read; nullptr restores the
