@@ -19,7 +19,7 @@ static_assert(std::numeric_limits<long double>::digits == 64, "extended is the 8
 
 namespace {
 
-using poly_unit::stages::detail::runend;
+using poly_unit::stages::detail::pairsinruns;
 using poly_unit::stages::detail::sortcorners;
 using poly_unit::stages::detail::sortedrepeat;
 
@@ -33,14 +33,7 @@ template <class Corner>
 std::uint64_t countrepeatedof(const Corner* c, std::uint32_t n) {
   std::vector<std::uint32_t> order(n);
   const std::uint32_t m = sortcorners(c, n, order.data());
-  std::uint64_t pairs = 0;
-  for (std::uint32_t k = 0; k < m;) {
-    const std::uint32_t end = runend(c, order.data(), k, m);
-    const std::uint64_t run = end - k;
-    pairs += run * (run - 1) / 2;
-    k = end;
-  }
-  return pairs;
+  return pairsinruns(c, order.data(), m);
 }
 
 }  // namespace

@@ -47,21 +47,19 @@ bool firstrepeatedpairwise(const edgerec* edges, std::uint32_t n, indexpair& fou
 
 // ---- The meeting rule ---------------------------------------------------
 
-// The check's own rule: the lines of a and b meet, by intersectlines'
-// arithmetic, at parameters that lie on both edges, the ends included.
+// The check's own rule (poly_unit::edgesmeet): the lines of a and b meet,
+// by intersectlines' arithmetic, at parameters that lie on both edges, the
+// ends included.
 struct checkrule {
   bool operator()(const edgerec& a, const edgerec& b) const {
     float s = 0, t = 0;
-    return poly_unit::linesmeet(a, b, s, t) && s >= 0 && s <= 1 && t >= 0 && t <= 1;
+    return poly_unit::edgesmeet(a, b, s, t);
   }
 };
 
-// Edges i < j of a ring of n edges that the check tests: j from i + 2 up to
-// n - 1, for the first edge up to n - 2 (the last edge is its neighbour).
-inline std::uint32_t laterfirst(std::uint32_t i) { return i + 2; }
-inline std::uint32_t laterlast(std::uint32_t i, std::uint32_t n) {
-  return i == 0 ? (n >= 2 ? n - 2 : 0) : n - 1;
-}
+// The later edges j of edge i that the check tests (engine/primitives.h).
+using poly_unit::laterfirst;
+using poly_unit::laterlast;
 
 // ---- The filter -----------------------------------------------------------
 
@@ -93,9 +91,6 @@ class edgefilter {
 
   // For an edge with a bounded box: the candidates j, ascending, into out.
   void candidates(std::uint32_t i, std::vector<std::uint32_t>& out) const;
-
-  // The number of edges whose boxes are not bounded.
-  std::uint32_t unboundedcount() const { return static_cast<std::uint32_t>(loose.size()); }
 
  private:
   struct tree;
@@ -144,7 +139,6 @@ bool firstmeetingpairwise(const edgerec* edges, std::uint32_t n, Rule&& meets,
 
 // ---- Templates --------------------------------------------------------------
 
-namespace detail {
 // Calls visit(i, j) for every candidate pair in the pairwise order until it
 // returns true; true then.
 template <class Visit>
@@ -165,12 +159,11 @@ bool eachcandidate(const edgerec* edges, std::uint32_t n, filterway way, Visit&&
   }
   return false;
 }
-}  // namespace detail
 
 template <class Rule>
 bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair& found,
                   filterway way) {
-  return detail::eachcandidate(edges, n, way, [&](std::uint32_t i, std::uint32_t j) {
+  return eachcandidate(edges, n, way, [&](std::uint32_t i, std::uint32_t j) {
     if (!meets(edges[i], edges[j])) return false;
     found = {i, j};
     return true;
@@ -180,7 +173,7 @@ bool firstmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, indexpair
 template <class Rule>
 std::uint64_t countmeeting(const edgerec* edges, std::uint32_t n, Rule&& meets, filterway way) {
   std::uint64_t k = 0;
-  detail::eachcandidate(edges, n, way, [&](std::uint32_t i, std::uint32_t j) {
+  eachcandidate(edges, n, way, [&](std::uint32_t i, std::uint32_t j) {
     k += meets(edges[i], edges[j]) ? 1 : 0;
     return false;
   });

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/edgeindex.h"
+#include "engine/stages.h"
 #include "engine/words.h"
 
 namespace poly_unit {
@@ -39,54 +39,28 @@ class collector {
 
 // Repeated corners: exact equality of the stored singles (so -0 equals 0 and
 // a corner with a NaN equals none), every pair (i, j), i < j, in the order i
-// ascending, then j. The corners sorted by their bits, then by number, stand
-// in runs of equal corners; corner i's later twins are the entries after it
-// in its run, ascending. So walking the corners in order and each one's run
-// from its own place on lists the pairs in the order of comparing every pair.
-struct cornerkey {
-  std::uint64_t key;
-  std::uint32_t number;
-};
-
-std::uint32_t bitsof(float v) {
-  if (v == 0) v = 0;  // -0 and 0 compare equal
-  std::uint32_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
+// ascending, then j. The corners sorted as the sized engine sorts them
+// (stages.h) stand in runs of equal corners, each in ascending numbers;
+// corner i's later twins are the entries after it in its run. So walking
+// the corners in order and each one's run from its own place on lists the
+// pairs in the order of comparing every pair.
 void repeatedcorners(const edgerec* e, std::uint32_t corners, collector& out) {
   constexpr std::uint32_t none = 0xffffffffu;
-  std::vector<cornerkey> keys;
-  keys.reserve(corners);
-  for (std::uint32_t k = 0; k < corners; ++k) {
-    if (std::isnan(e[k].x) || std::isnan(e[k].y)) continue;
-    keys.push_back({(std::uint64_t{bitsof(e[k].x)} << 32) | bitsof(e[k].y), k});
-  }
-  std::sort(keys.begin(), keys.end(), [](const cornerkey& a, const cornerkey& b) {
-    return a.key != b.key ? a.key < b.key : a.number < b.number;
-  });
-  std::uint64_t total = 0;
-  for (std::size_t k = 0; k < keys.size();) {
-    std::size_t end = k + 1;
-    while (end < keys.size() && keys[end].key == keys[k].key) ++end;
-    const std::uint64_t run = end - k;
-    total += run * (run - 1) / 2;
-    k = end;
-  }
+  std::vector<std::uint32_t> order(corners);
+  const std::uint32_t m = stages::detail::sortcorners(e, corners, order.data());
+  const std::uint64_t total = stages::detail::pairsinruns(e, order.data(), m);
   if (total == 0) return;
   std::vector<std::uint32_t> place(corners, none);
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    place[keys[k].number] = static_cast<std::uint32_t>(k);
+  for (std::uint32_t k = 0; k < m; ++k) place[order[k]] = k;
   std::uint64_t listed = 0;
   for (std::uint32_t i = 0; i < corners && !out.full(); ++i) {
     if (place[i] == none) continue;
-    for (std::size_t k = place[i] + 1;
-         k < keys.size() && keys[k].key == keys[place[i]].key && !out.full(); ++k) {
+    for (std::uint32_t k = place[i] + 1;
+         k < m && e[order[k]].x == e[i].x && e[order[k]].y == e[i].y && !out.full(); ++k) {
       finding f;
       f.kind = findingkind::repeatedcorner;
       f.first = static_cast<int>(i) + 1;
-      f.second = static_cast<int>(keys[k].number) + 1;
+      f.second = static_cast<int>(order[k]) + 1;
       f.a = fpoint{e[i].x, e[i].y};
       out.add(f);
       ++listed;
@@ -99,9 +73,6 @@ void repeatedcorners(const edgerec* e, std::uint32_t corners, collector& out) {
 // rule, in the check's order; the index hands over every pair the rule could
 // accept, in that order.
 void meetingedges(const edgerec* e, std::uint32_t m, collector& out) {
-  if (m < 4) return;  // three edges are each other's neighbours
-  const edgeindex::edgefilter filter(e, m);
-  std::vector<std::uint32_t> later;
   auto test = [&](std::uint32_t i, std::uint32_t j) {
     float s = 0, t = 0;
     if (!edgesmeet(e[i], e[j], s, t)) return;
@@ -116,15 +87,10 @@ void meetingedges(const edgerec* e, std::uint32_t m, collector& out) {
     f.a = pointalong(e[i], s);
     out.add(f);
   };
-  for (std::uint32_t i = 0; i + 2 < m; ++i) {
-    if (filter.unbounded(i)) {
-      const std::uint32_t last = laterlast(i, m);
-      for (std::uint32_t j = laterfirst(i); j <= last; ++j) test(i, j);
-      continue;
-    }
-    filter.candidates(i, later);
-    for (const std::uint32_t j : later) test(i, j);
-  }
+  edgeindex::eachcandidate(e, m, edgeindex::filterway::chosen, [&](std::uint32_t i, std::uint32_t j) {
+    test(i, j);
+    return false;  // every pair: the rest are counted
+  });
 }
 
 }  // namespace

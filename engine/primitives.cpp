@@ -98,12 +98,6 @@ inline void fill(edgerec& edge, const fpoint& from, const fpoint& to) {
 
 }  // namespace
 
-edgerec edgebetween(const fpoint& from, const fpoint& to) {
-  edgerec edge;
-  fill(edge, from, to);
-  return edge;
-}
-
 void makeedges(const fpoint* pts, std::uint32_t count, edgerec* edges) {
   // The corners and the edge table never overlap.
   const fpoint* __restrict from = pts;

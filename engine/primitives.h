@@ -38,8 +38,6 @@ float edgeangle(float dx, float dy);
 // The turn from one direction to the next, folded into [-pi, pi].
 float turnangle(float from, float to);
 
-// The edge from one corner to the next, with its direction and length.
-edgerec edgebetween(const fpoint& from, const fpoint& to);
 // The count - 1 edges of the corners pts[0..count-1], edge i from corner i to
 // corner i + 1 (nothing for a count below 2).
 void makeedges(const fpoint* pts, std::uint32_t count, edgerec* edges);

@@ -71,7 +71,7 @@ bool firstmeetingpair(sizedengine& engine, const edgerec* e, std::uint32_t count
   if (count > indexededges) {
     // The rule keeps its last answer where the pairwise check keeps it.
     const auto rule = [&r](const edgerec& a, const edgerec& b) {
-      r.isect_ok = linesmeet(a, b, r.isect_s, r.isect_t) ? 1 : 0;
+      stages::intersect(stages::meetrefs{r.isect_ok, r.isect_s, r.isect_t}, a, b);
       return r.isect_ok == 1 && onbothedges(r.isect_s, r.isect_t);
     };
     edgeindex::indexpair found;

@@ -150,6 +150,20 @@ inline std::uint32_t runend(const Corner* e, const std::uint32_t* order, std::ui
   return end;
 }
 
+// The pairs of equal corners the sorted order[0..m-1] holds: every run of r
+// equal corners holds r (r - 1) / 2.
+template <class Corner>
+inline std::uint64_t pairsinruns(const Corner* e, const std::uint32_t* order, std::uint32_t m) {
+  std::uint64_t pairs = 0;
+  for (std::uint32_t k = 0; k < m;) {
+    const std::uint32_t end = runend(e, order, k, m);
+    const std::uint64_t run = end - k;
+    pairs += run * (run - 1) / 2;
+    k = end;
+  }
+  return pairs;
+}
+
 // The same answer as pairwiserepeat by sorting, for rings too long to
 // compare pairwise. The first pair in the order i, j is the run whose
 // smallest number is the smallest of all runs of two or more, with its
