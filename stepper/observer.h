@@ -32,6 +32,12 @@ struct place {
   std::string about;
 };
 
+// "-:3", "a.wkt:12", "a.xml:case 3 a": where a geometry came from, as its
+// "# PLACE" line, the error lines and the pictures name it.
+inline std::string placetext(const place& at) {
+  return at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+}
+
 struct stepinfo {
   long long k = 0;         // the step, from 1
   int code = 0;            // the result code, 0 OK .. 6

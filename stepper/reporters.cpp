@@ -82,9 +82,9 @@ void runrecorder::start(const place& at, const polygon& start) {
   const int line = static_cast<int>(std::min<long long>(at.line, INT_MAX));
   run_.start(several_ ? at.file : 0, line, expand_, start.span());
   run_.distance = distance_;
-  run_.source = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+  run_.source = placetext(at);
   if (!at.label.empty() || !at.about.empty()) {
-    run_.place = at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
+    run_.place = run_.source;
     // A line's id stays line-N (with its file's place when several are given).
     std::string id = at.label.empty() ? std::string() : placeid(at.label);
     if (!id.empty() && several_ && id.compare(0, 5, "line-") == 0) id = "f" + std::to_string(at.file) + "-" + id;
@@ -103,7 +103,7 @@ void runrecorder::step(const place& at, const stepinfo& s, std::string& line, st
   result_ = s.text;
   where_ = s.where;
   // The last step's findings are drawn when it was refused.
-  last_ = s;
+  if (s.code != poly_unit::status_ok) last_ = s;
 }
 
 void runrecorder::end(const place& at, const polygon& final, bool complete, std::string& more) {

@@ -97,7 +97,7 @@ class runrecorder : public observer {
   const exactreporter* exact_;
   pictures::geometryrun run_;
   std::string result_, where_;
-  stepinfo last_;
+  stepinfo last_;  // the last refused step
 };
 
 }  // namespace stepper

@@ -60,12 +60,6 @@ constexpr int statusrefused = 1;
 constexpr int statusbad = 2;
 constexpr int statusinternal = 3;
 
-// "-:3", "a.wkt:12": where a geometry came from, as its "# PLACE" line
-// and the error lines name it.
-std::string placetext(const place& at) {
-  return at.label.empty() ? at.name + ":" + std::to_string(at.line) : at.label;
-}
-
 // One line of input for a worker: a line to read and step, or a refusal the
 // reading already decided (a line too long, a file that cannot be read).
 struct inputline {
@@ -311,7 +305,13 @@ void stepgeometry(instance& engine, const options& o, const std::vector<observer
   std::string firsttext;
   std::string reduced;
   for (long long k = 1; k <= steps; ++k) {
-    if (observed) s.before.assign(engine.corners());
+    // The list a step works on is the one the step before left.
+    if (observed) {
+      if (k == 1)
+        s.before.assign(engine.corners());
+      else
+        std::swap(s.before, s.after);
+    }
     if (o.reduce && firstk == 0) {
       const poly_unit::cornerspan now = engine.corners();
       w.inputbefore.swap(w.input);
