@@ -23,4 +23,10 @@ constexpr std::size_t maxtextbytes = 1024 * 1024;
 // point is its first bit for bit.
 inline bool samebits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// true iff the list pts[0..n-1] is a closed ring: at least 4 points, the
+// last the first bit for bit.
+inline bool closedring(const fpoint* pts, std::size_t n) {
+  return n >= 4 && samebits(pts[0].x, pts[n - 1].x) && samebits(pts[0].y, pts[n - 1].y);
+}
+
 }  // namespace cases

@@ -55,8 +55,7 @@ void appendwkt(std::string& out, const fpoint* pts, long long count) {
     out += "POINT (";
     appendpoints(out, pts, 1);
     out += ')';
-  } else if (count >= 4 && samebits(pts[0].x, pts[count - 1].x) &&
-             samebits(pts[0].y, pts[count - 1].y)) {
+  } else if (closedring(pts, static_cast<std::size_t>(count))) {
     out += "POLYGON ((";
     appendpoints(out, pts, count);
     out += "))";

@@ -24,14 +24,6 @@ bool isseparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
 bool isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string_view trimmed(std::string_view s, std::size_t& from) {
-  from = 0;
-  while (from < s.size() && isblankbyte(s[from])) ++from;
-  std::size_t end = s.size();
-  while (end > from && isblankbyte(s[end - 1])) --end;
-  return s.substr(from, end - from);
-}
-
 // The exact integer a single holds (a finite single of magnitude 2^24 or
 // more is a whole number, and double prints it exactly).
 std::string exactdigits(float v) {

@@ -68,6 +68,22 @@ std::size_t maxgeometrybytes(const sourceoptions& o);
 inline bool isblankbyte(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
+// s without the blank bytes at either end; from is where that starts in s.
+inline std::string_view trimmed(std::string_view s, std::size_t& from) {
+  from = 0;
+  while (from < s.size() && isblankbyte(s[from])) ++from;
+  std::size_t end = s.size();
+  while (end > from && isblankbyte(s[end - 1])) --end;
+  return s.substr(from, end - from);
+}
+inline std::string_view trimmed(std::string_view s) {
+  std::size_t from = 0;
+  return trimmed(s, from);
+}
+// true for 0-9, a-f and A-F.
+inline bool ishexdigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 // true iff the line is white space, or its first other byte is '#'.
 bool isskippedline(std::string_view line);
 

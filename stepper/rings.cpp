@@ -89,8 +89,7 @@ parsed readwkttext(std::string_view text, textat start, const sourceoptions& o) 
   // Every ring of a polygon is closed, and so is a LINESTRING whose last
   // point is its first: the first list says whether the parts are rings.
   const std::vector<fpoint>& pts = p.parts.front();
-  p.ring = pts.size() >= 4 && cases::samebits(pts.front().x, pts.back().x) &&
-           cases::samebits(pts.front().y, pts.back().y);
+  p.ring = cases::closedring(pts.data(), pts.size());
   p.srid = u.srid;
   if (p.note.count > 0) {
     const textat n = shift({p.note.line, p.note.column}, start);

@@ -34,8 +34,6 @@ std::optional<inputformat> formatnamed(std::string_view word) {
 
 namespace {
 
-bool ishex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 const char bom[] = "\xEF\xBB\xBF";
 
 // The first line of text that is neither blank nor a comment, from its
@@ -62,7 +60,7 @@ inputformat detectformat(std::string_view first) {
   if (!line.empty() && line[0] == '<') return inputformat::xml;
   if (line.compare(0, 8, "CAPTION:") == 0) return inputformat::caption;
   std::size_t k = 0;
-  while (k < line.size() && ishex(line[k])) ++k;
+  while (k < line.size() && readers::ishexdigit(line[k])) ++k;
   const bool wordends = k == line.size() || readers::isblankbyte(line[k]);
   if (k >= 2 && wordends && line[0] == '0' && (line[1] == '0' || line[1] == '1'))
     return inputformat::wkb;

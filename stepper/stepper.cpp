@@ -231,7 +231,7 @@ void internalerror(const instance& engine, const std::vector<observer*>& observe
 }
 
 bool isclosed(const std::vector<poly_unit::fpoint>& pts) {
-  return pts.size() >= 4 && poly_unit::samecorners({pts.data(), 1}, {pts.data() + pts.size() - 1, 1});
+  return cases::closedring(pts.data(), pts.size());
 }
 
 // The regression file's "#!" line that replays a reduced case: the way,
@@ -518,11 +518,8 @@ class worker {
 
   // True when the line starts with EWKT's "SRID=".
   static bool hassrid(const std::string& text) {
-    const std::size_t k = text.find_first_not_of(" \t\r\v\f");
-    if (k == std::string::npos || text.size() - k < 5 || text[k + 4] != '=') return false;
-    std::string w = text.substr(k, 4);
-    for (char& c : w) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return w == "SRID";
+    const readers::ewktprefix u = readers::sridof(text);
+    return !u.ok || u.srid.has_value();
   }
 
   // "FILE:LINE:COLUMN: REASON", or "REASON" for a whole file (line 0).

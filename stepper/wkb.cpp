@@ -193,8 +193,7 @@ class wkbparser {
         points(little, p.parts.back());
         const std::vector<fpoint>& pts = p.parts.back();
         if (pts.size() == 1) throw refusal{"a line needs at least 2 points", at};
-        p.ring = pts.size() >= 4 && cases::samebits(pts.front().x, pts.back().x) &&
-                 cases::samebits(pts.front().y, pts.back().y);
+        p.ring = cases::closedring(pts.data(), pts.size());
         return;
       }
       case wkbpolygon:
@@ -233,7 +232,6 @@ class wkbparser {
   }
 };
 
-bool ishex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexvalue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -251,12 +249,11 @@ parsed readwkb(const unsigned char* bytes, std::size_t size, const sourceoptions
 }
 
 parsed readhexwkb(std::string_view text, textat start, const sourceoptions& o) {
-  std::size_t first = 0, end = text.size();
-  while (first < end && isblankbyte(text[first])) ++first;
-  while (end > first && isblankbyte(text[end - 1])) --end;
+  std::size_t first = 0;
+  const std::size_t end = first + trimmed(text, first).size();
   if (first == end) return refusedat("the text holds no geometry", locate(text, end, start));
   for (std::size_t k = first; k < end; ++k)
-    if (!ishex(text[k])) return refusedat("bad hex digit", locate(text, k, start));
+    if (!ishexdigit(text[k])) return refusedat("bad hex digit", locate(text, k, start));
   if ((end - first) % 2 != 0) return refusedat("odd number of hex digits", locate(text, end - 1, start));
   std::vector<unsigned char> bytes((end - first) / 2);
   for (std::size_t k = 0; k < bytes.size(); ++k)

@@ -4,6 +4,7 @@
 // and the case's description is held.
 #include "stepper/xmlsource.h"
 
+#include <algorithm>
 #include <expat.h>
 
 #include <cstring>
@@ -28,24 +29,10 @@ constexpr std::size_t piecebytes = 64 * 1024;
 // A description is shown, not parsed: longer ones are cut there.
 constexpr std::size_t maxdescbytes = 4096;
 
-bool ishex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // true iff the text is hex digits, with blanks around them only.
 bool ishextext(std::string_view s) {
-  std::size_t k = 0, end = s.size();
-  while (k < end && isblankbyte(s[k])) ++k;
-  while (end > k && isblankbyte(s[end - 1])) --end;
-  if (k == end) return false;
-  for (; k < end; ++k)
-    if (!ishex(s[k])) return false;
-  return true;
-}
-
-std::string trimmed(const std::string& s) {
-  std::size_t k = 0, end = s.size();
-  while (k < end && isblankbyte(s[k])) ++k;
-  while (end > k && isblankbyte(s[end - 1])) --end;
-  return s.substr(k, end - k);
+  const std::string_view digits = trimmed(s);
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), ishexdigit);
 }
 
 class xmlsource : public source {
@@ -173,7 +160,7 @@ class xmlsource : public source {
       geometry();
       geometrydepth_ = 0;
     } else if (depth_ == descdepth_) {
-      desc_ = trimmed(desc_);
+      desc_ = std::string(trimmed(desc_));
       descdepth_ = 0;
     } else if (depth_ == casedepth_) {
       casedepth_ = 0;
