@@ -16,7 +16,7 @@ namespace stepper {
 constexpr long long untillimit = 100000;
 
 // The most points a geometry may have by default (--max-points): 2^24.
-constexpr long long defaultmaxpoints = 1LL << 24;
+constexpr long long defaultmaxpoints = cases::stepperpoints;
 // The most "  finding:" lines a step lists by default (--max-findings).
 constexpr long long defaultmaxfindings = 1000;
 // The most jobs --jobs takes; every core is --jobs 0.

@@ -67,7 +67,7 @@ struct sourceoptions {
   bool rings = false;  // --rings: polygons with holes and multipolygons ring by ring
   // The most points one geometry may hold (all its rings together); more is
   // refused with the position of the first point too many.
-  long long maxpoints = 1LL << 24;
+  long long maxpoints = cases::stepperpoints;
 };
 
 // One geometry read, or one refusal.

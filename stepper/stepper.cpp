@@ -1070,12 +1070,6 @@ long long readfile(pipeline& p, std::istream& in, const place& file, job& j, con
   return readsource(p, *from, file, j);
 }
 
-// True when path names the same file as one of the inputs: saving there
-// would replace the input with a picture.
-bool isinput(const options& o, const std::string& path) {
-  return cases::examinetarget(path, o.files).refused == cases::savetarget::input;
-}
-
 // The SVG file and the report take each geometry's run from the writer,
 // in input order.
 class svgsink : public sink {
@@ -1132,9 +1126,12 @@ int run(const options& o, std::istream& in, std::ostream& out, std::ostream& err
     failures.push_back(why);
     return false;
   };
+  // A path that names one of the inputs: saving there would replace the
+  // input with a picture.
   const auto notinput = [&](const std::string& path) {
-    if (!isinput(o, path)) return true;
-    failures.push_back("cannot write " + path + ": it is one of the input files");
+    const cases::savetarget t = cases::examinetarget(path, o.files);
+    if (t.refused != cases::savetarget::input) return true;
+    failures.push_back(t.why(path));
     return false;
   };
   svgsink svg;
