@@ -165,6 +165,17 @@ bool parsecount(const std::string& text, long long lo, long long hi, long long& 
   return true;
 }
 
+// The values --steps and --distance take, on the command line and on a
+// "#!" line alike: "" or why not.
+std::string stepsvalue(const std::string& value, long long& steps) {
+  if (parsecount(value, 0, maxsteps, steps)) return "";
+  return "--steps needs a whole number from 0 to 1000000000, not '" + value + "'";
+}
+std::string distancevalue(const std::string& value, long double& distance) {
+  if (parsedistance(value, distance)) return "";
+  return "--distance needs a positive decimal number up to 1000000, not '" + value + "'";
+}
+
 // The option's own check of its value: "" when it is good.
 std::string take(const arguments::given& g, options& o, bool& shrink, bool& expand,
                  bool& steps) {
@@ -184,14 +195,14 @@ std::string take(const arguments::given& g, options& o, bool& shrink, bool& expa
     if (g.value.empty()) return g.name + " needs a file name, not ''";
     (g.name == "--svg" ? o.svg : o.report) = g.value;
   } else if (g.name == "--steps") {
-    if (!parsecount(g.value, 0, maxsteps, o.steps))
-      return "--steps needs a whole number from 0 to 1000000000, not '" + g.value + "'";
+    const std::string why = stepsvalue(g.value, o.steps);
+    if (!why.empty()) return why;
     steps = true;
   } else if (g.name == "--report-all") {
     o.reportall = true;
   } else if (g.name == "--distance") {
-    if (!parsedistance(g.value, o.distance))
-      return "--distance needs a positive decimal number up to 1000000, not '" + g.value + "'";
+    const std::string why = distancevalue(g.value, o.distance);
+    if (!why.empty()) return why;
     o.distancetext = g.value;
   } else if (g.name == "--jobs") {
     if (!parsecount(g.value, 0, maxjobs, o.jobs))
@@ -300,12 +311,12 @@ std::string readdirective(std::string_view text, directive& d, int& column) {
     column = words[w].second;
     if (word == "--steps") {
       long long n = 0;
-      if (!parsecount(value, 0, maxsteps, n))
-        return "--steps needs a whole number from 0 to 1000000000, not '" + value + "'";
+      const std::string why = stepsvalue(value, n);
+      if (!why.empty()) return why;
       d.steps = n;
     } else {
-      if (!parsedistance(value, d.distance))
-        return "--distance needs a positive decimal number up to 1000000, not '" + value + "'";
+      const std::string why = distancevalue(value, d.distance);
+      if (!why.empty()) return why;
       d.distancetext = value;
     }
   }
