@@ -256,9 +256,11 @@ void drawpixels(std::string& out, const std::vector<std::uint8_t>& px, const pix
 
 }  // namespace
 
-std::vector<std::uint8_t> coveredpixels(poly_unit::cornerspan pts, const pixelgrid& g) {
-  std::vector<std::uint8_t> px(std::size_t{g.width} * g.height, 0);
-  if (pts.count == 0) return px;
+namespace {
+
+// Sets in px the pixels a path through pts covers.
+void cover(std::vector<std::uint8_t>& px, poly_unit::cornerspan pts, const pixelgrid& g) {
+  if (pts.count == 0) return;
   double u0 = across(g, pts[0]), v0 = downward(g, pts[0]);
   coversegment(px, g, u0, v0, u0, v0);
   for (std::uint32_t k = 1; k < pts.count; ++k) {
@@ -267,6 +269,13 @@ std::vector<std::uint8_t> coveredpixels(poly_unit::cornerspan pts, const pixelgr
     u0 = u1;
     v0 = v1;
   }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> coveredpixels(poly_unit::cornerspan pts, const pixelgrid& g) {
+  std::vector<std::uint8_t> px(std::size_t{g.width} * g.height, 0);
+  cover(px, pts, g);
   return px;
 }
 
@@ -282,10 +291,7 @@ void drawpolygons(std::string& out, const std::vector<poly_unit::cornerspan>& al
   if (large.size() == 1) drawpolygon(out, large[0], grid, style, place);
   if (large.size() < 2) return;
   std::vector<std::uint8_t> px(std::size_t{grid.width} * grid.height, 0);
-  for (const poly_unit::cornerspan& p : large) {
-    const std::vector<std::uint8_t> one = coveredpixels(p, grid);
-    for (std::size_t k = 0; k < px.size(); ++k) px[k] |= one[k];
-  }
+  for (const poly_unit::cornerspan& p : large) cover(px, p, grid);
   drawpixels(out, px, grid, style, place);
 }
 
