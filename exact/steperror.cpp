@@ -68,10 +68,14 @@ bool readdecimal(const std::string& text, decimal& out) {
 
 }  // namespace
 
+// The decimal read, and above zero.
+bool readpositive(const std::string& text, decimal& out) {
+  return readdecimal(text, out) && out.digits.find_first_not_of('0') != std::string::npos;
+}
+
 bool exactdecimal(const std::string& distance) {
   decimal d;
-  if (!readdecimal(distance, d)) return false;
-  return d.digits.find_first_not_of('0') != std::string::npos;  // above zero
+  return readpositive(distance, d);
 }
 
 namespace {
@@ -131,7 +135,7 @@ class offsetwalk {
   bool start(cornerspan pts, bool toright, long long steps, const std::string& distance) {
     if (pts.count < 3) return false;
     decimal d;
-    if (!distance.empty() && !(exactdecimal(distance) && readdecimal(distance, d))) return false;
+    if (!distance.empty() && !readpositive(distance, d)) return false;
     pts_ = pts;
     count_ = pts.count - 1;
     next_ = 0;

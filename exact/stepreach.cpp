@@ -1,9 +1,9 @@
 #include "exact/stepreach.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
+#include "engine/polygon.h"
 #include "platform/runtime.h"
 
 namespace exact {
@@ -27,7 +27,7 @@ stuckcorner firststuckcorner(const poly_unit::fpoint* before, const poly_unit::f
                              std::uint32_t count, long double distance) {
   const long double d = std::fabs(distance);
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (std::memcmp(&before[i], &after[i], sizeof(poly_unit::fpoint)) != 0) continue;
+    if (!poly_unit::samecorner(before[i], after[i])) continue;
     const float s = cornerspacing(before[i]);
     // Halving a spacing of singles is exact in extended.
     if (std::isfinite(s) && d < static_cast<long double>(s) / 2) return stuckcorner{i + 1, s};
