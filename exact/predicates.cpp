@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/edgeindex.h"
 #include "exact/bignum.h"
 #include "exact/steperror.h"
 #include "platform/runtime.h"
@@ -280,36 +281,35 @@ meeting meetof(cornerspan pts, std::uint32_t i, std::uint32_t j) {
 // neighbours in a ring of count, 0-based.
 class segmentfilter {
  public:
-  segmentfilter(cornerspan pts, std::uint32_t count) : count_(count) {
-    scan_ = count <= scanlimit;
-    if (scan_) return;  // every later segment is a candidate
+  segmentfilter(cornerspan pts, std::uint32_t count) : pts_(pts), count_(count) {
+    // Up to the check's own scan limit every later segment is a candidate:
+    // building the tree costs more than it saves.
+    scan_ = count <= edgeindex::scanlimit;
+    if (scan_) return;
     wide_.assign(count, 0);
     std::vector<value> boxes;
-    boxes_.resize(count);
+    boxes.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      const fpoint a = pts[i], b = pts[i + 1];
-      if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) {
+      if (!finite(i)) {
         wide_[i] = 1;
         loose_.push_back(i);
         continue;
       }
-      boxes_[i] = bbox(bpoint(std::min(a.x, b.x), std::min(a.y, b.y)),
-                       bpoint(std::max(a.x, b.x), std::max(a.y, b.y)));
-      boxes.push_back({boxes_[i], i});
+      boxes.push_back({boxof(i), i});
     }
-    if (!scan_) tree_ = std::make_unique<rtree>(boxes.begin(), boxes.end());
+    tree_ = std::make_unique<rtree>(boxes.begin(), boxes.end());
   }
 
   // The later segments j that may share a point with i, ascending.
   void candidates(std::uint32_t i, std::vector<std::uint32_t>& out) const {
     out.clear();
     if (scan_ || wide_[i] != 0) {
-      for (std::uint32_t j = i + 1; j < count_; ++j)
-        if (!poly_unit::neighbours(i, j, count_)) out.push_back(j);
+      const std::uint32_t last = poly_unit::laterlast(i, count_);
+      for (std::uint32_t j = poly_unit::laterfirst(i); j <= last; ++j) out.push_back(j);
       return;
     }
     found_.clear();
-    tree_->query(boost::geometry::index::intersects(boxes_[i]), std::back_inserter(found_));
+    tree_->query(boost::geometry::index::intersects(boxof(i)), std::back_inserter(found_));
     for (const value& v : found_)
       if (v.second > i && !poly_unit::neighbours(i, v.second, count_)) out.push_back(v.second);
     for (const std::uint32_t j : loose_)
@@ -317,23 +317,29 @@ class segmentfilter {
     std::sort(out.begin(), out.end());
   }
 
-  // Up to this many segments every later one is a candidate: building the
-  // tree costs more than it saves (as for the check's own index).
-  static constexpr std::uint32_t scanlimit = 64;
-
  private:
   using bpoint = boost::geometry::model::point<float, 2, boost::geometry::cs::cartesian>;
   using bbox = boost::geometry::model::box<bpoint>;
   using value = std::pair<bbox, std::uint32_t>;
   using rtree = boost::geometry::index::rtree<value, boost::geometry::index::quadratic<16>>;
 
+  cornerspan pts_;
   std::uint32_t count_;
   bool scan_ = false;
   std::vector<std::uint8_t> wide_;
   std::vector<std::uint32_t> loose_;
-  std::vector<bbox> boxes_;  // each bounded segment's box
-  std::unique_ptr<rtree> tree_;
+  std::unique_ptr<rtree> tree_;  // the bounded segments' boxes (made again to query)
   mutable std::vector<value> found_;
+
+  bool finite(std::uint32_t i) const {
+    const fpoint a = pts_[i], b = pts_[i + 1];
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+  }
+  bbox boxof(std::uint32_t i) const {
+    const fpoint a = pts_[i], b = pts_[i + 1];
+    return bbox(bpoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                bpoint(std::max(a.x, b.x), std::max(a.y, b.y)));
+  }
 };
 
 // Takes lines while there is room under cap, counts them after.

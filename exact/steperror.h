@@ -92,9 +92,10 @@ bool steperror(const fpoint* before, const fpoint* after, int n, bool expand, me
 // check's turn, which needs the rows of edges the engine's check makes).
 // Measured on the comb of 10^6 corners stepped three times by marendo-step
 // --expand --steps 3 --exact: 541 MB at most resident when every true
-// corner was held at once (366 bytes a corner, exact_scale_bench), 191 MB
-// now, against 128 MB without --exact (the rest: 28 MB the disagreements'
-// index of boxes, and the stepper's copies of the rings). No time is lost:
+// corner was held at once (366 bytes a corner, exact_scale_bench), 148 MB
+// now, against 125 MB without --exact (the rest: the disagreements' index
+// of boxes, which keeps them in its tree alone, and the stepper's copies of
+// the rings). No time is lost:
 // exact_scale_bench's step error at 10^5 corners takes 5 to 20 % less than
 // before (0.09 to 0.13 s against 0.10 to 0.14 s on the four shapes).
 bool steperror(cornerspan before, cornerspan after, bool expand, measure& out,
