@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cases/files.h"
+#include "cases/paths.h"
 #include "cases/wkt.h"
 #include "window/area.h"
 #include "window/caselist.h"
@@ -27,7 +28,6 @@ using poly_unit::fpoint;
 // The file last opened or saved, "" before the first; the title shows its name.
 std::string titlefile;
 
-std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
 
 // "case 3 of 17".
 std::string placetext(int k) {
@@ -37,9 +37,6 @@ std::string placetext(int k) {
 listedcase& caseat(int k) { return caselistcases[static_cast<std::size_t>(k) - 1]; }
 
 
-bool samecorners(const std::vector<fpoint>& a, const std::vector<fpoint>& b) {
-  return poly_unit::samecorners(model::spanof(a), model::spanof(b));
-}
 
 // The working copy of case k: the point list while it is shown.
 std::vector<fpoint> workingcopy(int k) { return k == caselistplace ? model::currentcorners() : caseat(k).working; }
@@ -94,7 +91,7 @@ std::vector<fileline> splitlines(std::string_view text) {
 // read or a case's line no longer holds what was opened there. "" when
 // saved, else what goes on the message line.
 std::string writecases(const std::vector<int>& places) {
-  const std::string name = model::filename(caselistfile);
+  const std::string name = cases::filename(caselistfile);
   const cases::textresult file = cases::readtextfile(caselistfile);
   if (!file.ok) return "save refused: " + file.error;
   const std::vector<fileline> lines = splitlines(file.text);
@@ -169,8 +166,8 @@ bool openlist(const std::string& path, const std::string& text, effects& fx) {
   titlefile = path;
   // A list has no file of one polygon.
   model::forgetfile();
-  std::string done = "opened " + placetext(1) + " from " + model::filename(path) + ": " +
-                     points(caselistcases.front().points.size());
+  std::string done = "opened " + placetext(1) + " from " + cases::filename(path) + ": " +
+                     model::pointstext(caselistcases.front().points.size());
   if (skipped == 1)
     done += "; 1 line skipped: line " + std::to_string(firstskipped);
   else if (skipped > 1)
@@ -208,7 +205,7 @@ void pagecase(int by, effects& fx) {
     return;
   }
   historychange change(historykind::open);
-  loadcase(k, placetext(k) + " from " + model::filename(caselistfile) + ": " + points(caseat(k).working.size()),
+  loadcase(k, placetext(k) + " from " + cases::filename(caselistfile) + ": " + model::pointstext(caseat(k).working.size()),
            fx);
 }
 
@@ -224,21 +221,21 @@ bool savecase(effects& fx) {
     fx.message(why);
     return false;
   }
-  fx.message(placetext(k) + " saved to " + model::filename(caselistfile));
+  fx.message(placetext(k) + " saved to " + cases::filename(caselistfile));
   return true;
 }
 
 int changedcases() {
   int n = 0;
   for (int k = 1; k <= static_cast<int>(caselistcases.size()); ++k)
-    if (!samecorners(workingcopy(k), caseat(k).points)) ++n;
+    if (!model::samecorners(workingcopy(k), caseat(k).points)) ++n;
   return n;
 }
 
 bool saveallcases(effects& fx) {
   std::vector<int> places;
   for (int k = 1; k <= static_cast<int>(caselistcases.size()); ++k)
-    if (!samecorners(workingcopy(k), caseat(k).points)) places.push_back(k);
+    if (!model::samecorners(workingcopy(k), caseat(k).points)) places.push_back(k);
   if (places.empty()) return true;
   const std::string why = writecases(places);
   if (!why.empty()) {
@@ -246,14 +243,14 @@ bool saveallcases(effects& fx) {
     return false;
   }
   fx.message(std::to_string(places.size()) + (places.size() == 1 ? " case" : " cases") + " saved to " +
-             model::filename(caselistfile));
+             cases::filename(caselistfile));
   return true;
 }
 
 std::string windowtitle() {
   std::string t = layout::windowcaption;
   if (titlefile.empty()) return t;
-  t += " - " + model::filename(titlefile);
+  t += " - " + cases::filename(titlefile);
   if (!caselistcases.empty())
     t += " (" + std::to_string(caselistplace) + " of " + std::to_string(caselistcases.size()) + ")";
   return t;

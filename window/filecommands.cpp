@@ -22,11 +22,6 @@ namespace {
 
 using poly_unit::fpoint;
 
-// "1 point", "5 points".
-std::string points(std::size_t n) {
-  return std::to_string(n) + (n == 1 ? " point" : " points");
-}
-
 // Where a file dialog starts: the folder of the file last used (or of the
 // open list of cases), else the working folder (the dialog's own choice for "").
 std::string folderof(std::string path) {
@@ -49,7 +44,7 @@ bool savefile(const std::string& path) { return model::savefile(path, windoweffe
 void copycommand() {
   const std::vector<fpoint> pts = model::currentcorners();
   forms::SetClipboardText(cases::writewkt(pts));
-  setmsg("copied " + points(pts.size()) + " to the clipboard");
+  setmsg("copied " + model::pointstext(pts.size()) + " to the clipboard");
 }
 
 void pastecommand() {

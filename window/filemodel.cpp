@@ -20,12 +20,7 @@ namespace {
 // saved: closing asks when the point list differs from them.
 std::vector<fpoint> filepoints;
 
-
-std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
-
 }  // namespace
-
-std::string filename(const std::string& path) { return cases::filename(path); }
 
 bool opens(const std::string& text) {
   const auto showable = [](const cases::readresult& r) {
@@ -48,9 +43,9 @@ bool openfile(const std::string& path, effects& fx, const std::function<bool()>&
   if (mayleave && opens(file.text) && !mayleave()) return false;
   if (Unit1::openlist(path, file.text, fx)) return true;
   const std::string why =
-      taketext(file.text, "opened", filename(path), static_cast<int>(Unit1::historykind::open), fx);
+      taketext(file.text, "opened", cases::filename(path), static_cast<int>(Unit1::historykind::open), fx);
   if (!why.empty()) {
-    fx.message("open refused: " + why + " in " + filename(path));
+    fx.message("open refused: " + why + " in " + cases::filename(path));
     return false;
   }
   Unit1::currentfile = path;
@@ -76,7 +71,7 @@ bool savefile(const std::string& path, effects& fx) {
   Unit1::currentfile = path;
   filepoints = pts;
   Unit1::showfile(path, fx);
-  fx.message("saved " + points(pts.size()) + " to " + filename(path));
+  fx.message("saved " + model::pointstext(pts.size()) + " to " + cases::filename(path));
   return true;
 }
 
@@ -94,16 +89,16 @@ bool unsaved() {
   if (!Unit1::caselistcases.empty()) return Unit1::changedcases() > 0;
   if (Unit1::currentfile.empty()) return false;
   const std::vector<fpoint> now = model::currentcorners();
-  return !poly_unit::samecorners(spanof(now), spanof(filepoints));
+  return !samecorners(now, filepoints);
 }
 
 std::string unsavedtext() {
   if (!Unit1::caselistcases.empty()) {
     const int n = Unit1::changedcases();
-    return filename(Unit1::caselistfile) + " has " + std::to_string(n) +
+    return cases::filename(Unit1::caselistfile) + " has " + std::to_string(n) +
            (n == 1 ? " changed case" : " changed cases") + " not saved.";
   }
-  return "The polygon differs from " + filename(Unit1::currentfile) + ".";
+  return "The polygon differs from " + cases::filename(Unit1::currentfile) + ".";
 }
 
 bool saveall(effects& fx) {

@@ -10,9 +10,6 @@
 
 namespace model {
 
-// The name part of a path, for the message line and the title.
-std::string filename(const std::string& path);
-
 // The point list from the WKT file at path (a file of one geometry per line
 // opens as a list of cases), or the reason on the message line and nothing
 // changed; true when it was opened. mayleave, when given, is asked once the

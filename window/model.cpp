@@ -97,8 +97,6 @@ std::string refusal(axis a, cornerspan pts) {
   return "no origin the rulers allow shows every corner";
 }
 
-std::string points(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
-
 }  // namespace
 
 std::string roundingnote(const cases::readresult& r) {
@@ -236,7 +234,7 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
   const std::string why =
       unshowable(spanof(r.points), Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]);
   if (!why.empty()) return why;
-  replacepoints(r.points, std::string(verb) + " " + points(r.points.size()) + " from " + source + roundingnote(r),
+  replacepoints(r.points, std::string(verb) + " " + model::pointstext(r.points.size()) + " from " + source + roundingnote(r),
                 kind, fx);
   return std::string();
 }

@@ -64,6 +64,14 @@ std::vector<fpoint> currentcorners();
 inline cornerspan spanof(const std::vector<fpoint>& pts) {
   return cornerspan{pts.data(), static_cast<std::uint32_t>(pts.size())};
 }
+// true iff the two lists hold the same corners, bit for bit.
+inline bool samecorners(const std::vector<fpoint>& a, const std::vector<fpoint>& b) {
+  return poly_unit::samecorners(spanof(a), spanof(b));
+}
+// "1 point", "5 points".
+inline std::string pointstext(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " point" : " points");
+}
 
 // The snapshot now (savedpoints, savedcount), and setting it.
 slotpolygon snapshot();

@@ -28,9 +28,6 @@ holdrecord hold;
 // The first refusal of the list refused last.
 refusedcase refusal;
 
-bool samelist(const std::vector<fpoint>& a, const std::vector<fpoint>& b) {
-  return poly_unit::samecorners(spanof(a), spanof(b));
-}
 
 slotpolygon polygonof(const std::vector<fpoint>& pts) {
   slotpolygon p;
@@ -56,7 +53,7 @@ void stepended(bool expand, std::uint8_t code) {
     hold.okinput = hold.input;
     return;
   }
-  const bool again = refusal.code == code && refusal.expand == expand && samelist(refusal.refused, hold.input);
+  const bool again = refusal.code == code && refusal.expand == expand && model::samecorners(refusal.refused, hold.input);
   const bool okbefore = hold.lastok;
   hold.lastok = false;
   // The same list refused again the same way (the hold goes on, or the
@@ -70,7 +67,7 @@ void stepended(bool expand, std::uint8_t code) {
 }
 
 refusedcase lastrefusal() {
-  if (refusal.code == 0 || !samelist(refusal.refused, currentcorners())) return refusedcase{};
+  if (refusal.code == 0 || !model::samecorners(refusal.refused, currentcorners())) return refusedcase{};
   return refusal;
 }
 
