@@ -64,7 +64,7 @@ void showfile(const std::string& path, model::effects& fx);
 void pagecase(int by, model::effects& fx);
 // The history went to a state of case place of the open list: the case
 // shown leaves its working copy, place is shown (after fx.title()).
-void showcase(int place, model::effects& fx);
+void showcase(int place);
 
 // Alt+PageDown, Alt+PageUp: pagecase on the window.
 void nextcase();

@@ -44,22 +44,14 @@ std::vector<fpoint> workingcopy(int k) { return k == caselistplace ? model::curr
 // Why case k cannot be shown now, as a paste is refused (the origin or the
 // snapshot may have moved since the list was opened); "" when it can.
 std::string caserefusal(int k) {
-  const listedcase& c = caseat(k);
-  return model::unshowable(model::spanof(c.working),
-                           currentorigin(), model::snapshot(), poly_unit::pointlist[1]);
+  return model::unshowablenow(model::spanof(caseat(k).working));
 }
 
 // Case k's working copy becomes the point list, as a paste does; the case
 // shown keeps its working copy. Inside the caller's change point.
 void loadcase(int k, const std::string& done, effects& fx) {
-  if (caselistplace >= 1) caseat(caselistplace).working = model::currentcorners();
-  caselistplace = k;
-  const std::vector<fpoint> pts = caseat(k).working;
-  for (std::size_t i = 0; i < pts.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = pts[i];
-  poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
-  fx.message(done + model::outsidenote(model::spanof(pts), currentorigin()));
-  fx.redraw();
-  fx.table();
+  showcase(k);
+  model::showpoints(caseat(k).working, done, fx);
   fx.title();
 }
 
@@ -141,7 +133,7 @@ bool openlist(const std::string& path, const std::string& text, effects& fx) {
   const std::vector<fileline> lines = splitlines(text);
   for (const cases::wktline& l : cases::readwktlines(text)) {
     const model::cornerspan pts = model::spanof(l.result.points);
-    if (l.result.ok && model::unshowable(pts, currentorigin(), model::snapshot(), poly_unit::pointlist[1]).empty()) {
+    if (l.result.ok && model::unshowablenow(pts).empty()) {
       listedcase c;
       c.line = l.line;
       c.points = l.result.points;
@@ -209,7 +201,7 @@ void pagecase(int by, effects& fx) {
            fx);
 }
 
-void showcase(int place, effects&) {
+void showcase(int place) {
   if (caselistplace >= 1) caseat(caselistplace).working = model::currentcorners();
   caselistplace = place;
 }

@@ -29,13 +29,9 @@ std::string folderof(std::string path) {
   return cases::foldername(path);
 }
 
-
 }  // namespace
 
-std::string unshowable(const std::vector<fpoint>& pts) {
-  return model::unshowable(model::spanof(pts), currentorigin(),
-                           model::snapshot(), poly_unit::pointlist[1]);
-}
+std::string unshowable(const std::vector<fpoint>& pts) { return model::unshowablenow(model::spanof(pts)); }
 
 bool openfile(const std::string& path) { return model::openfile(path, windoweffects()); }
 

@@ -24,7 +24,7 @@ std::vector<fpoint> filepoints;
 
 bool opens(const std::string& text) {
   const auto showable = [](const cases::readresult& r) {
-    return r.ok && unshowable(spanof(r.points), Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]).empty();
+    return r.ok && unshowablenow(spanof(r.points)).empty();
   };
   // One geometry is never a list, as openlist has it.
   const cases::readresult one = cases::readwkt(text);

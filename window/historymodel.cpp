@@ -168,7 +168,7 @@ void go(std::uint64_t target, const char* what, bool back, effects& fx) {
   // the case shown keeps its working copy.
   const bool othercase = !caselistcases.empty() && e.value.listid == caselistid && e.value.place != 0 &&
                          e.value.place != caselistplace;
-  if (othercase) showcase(e.value.place, fx);
+  if (othercase) showcase(e.value.place);
   poly_unit::setcurrentpolygon(e.value.list);
   model::setsnapshot(e.value.snapshot);
   cur = target;

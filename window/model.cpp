@@ -129,6 +129,10 @@ void setsnapshot(const slotpolygon& s) {
   std::memcpy(savedpoints.data(), s.slots, sizeof s.slots);
 }
 
+std::string unshowablenow(cornerspan pts) {
+  return unshowable(pts, Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]);
+}
+
 std::string unshowable(cornerspan pts, origin o, const slotpolygon& s, const fpoint& slot1) {
   for (std::uint32_t i = 0; i < pts.count; ++i) {
     const int k = static_cast<int>(i) + 1;
@@ -220,6 +224,10 @@ void intoviewcommand(effects& fx) {
 
 void replacepoints(const std::vector<fpoint>& pts, const std::string& done, int kind, effects& fx) {
   Unit1::historychange change(static_cast<Unit1::historykind>(kind));
+  showpoints(pts, done, fx);
+}
+
+void showpoints(const std::vector<fpoint>& pts, const std::string& done, effects& fx) {
   for (std::size_t i = 0; i < pts.size(); ++i) poly_unit::pointlist[static_cast<int>(i) + 1] = pts[i];
   poly_unit::pointcount = static_cast<std::uint8_t>(pts.size());
   fx.message(done + outsidenote(spanof(pts), Unit1::currentorigin()));
@@ -231,8 +239,7 @@ std::string taketext(const std::string& text, const char* verb, const std::strin
                      effects& fx) {
   const cases::readresult r = cases::readwkt(text);
   if (!r.ok) return r.error;
-  const std::string why =
-      unshowable(spanof(r.points), Unit1::currentorigin(), snapshot(), poly_unit::pointlist[1]);
+  const std::string why = unshowablenow(spanof(r.points));
   if (!why.empty()) return why;
   replacepoints(r.points, std::string(verb) + " " + model::pointstext(r.points.size()) + " from " + source + roundingnote(r),
                 kind, fx);

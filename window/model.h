@@ -84,6 +84,9 @@ void setsnapshot(const slotpolygon& s);
 // coordinate the table cannot format), naming the corner; "" when they
 // can. An empty list still draws the marker of slot 1, which holds slot1.
 std::string unshowable(cornerspan pts, origin o, const slotpolygon& s, const fpoint& slot1);
+// The same for pts as the point list now: at the origin and with the
+// snapshot and slot 1 the window has.
+std::string unshowablenow(cornerspan pts);
 // true iff some origin the rulers allow shows the list and its snapshot
 bool showablesomewhere(const slotpolygon& list, const slotpolygon& s);
 // The origin that shows the list and its snapshot: now when it does, else
@@ -113,6 +116,8 @@ void intoviewcommand(effects& fx);
 // kind (a value of Unit1::historykind); done goes on the message line with
 // the outside note, then the drawing is redrawn and the table rewritten.
 void replacepoints(const std::vector<fpoint>& pts, const std::string& done, int kind, effects& fx);
+// The same without a change point of its own (inside the caller's).
+void showpoints(const std::vector<fpoint>& pts, const std::string& done, effects& fx);
 // "" for a read without a rounding note; else "; " and the note: "; 4000000.1
 // is held as 4000000 (single precision; 1 number of this geometry changed)".
 std::string roundingnote(const cases::readresult& r);
