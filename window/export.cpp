@@ -18,6 +18,7 @@
 #include "engine/findings.h"
 #include "pictures/picture.h"
 #include "window/marks.h"
+#include "window/model.h"
 
 namespace Unit1 {
 
@@ -59,14 +60,13 @@ void take(pictures::geometryrun& r, const fpoint& p) {
 // step, the findings of the polygon (and of the collapse that refused it,
 // while it is still the polygon refused) in red.
 std::string svgtext() {
-  std::vector<fpoint> pts;
-  for (int i = 1; i <= pointcount; ++i) pts.push_back(pointlist[i]);
+  const std::vector<fpoint> pts = model::currentcorners();
   pictures::geometryrun r;
-  r.start(0, 0, false, {pts.data(), static_cast<std::uint32_t>(pointcount)});
+  r.start(0, 0, false, model::spanof(pts));
   r.first.assign({nullptr, 0});  // drawn once, as the final polygon
   if (savedcount > 0) {
     pictures::polygon snapshot;
-    snapshot.assign({savedpoints.data(), static_cast<std::uint32_t>(savedcount)});
+    snapshot.assign(model::snapshot().corners());
     r.drawn.push_back(snapshot);
     for (int i = 1; i <= savedcount; ++i) take(r, savedpoints[i]);
   }
@@ -74,7 +74,7 @@ std::string svgtext() {
   r.found = currentfindings();
   if (!r.found.empty()) r.refusedat = 1;  // the findings are drawn
   const std::size_t n = r.found.size();
-  r.title = "the drawing: " + std::to_string(pointcount) + (pointcount == 1 ? " point" : " points") +
+  r.title = "the drawing: " + model::pointstext(pts.size()) +
             (savedcount > 0 ? ", the snapshot in grey" : "") +
             (n > 0 ? ", " + std::to_string(n) + (n == 1 ? " finding" : " findings") + " in red"
                    : std::string());

@@ -242,15 +242,8 @@ void render() {
   // The canvas reports each drawing's bounds, clipped to the picture.
   c->OnChange = [](const TRect& r) {
     if (r.Left >= r.Right || r.Top >= r.Bottom) return;
-    if (!marks.any) {
-      marks.bounds = r;
-      marks.any = true;
-      return;
-    }
-    marks.bounds.Left = std::min(marks.bounds.Left, r.Left);
-    marks.bounds.Top = std::min(marks.bounds.Top, r.Top);
-    marks.bounds.Right = std::max(marks.bounds.Right, r.Right);
-    marks.bounds.Bottom = std::max(marks.bounds.Bottom, r.Bottom);
+    marks.bounds = marks.any ? unionrect(marks.bounds, r) : r;
+    marks.any = true;
   };
   drawshapes(c, all);
   c->OnChange = nullptr;
