@@ -2,6 +2,7 @@
 // pixels of the drawing area, the 40-pixel snap of the rulers, and the text
 // form of every coordinate shown.
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <string>
 
@@ -53,15 +54,13 @@ TPoint pointtopixel(const fpoint& p, origin o) {
   return r;
 }
 
-// The very mapping every redraw uses, so the two cannot disagree.
-bool mappable(const fpoint& p, origin o) {
-  try {
-    (void)pointtopixel(p, o);
-    return true;
-  } catch (const platform::ERangeError&) {
-    return false;
-  }
+bool fitspixel(long double p) {
+  return p >= std::numeric_limits<std::int16_t>::min() && p <= std::numeric_limits<std::int16_t>::max();
 }
+
+// The very columns and rows every redraw narrows, with the range test of
+// that narrowing, so the two cannot disagree.
+bool mappable(const fpoint& p, origin o) { return fitspixel(columnat(p.x, o.x)) && fitspixel(rowat(p.y, o.y)); }
 
 float pixeltoworldx(std::int16_t px) { return pixeltoworldx(px, currentorigin()); }
 float pixeltoworldy(std::int16_t py) { return pixeltoworldy(py, currentorigin()); }

@@ -34,6 +34,8 @@ graphics::TPoint pointtopixel(const poly_unit::fpoint& p, origin o);
 // a coordinate that is no number): for questions over many origins.
 long double columnat(float x, int ox);
 long double rowat(float y, int oy);
+// true iff a column or row fits the 16 bits of a pixel position (false for NaN)
+bool fitspixel(long double p);
 // true iff the mapping at o holds p in 16 bits (pointtopixel raises no error)
 bool mappable(const poly_unit::fpoint& p, origin o);
 

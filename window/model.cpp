@@ -39,8 +39,6 @@ std::string cornertext(const char* what, int index, const fpoint& p) {
 
 // true iff p lies in 0..max (false for NaN)
 bool inside(long double p, int max) { return p >= 0 && p <= max; }
-// true iff p fits the 16 bits of a pixel position (false for NaN)
-bool fits(long double p) { return p >= -32768 && p <= 32767; }
 
 enum class axis { x, y };
 
@@ -66,7 +64,7 @@ int bestorigin(axis a, cornerspan pts, const slotpolygon& s, int now) {
       if (i == 0 || p < lowest) lowest = p;
       if (i == 0 || p > highest) highest = p;
     }
-    for (int i = 0; i < s.count && ok; ++i) ok = fits(pixelat(a, s.slots[i], o));
+    for (int i = 0; i < s.count && ok; ++i) ok = Unit1::fitspixel(pixelat(a, s.slots[i], o));
     if (!ok) continue;
     // Twice the distance of the box's centre from the area's centre.
     const long double off = std::fabs(lowest + highest - 2.0L * centre);

@@ -186,6 +186,39 @@ TEST(model_mapping, the_mapping_at_a_given_origin_is_the_mapping_at_that_window_
   EXPECT_THROW(Unit1::pointtopixel({807, 0}, {520, 400}), platform::ERangeError);
 }
 
+// mappable answers without mapping: it must say yes exactly where the
+// mapping itself raises no error, at each edge of the 16-bit range.
+TEST(model_mapping, mappable_is_true_exactly_where_the_mapping_raises_no_error) {
+  const model::origin o{480, 400};
+  const auto maps = [&](const fpoint& p) {
+    try {
+      (void)Unit1::pointtopixel(p, o);
+      return true;
+    } catch (const platform::ERangeError&) {
+      return false;
+    }
+  };
+  // Round the corners where a column or row reaches 32767 or -32768.
+  const float edges[] = {(32767.5f - 480) / 40, (-32768.5f - 480) / 40, (400 - 32767.5f) / 40,
+                         (400 + 32768.5f) / 40};
+  int yes = 0, no = 0;
+  for (const float edge : edges) {
+    float v = edge;
+    for (int k = 0; k < 64; ++k) v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+    for (int k = 0; k < 128; ++k, v = std::nextafter(v, std::numeric_limits<float>::infinity())) {
+      for (const fpoint& p : {fpoint{v, 0}, fpoint{0, v}}) {
+        EXPECT_EQ(Unit1::mappable(p, o), maps(p)) << p.x << " " << p.y;
+        (maps(p) ? yes : no) += 1;
+      }
+    }
+  }
+  EXPECT_GT(yes, 0);
+  EXPECT_GT(no, 0);
+  for (const float odd : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()})
+    for (const fpoint& p : {fpoint{odd, 0}, fpoint{0, odd}}) EXPECT_EQ(Unit1::mappable(p, o), maps(p));
+}
+
 TEST(model_message, the_line_tells_its_listeners_in_order_and_makes_the_tooltip) {
   Unit1::messageline line;
   std::vector<std::string> told;
