@@ -442,16 +442,8 @@ class worker {
     recorder_.setway(o.expand, o.distancetext == defaultdistancetext ? "" : o.distancetext);
     if (j.geometry) {
       if (j.note.count > 0) note(j.at.name, j.note.line, j.note.column, j.note, r);
-      std::string header;
       place at = j.at;
-      if (!j.desc.empty()) {
-        header += "#   desc: " + oneline(j.desc) + "\n";
-        at.about = "desc: " + oneline(j.desc);
-      }
-      if (j.srid) {
-        header += "#   SRID=" + std::to_string(*j.srid) + "\n";
-        at.about += (at.about.empty() ? "" : "; ") + std::string("SRID=") + std::to_string(*j.srid);
-      }
+      const std::string header = described(j.desc, j.srid, at);
       stepgeometry(engine_, o, observers_, scratch_, at, j.points, r, header);
       return;
     }
@@ -466,9 +458,8 @@ class worker {
         return;
       }
       if (got.note.count > 0) note(j.at.name, j.at.line, got.note.column, got.note, r);
-      const std::string header = "#   SRID=" + std::to_string(*got.srid) + "\n";
       place at = j.at;
-      at.about = "SRID=" + std::to_string(*got.srid);
+      const std::string header = described("", got.srid, at);
       stepgeometry(engine_, o, observers_, scratch_, at, got.parts.front(), r, header);
       return;
     }
@@ -497,6 +488,22 @@ class worker {
                    const cases::roundingnote& n, record& r) {
     r.err(std::string(program) + ": " + file + ":" + std::to_string(line) + ":" +
           std::to_string(column) + ": note: " + cases::notetext(n));
+  }
+
+  // What a reader knew of a geometry besides its points: the comment lines
+  // after its "# PLACE" ("#   desc: TEXT", "#   SRID=n"), and at.about
+  // ("desc: TEXT; SRID=n") for the pictures and the report.
+  static std::string described(const std::string& desc, std::optional<long long> srid, place& at) {
+    std::string header;
+    if (!desc.empty()) {
+      header += "#   desc: " + oneline(desc) + "\n";
+      at.about = "desc: " + oneline(desc);
+    }
+    if (srid) {
+      header += "#   SRID=" + std::to_string(*srid) + "\n";
+      at.about += (at.about.empty() ? "" : "; ") + std::string("SRID=") + std::to_string(*srid);
+    }
+    return header;
   }
 
   // A description on one comment line: its runs of white space (line
