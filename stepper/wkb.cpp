@@ -250,7 +250,8 @@ parsed readwkb(const unsigned char* bytes, std::size_t size, const sourceoptions
 
 parsed readhexwkb(std::string_view text, textat start, const sourceoptions& o) {
   std::size_t first = 0;
-  const std::size_t end = first + trimmed(text, first).size();
+  const std::size_t digits = trimmed(text, first).size();
+  const std::size_t end = first + digits;
   if (first == end) return refusedat("the text holds no geometry", locate(text, end, start));
   for (std::size_t k = first; k < end; ++k)
     if (!ishexdigit(text[k])) return refusedat("bad hex digit", locate(text, k, start));
